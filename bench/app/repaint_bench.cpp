@@ -1,0 +1,94 @@
+// Times one repaint of the main window per page after a hover change: median of 200 changes
+// between two hot spots, on the offscreen platform with the shipped skin and the simulated mouse.
+#include "app/app_context.h"
+#include "app/gmouse_dlg.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zantor;
+using namespace zantor::app;
+
+// Answers every dialog with "cancel".
+class NoDialogs final : public ui::Dialogs {
+public:
+    std::optional<QColor> chooseColour(QWidget*, QColor) override { return std::nullopt; }
+    std::optional<QString> chooseFileToOpen(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> chooseFileToSave(QWidget*, const QString&, const QString&,
+                                            const QString&) override {
+        return std::nullopt;
+    }
+    void message(QWidget*, const QString&, const QString&) override {}
+    bool openUrl(const QUrl&) override { return true; }
+};
+
+QPoint centre(const skin::SkinButton& b) {
+    return QPoint(b.x + b.width / 2, b.y + b.height / 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    std::string home = (fs::temp_directory_path() / "zantor-repaint-XXXXXX").string();
+    if (!::mkdtemp(home.data()))
+        return 1;
+    fs::copy(fs::path(ZANTOR_RESOURCES_DIR) / "skins", fs::path(home) / "skins",
+             fs::copy_options::recursive);
+    for (const char* file : {"Macro_EN.dat", "Macro_CN.dat", "constMacro.dat"})
+        fs::copy_file(fs::path(ZANTOR_RESOURCES_DIR) / file, fs::path(home) / file);
+
+    std::ostringstream printed;
+    AppContext context(AppPaths{home}, std::make_unique<CollectedMessages>(),
+                       std::make_unique<NoDialogs>());
+    context.openDevice(true, printed, nullptr);
+    {
+        CKOV_GMouseDlg window(context, {.takeHostButtonsLock = false});
+        if (!window.initialise())
+            return 1;
+        const skin::SkinLayout& layout = context.layout;
+        struct PageRun {
+            const char* name;
+            int tab;
+            QPoint a, b;
+        } const pages[] = {
+            {"main", 9, centre(layout.mainButtons[5]), centre(layout.mainButtons[70])},
+            {"advanced", 10, centre(layout.advanceButtons[8]), centre(layout.advanceButtons[35])},
+            {"colour", 11, centre(layout.colorButtons[1]), centre(layout.colorButtons[9])},
+        };
+        for (const PageRun& page : pages) {
+            QTest::mouseClick(&window, Qt::LeftButton, {}, centre(layout.mainButtons[page.tab]));
+            window.repaint();
+            std::vector<double> ms;
+            for (int i = 0; i < 200; ++i) {
+                QTest::mouseMove(&window, i % 2 ? page.a : page.b);
+                const auto start = std::chrono::steady_clock::now();
+                window.repaint();
+                ms.push_back(std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+            }
+            std::sort(ms.begin(), ms.end());
+            std::printf("repaint of the %s page after a hover change, 200 changes: median "
+                        "%.3f ms, 90%% %.3f ms, max %.3f ms (target < 2 ms)\n",
+                        page.name, ms[100], ms[180], ms.back());
+        }
+        window.ExitProgram();
+        window.stopWorkers();
+    }
+    fs::remove_all(home);
+    return 0;
+}
