@@ -1,14 +1,14 @@
 #pragma once
 
 // A throw-away home with full macro tables and the simulated mouse, for the device benchmarks.
-#include "app/app_paths.h"
+#include "config/app_paths.h"
 #include "config/config_file.h"
 #include "config/settings.h"
-#include "device/clock.h"
 #include "device/device_context.h"
-#include "platform/hid/simulated_mouse.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
+#include "protocol/clock.h"
+#include "simulator/simulated_mouse.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,9 +48,9 @@ struct BenchHome {
     profile::ProfileStore profiles;
     CollectedMessages messages;
     Settings settings{profiles, messages};
-    device::SteadyClock clock;
-    device::DeviceContext device{std::make_unique<hid::SimulatedMouse>(clock), clock};
-    hid::SimulatedMouse& mouse = static_cast<hid::SimulatedMouse&>(*device.backend);
+    protocol::SteadyClock clock;
+    device::DeviceContext device{std::make_unique<simulator::SimulatedMouse>(clock), clock};
+    simulator::SimulatedMouse& mouse = static_cast<simulator::SimulatedMouse&>(*device.backend);
 };
 
 template <class T> T percentile(std::vector<T> values, double p) {

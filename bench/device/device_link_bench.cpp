@@ -1,6 +1,6 @@
 #include "device/device_context.h"
 #include "platform/hid/report_descriptor.h"
-#include "platform/hid/simulated_mouse.h"
+#include "simulator/simulated_mouse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,8 +33,8 @@ BENCHMARK(parseReceiverDescriptor);
 // The 21 command reports of one settings push, assembled under the lock and sent to the
 // simulated mouse, which decodes each into its state.
 void settingsPushToSimulatedMouse(benchmark::State& state) {
-    device::SteadyClock clock;
-    device::DeviceContext context(std::make_unique<hid::SimulatedMouse>(clock), clock);
+    protocol::SteadyClock clock;
+    device::DeviceContext context(std::make_unique<simulator::SimulatedMouse>(clock), clock);
     context.link.Scan();
     for (auto _ : state) {
         for (int b = 0; b < 6; ++b)

@@ -1,8 +1,8 @@
 #include "app/app_context.h"
 
 #include "config/config_file.h"
+#include "device/tracing_backend.h"
 #include "platform/hid/hidraw_backend.h"
-#include "platform/hid/tracing_backend.h"
 
 namespace zantor::app {
 
@@ -16,7 +16,7 @@ void AppContext::openDevice(bool simulateMouse, std::ostream& out, std::ostream*
     const auto start = clock.now();
     std::unique_ptr<hid::HidBackend> backend;
     if (simulateMouse) {
-        auto mouse = std::make_unique<hid::SimulatedMouse>(clock);
+        auto mouse = std::make_unique<simulator::SimulatedMouse>(clock);
         simulated = mouse.get();
         backend = std::move(mouse);
         desktop = std::make_unique<PrintedDesktopSettings>(out);
@@ -26,7 +26,7 @@ void AppContext::openDevice(bool simulateMouse, std::ostream& out, std::ostream*
     }
     if (traceOut)
         backend =
-            std::make_unique<hid::TracingBackend>(std::move(backend), clock, start, *traceOut);
+            std::make_unique<device::TracingBackend>(std::move(backend), clock, start, *traceOut);
     device = std::make_unique<device::DeviceContext>(std::move(backend), clock);
 }
 

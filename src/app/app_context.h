@@ -1,15 +1,15 @@
 #pragma once
 
 #include "app/app_fonts.h"
-#include "app/app_paths.h"
+#include "config/app_paths.h"
 #include "config/settings.h"
-#include "device/clock.h"
 #include "device/device_context.h"
-#include "platform/hid/simulated_mouse.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
 #include "platform/system/desktop_settings.h"
 #include "platform/ui/dialogs.h"
+#include "protocol/clock.h"
+#include "simulator/simulated_mouse.h"
 #include "skin/kov_menu.h"
 #include "skin/skin_layout.h"
 
@@ -34,9 +34,9 @@ struct AppContext {
     skin::CKovMenu contextMenu, trayMenu;
     AppFonts fonts;
 
-    device::SteadyClock clock;
+    protocol::SteadyClock clock;
     std::unique_ptr<device::DeviceContext> device;
-    hid::SimulatedMouse* simulated = nullptr; // the mouse of a --simulate run
+    simulator::SimulatedMouse* simulated = nullptr; // the mouse of a --simulate run
     std::unique_ptr<DesktopSettings> desktop;
     bool simulate = false;
 

@@ -2,6 +2,7 @@
 
 #include "app/app_icon.h"
 #include "app/app_options.h"
+#include "app/device_watcher.h"
 #include "app/hit_test.h"
 #include "app/macro_editor_controls.h"
 #include "app/menu_font.h"
@@ -10,7 +11,6 @@
 #include "app/ui_texts.h"
 #include "config/config_file.h"
 #include "device/settings_push.h"
-#include "platform/ui/device_watcher.h"
 #include "platform/ui/power_monitor.h"
 #include "platform/ui/tray_icon.h"
 #include "skin/popup_menu_resources.h"
@@ -72,11 +72,9 @@ bool CKOV_GMouseDlg::initialise() {
     connect(tray_.get(), &ui::TrayIcon::menuRequested, this, &CKOV_GMouseDlg::OnTrayMenu,
             Qt::QueuedConnection);
     device::DeviceContext& device = *ctx_.device;
-    watcher_ = std::make_unique<ui::DeviceWatcher>(*device.backend, device.link);
-    connect(watcher_.get(), &ui::DeviceWatcher::mouseArrived, this,
-            &CKOV_GMouseDlg::OnMouseArrived);
-    connect(watcher_.get(), &ui::DeviceWatcher::mouseRemoved, this,
-            &CKOV_GMouseDlg::OnMouseRemoved);
+    watcher_ = std::make_unique<DeviceWatcher>(*device.backend, device.link);
+    connect(watcher_.get(), &DeviceWatcher::mouseArrived, this, &CKOV_GMouseDlg::OnMouseArrived);
+    connect(watcher_.get(), &DeviceWatcher::mouseRemoved, this, &CKOV_GMouseDlg::OnMouseRemoved);
     power_ = std::make_unique<ui::PowerMonitor>();
     connect(power_.get(), &ui::PowerMonitor::powerBroadcast, this,
             &CKOV_GMouseDlg::OnPowerBroadcast);

@@ -20,13 +20,13 @@
 #include <optional>
 
 namespace zantor::ui {
-class DeviceWatcher;
 class PowerMonitor;
 class TrayIcon;
 } // namespace zantor::ui
 
 namespace zantor::app {
 
+class DeviceWatcher;
 struct MacroEditorControls;
 
 // The main window: frameless, shaped by the skin's mask, painted from the skin's images, with
@@ -162,7 +162,7 @@ private:
     SkinImageCache images_;
     WindowShape shape_;
     std::unique_ptr<ui::TrayIcon> tray_;
-    std::unique_ptr<ui::DeviceWatcher> watcher_;
+    std::unique_ptr<DeviceWatcher> watcher_;
     std::unique_ptr<ui::PowerMonitor> power_;
     std::optional<UserLock> hostButtonsLock_;
     std::unique_ptr<device::HostButtons> hostButtons_;

@@ -2,8 +2,8 @@
 
 #include "app/hit_test.h"
 #include "config/mouse_config.h"
-#include "device/command_set.h"
 #include "macro/macro_tables.h"
+#include "protocol/command_set.h"
 #include "skin/function_menu.h"
 #include "skin/function_names.h"
 #include "skin/skin_images.h"
@@ -238,7 +238,7 @@ private:
 } // namespace
 
 int DpiDisplayNumber(int dpiStep) {
-    return device::DPI_STEP_RESOLUTIONS[std::size_t(std::clamp(dpiStep, 0, kDpiStepCount - 1))];
+    return protocol::DPI_STEP_RESOLUTIONS[std::size_t(std::clamp(dpiStep, 0, kDpiStepCount - 1))];
 }
 
 PagePlan PlanPage(const PaintInput& input) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_paths.h"
 #include "cli/global_options.h"
+#include "config/app_paths.h"
 #include "config/settings.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"

@@ -2,7 +2,7 @@
 
 #include "cli/macro_format.h"
 #include "config/function_codes.h"
-#include "device/command_set.h"
+#include "protocol/command_set.h"
 #include "skin/function_names.h"
 
 #include <cstdio>
@@ -29,7 +29,7 @@ std::string describeFunction(std::int32_t code) {
     case FunctionKind::DeviceFunction:
         return "mouse function " + number;
     case FunctionKind::MediaKey:
-        return "media key: " + std::string(device::MEDIA_USAGES[std::size_t(index)].name);
+        return "media key: " + std::string(protocol::MEDIA_USAGES[std::size_t(index)].name);
     case FunctionKind::BuiltInMacro:
         return "built-in macro " + number;
     case FunctionKind::Calculator:

@@ -1,11 +1,11 @@
 #include "cli/device_commands.h"
 
-#include "device/clock.h"
-#include "device/report_description.h"
+#include "device/tracing_backend.h"
 #include "platform/hid/hidraw_backend.h"
 #include "platform/hid/open_error.h"
-#include "platform/hid/simulated_mouse.h"
-#include "platform/hid/tracing_backend.h"
+#include "protocol/clock.h"
+#include "protocol/report_description.h"
+#include "simulator/simulated_mouse.h"
 
 #include <cctype>
 #include <cerrno>
@@ -90,13 +90,13 @@ Result<std::vector<std::uint8_t>> parseHexBytes(const std::vector<std::string>& 
 
 std::unique_ptr<hid::HidBackend> makeHidBackend(const GlobalOptions& options,
                                                 std::ostream& traceOut,
-                                                hid::SimulatedMouse** simulated) {
+                                                simulator::SimulatedMouse** simulated) {
     // Stateless, so one for the process serves every backend made here.
-    static device::SteadyClock clock;
+    static protocol::SteadyClock clock;
     const auto start = clock.now();
     std::unique_ptr<hid::HidBackend> backend;
     if (options.simulate) {
-        auto mouse = std::make_unique<hid::SimulatedMouse>(clock);
+        auto mouse = std::make_unique<simulator::SimulatedMouse>(clock);
         if (simulated)
             *simulated = mouse.get();
         backend = std::move(mouse);
@@ -106,7 +106,8 @@ std::unique_ptr<hid::HidBackend> makeHidBackend(const GlobalOptions& options,
         backend = std::make_unique<hid::HidrawBackend>();
     }
     if (options.trace)
-        backend = std::make_unique<hid::TracingBackend>(std::move(backend), clock, start, traceOut);
+        backend =
+            std::make_unique<device::TracingBackend>(std::move(backend), clock, start, traceOut);
     return backend;
 }
 
@@ -169,7 +170,7 @@ int decodeCommand(const GlobalOptions&, const std::vector<std::string>& args, st
         err << "zantorctl decode: " << bytes.error().message << '\n';
         return kExitUsage;
     }
-    auto text = device::describeReport(*bytes);
+    auto text = protocol::describeReport(*bytes);
     if (!text) {
         err << "zantorctl decode: " << text.error().message << '\n';
         return kExitError;

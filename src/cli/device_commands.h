@@ -4,7 +4,7 @@
 #include "cli/global_options.h"
 #include "device/device_link.h"
 #include "platform/hid/hid_backend.h"
-#include "platform/hid/simulated_mouse.h"
+#include "simulator/simulated_mouse.h"
 
 #include <memory>
 #include <ostream>
@@ -25,7 +25,7 @@ inline constexpr std::string_view DEVICE_COMMANDS_HELP =
 // the simulated mouse (null without --simulate), for commands that press its buttons.
 std::unique_ptr<hid::HidBackend> makeHidBackend(const GlobalOptions& options,
                                                 std::ostream& traceOut,
-                                                hid::SimulatedMouse** simulated = nullptr);
+                                                simulator::SimulatedMouse** simulated = nullptr);
 
 // Prints the one line for a mouse that cannot be used ("no ZANTOR mouse found", and why an
 // interface of the mouse seen by the latest scan could not be opened: the permission case

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "cli/cli_session.h"
-#include "device/clock.h"
 #include "device/device_context.h"
-#include "platform/hid/simulated_mouse.h"
 #include "platform/system/desktop_settings.h"
+#include "protocol/clock.h"
+#include "simulator/simulated_mouse.h"
 
 #include <memory>
 #include <ostream>
@@ -16,8 +16,8 @@ namespace zantor::cli {
 // simulator never changes the user's own mouse).
 struct DeviceSession {
     std::unique_ptr<CliSession> store;
-    hid::SimulatedMouse* simulated = nullptr;
-    device::SteadyClock clock;
+    simulator::SimulatedMouse* simulated = nullptr;
+    protocol::SteadyClock clock;
     std::unique_ptr<device::DeviceContext> device;
     std::unique_ptr<DesktopSettings> desktop;
 

@@ -1,12 +1,12 @@
 // The executor thread of HostButtons, and the service's life cycle.
-#include "app/app_paths.h"
+#include "config/app_paths.h"
 #include "config/config_file.h"
 #include "config/function_codes.h"
 #include "config/settings.h"
 #include "device/device_context.h"
-#include "device/event_report.h"
 #include "device/host_buttons.h"
 #include "platform/log.h"
+#include "protocol/event_report.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -95,7 +95,7 @@ void HostButtons::execute() {
 
 void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number) {
     const auto* order = std::find(deviceButtonOrder.begin(), deviceButtonOrder.end(),
-                                  int(button) - EVENT_BUTTON_BASE);
+                                  int(button) - protocol::EVENT_BUTTON_BASE);
     if (order == deviceButtonOrder.end())
         return;
     const auto i = static_cast<std::size_t>(order - deviceButtonOrder.begin());

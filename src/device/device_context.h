@@ -1,10 +1,10 @@
 #pragma once
 
 #include "config/mouse_config.h"
-#include "device/clock.h"
-#include "device/command_sender.h"
 #include "device/device_link.h"
 #include "platform/hid/hid_backend.h"
+#include "protocol/clock.h"
+#include "protocol/command_sender.h"
 
 #include <array>
 #include <atomic>
@@ -17,14 +17,14 @@ namespace zantor::device {
 // settings push, read by the action executor). Built together and torn down in the reverse
 // order. The clock must outlive it; reader threads must be joined before it goes.
 struct DeviceContext {
-    DeviceContext(std::unique_ptr<hid::HidBackend> hidBackend, Clock& steadyClock)
+    DeviceContext(std::unique_ptr<hid::HidBackend> hidBackend, protocol::Clock& steadyClock)
         : clock(steadyClock), backend(std::move(hidBackend)), link(*backend),
           commands(link, steadyClock) {}
 
-    Clock& clock;
+    protocol::Clock& clock;
     std::unique_ptr<hid::HidBackend> backend;
     DeviceLink link;
-    CommandSender commands;
+    protocol::CommandSender commands;
     std::array<std::atomic<bool>, kButtonCount> reportsDpiLevel{};
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/command_sender.h"
 #include "platform/hid/hid_backend.h"
+#include "protocol/command_sender.h"
 
 #include <array>
 #include <atomic>
@@ -42,7 +42,7 @@ struct OpenFailure {
 // called from any thread; ReadEvent and eventBuffer belong to one reader thread.
 // The backend must outlive the link, and the reader thread must be joined before the link
 // goes away.
-class DeviceLink final : public CommandSink {
+class DeviceLink final : public protocol::CommandSink {
 public:
     explicit DeviceLink(hid::HidBackend& backend) : backend_(backend) {}
 

@@ -2,8 +2,8 @@
 #include "config/function_codes.h"
 #include "config/settings.h"
 #include "device/device_context.h"
-#include "device/event_report.h"
 #include "device/host_buttons.h"
+#include "protocol/event_report.h"
 
 #include <algorithm>
 
@@ -33,16 +33,17 @@ void HostButtons::listen() {
 }
 
 void HostButtons::onEventReport(std::span<const std::uint8_t> report) {
-    const DecodedEvent event = DecodeEvent(report);
-    if (event.kind == EventKind::StopRequest) {
+    const protocol::DecodedEvent event = protocol::DecodeEvent(report);
+    if (event.kind == protocol::EventKind::StopRequest) {
         if (busy())
             requestStop();
         return;
     }
-    if (event.kind != EventKind::ButtonPressed && event.kind != EventKind::ButtonReleased)
+    if (event.kind != protocol::EventKind::ButtonPressed &&
+        event.kind != protocol::EventKind::ButtonReleased)
         return;
 
-    if (event.kind == EventKind::ButtonReleased) {
+    if (event.kind == protocol::EventKind::ButtonReleased) {
         if (busy() && runningStopsOnRelease_ && event.deviceButton == runningDeviceButton_)
             requestStop();
         return;

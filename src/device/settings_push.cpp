@@ -1,6 +1,6 @@
 #include "device/settings_push.h"
 
-#include "app/app_paths.h"
+#include "config/app_paths.h"
 #include "config/config_file.h"
 #include "config/function_codes.h"
 #include "config/settings.h"
@@ -43,7 +43,7 @@ void PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& devi
     logFailure(saveConfig(settings, configFile, current, true), "configuration");
 
     MouseConfig& c = settings.config;
-    CommandSender& send = device.commands;
+    protocol::CommandSender& send = device.commands;
     for (int i = 0; i < kButtonCount; ++i) {
         const std::int32_t function = c.buttonFunction[i];
         device.reportsDpiLevel[i] = changesDpiLevel(function);

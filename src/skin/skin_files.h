@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_paths.h"
+#include "config/app_paths.h"
 
 #include <array>
 #include <string>

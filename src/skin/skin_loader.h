@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_paths.h"
+#include "config/app_paths.h"
 #include "platform/profile/profile_store.h"
 #include "platform/result.h"
 #include "skin/skin_files.h"

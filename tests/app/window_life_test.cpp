@@ -3,9 +3,9 @@
 
 #include "app/ui_texts.h"
 #include "config/config_file.h"
-#include "device/command_set.h"
 #include "platform/system/user_lock.h"
 #include "platform/ui/tray_icon.h"
+#include "protocol/command_set.h"
 #include "skin/popup_menu_resources.h"
 
 #include <QAction>
@@ -18,7 +18,7 @@
 namespace zantor::app::test {
 namespace {
 
-using device::CMD_HOST_EXIT;
+using protocol::CMD_HOST_EXIT;
 constexpr std::size_t kPushReports = 21;
 
 class WindowLife : public WindowTest {
@@ -40,7 +40,7 @@ TEST_F(WindowLife, StartsUpPushingTheSettingsAndEndsTellingTheMouse) {
     EXPECT_TRUE(window().hostButtonsRunning());
     EXPECT_EQ(commandsSent().size(), kPushReports);
     EXPECT_EQ(context().simulated->state().dpiStepCodes[2],
-              device::dpiStepCode(config().dpiStep[2]));
+              protocol::dpiStepCode(config().dpiStep[2]));
 
     window().ExitProgram();
     EXPECT_TRUE(window().ended());
@@ -142,7 +142,7 @@ TEST_F(WindowLife, ChoosingAConfigurationLoadsItWithoutSendingIt) {
     EXPECT_EQ(ini("Init", "CurConfig"), "1") << "nothing is saved either";
     click(centreOfMain(3));
     EXPECT_EQ(ini("Init", "CurConfig"), "2");
-    EXPECT_EQ(context().simulated->state().dpiStepCodes[0], device::dpiStepCode(9));
+    EXPECT_EQ(context().simulated->state().dpiStepCodes[0], protocol::dpiStepCode(9));
 }
 
 TEST_F(WindowLife, SendToTrayLoadsTheTrayConfigurationButKeepsTheCurrentNumber) {

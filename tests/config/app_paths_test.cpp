@@ -1,4 +1,4 @@
-#include "app/app_paths.h"
+#include "config/app_paths.h"
 
 #include "support/temp_home.h"
 

@@ -1,6 +1,6 @@
 #include "config/language.h"
 
-#include "app/app_paths.h"
+#include "config/app_paths.h"
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "macro/macro_codec.h"

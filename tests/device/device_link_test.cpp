@@ -1,5 +1,5 @@
 #include "device/device_link.h"
-#include "fake_hid_backend.h"
+#include "support/fake_hid_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST_F(DeviceLinkTest, WithoutTheCommandCollectionTheMouseIsConnectedButSendsDoN
     EXPECT_FALSE(link.writeOpen());
     EXPECT_EQ(link.devicePath(), "mouse-r");
 
-    const CommandReport report{0x07, 0x10, 0x01, 0x01};
+    const protocol::CommandReport report{0x07, 0x10, 0x01, 0x01};
     link.SendCommand(report);
     EXPECT_TRUE(backend.sent.empty());
 }
@@ -206,7 +206,7 @@ TEST_F(DeviceLinkTest, SendsTheFeatureLengthOfTheCommandCollection) {
         system.entries.push_back(FakeHidBackend::Entry{interface});
         DeviceLink scanner(system);
         ASSERT_TRUE(scanner.Scan());
-        const CommandReport report{0x07, 0x10, 0x05, 0x05, 0xAA, 0xAA, 0xAA, 0xAA};
+        const protocol::CommandReport report{0x07, 0x10, 0x05, 0x05, 0xAA, 0xAA, 0xAA, 0xAA};
         scanner.SendCommand(report);
         ASSERT_EQ(system.sent.size(), 1u);
         EXPECT_EQ(system.sent[0].second, c.sent);
@@ -214,7 +214,7 @@ TEST_F(DeviceLinkTest, SendsTheFeatureLengthOfTheCommandCollection) {
 }
 
 TEST_F(DeviceLinkTest, NothingOpenBeforeTheFirstScan) {
-    const CommandReport report{0x07, 0x20};
+    const protocol::CommandReport report{0x07, 0x20};
     link.SendCommand(report);
     EXPECT_FALSE(link.ReadEvent());
     EXPECT_FALSE(link.connected());

@@ -1,8 +1,8 @@
-#include "device/command_sender.h"
 #include "device/device_link.h"
-#include "device_test_support.h"
-#include "platform/hid/simulated_mouse.h"
-#include "platform/hid/tracing_backend.h"
+#include "device/tracing_backend.h"
+#include "protocol/command_sender.h"
+#include "simulator/simulated_mouse.h"
+#include "support/device_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace zantor::device {
 namespace {
 
 using namespace std::chrono_literals;
-using hid::SimulatedMouse;
+using simulator::SimulatedMouse;
 using test::hexBytes;
 
 constexpr auto WAIT = 5s; // bounds every wait; reached only when something is broken
@@ -152,9 +152,9 @@ TEST(DeviceLinkConcurrency, ReportsStayWholeWhenThreadsSendTogether) {
     auto owned = std::make_unique<SimulatedMouse>(clock);
     SimulatedMouse& mouse = *owned;
     std::ostringstream traceText;
-    hid::TracingBackend tracing(std::move(owned), clock, clock.now(), traceText);
+    device::TracingBackend tracing(std::move(owned), clock, clock.now(), traceText);
     DeviceLink link(tracing);
-    CommandSender commands(link, clock);
+    protocol::CommandSender commands(link, clock);
     ASSERT_TRUE(link.Scan());
     Listener listener(link);
 
@@ -167,8 +167,8 @@ TEST(DeviceLinkConcurrency, ReportsStayWholeWhenThreadsSendTogether) {
     });
     std::thread executor([&] {
         for (int i = 0; i < rounds; ++i) {
-            commands.KeyEvent(0x04, KEY_ACTION_PRESS);
-            commands.KeyEvent(0x04, KEY_ACTION_RELEASE);
+            commands.KeyEvent(0x04, protocol::KEY_ACTION_PRESS);
+            commands.KeyEvent(0x04, protocol::KEY_ACTION_RELEASE);
         }
     });
     for (int i = 0; i < injected; ++i)

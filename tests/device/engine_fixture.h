@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/app_paths.h"
+#include "config/app_paths.h"
 #include "config/settings.h"
-#include "device/clock.h"
 #include "device/device_context.h"
-#include "platform/hid/simulated_mouse.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
 #include "platform/system/desktop_settings.h"
+#include "protocol/clock.h"
+#include "simulator/simulated_mouse.h"
 #include "support/temp_home.h"
 
-#include "device_test_support.h"
+#include "support/device_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +82,9 @@ protected:
     profile::ProfileStore profiles;
     CollectedMessages messages;
     Settings settings{profiles, messages};
-    device::SteadyClock clock;
-    device::DeviceContext device{std::make_unique<hid::SimulatedMouse>(clock), clock};
-    hid::SimulatedMouse& mouse = static_cast<hid::SimulatedMouse&>(*device.backend);
+    protocol::SteadyClock clock;
+    device::DeviceContext device{std::make_unique<simulator::SimulatedMouse>(clock), clock};
+    simulator::SimulatedMouse& mouse = static_cast<simulator::SimulatedMouse&>(*device.backend);
     RecordingDesktop desktop;
 
 private:

@@ -1,8 +1,8 @@
 #include "device/host_buttons.h"
 
 #include "config/config_file.h"
+#include "device/engine_fixture.h"
 #include "device/settings_push.h"
-#include "engine_fixture.h"
 
 #include <atomic>
 

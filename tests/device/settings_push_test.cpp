@@ -1,6 +1,6 @@
 #include "device/settings_push.h"
 
-#include "engine_fixture.h"
+#include "device/engine_fixture.h"
 
 namespace zantor::device {
 namespace {

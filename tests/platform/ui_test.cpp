@@ -1,9 +1,5 @@
-#include "platform/ui/device_watcher.h"
 #include "platform/ui/single_instance.h"
 #include "platform/ui/tray_icon.h"
-
-#include "device/clock.h"
-#include "platform/hid/simulated_mouse.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,24 +20,6 @@ TEST(SingleInstance, ALaterStartAsksTheFirstToRestoreItsWindow) {
 
     first.reset(); // the first instance ends: the next start is the first again
     EXPECT_NE(SingleInstance::acquire(name), nullptr);
-}
-
-TEST(DeviceWatcher, ReportsRemovalAndArrivalOfTheMouse) {
-    device::SteadyClock clock;
-    hid::SimulatedMouse mouse(clock);
-    device::DeviceLink link(mouse);
-    DeviceWatcher watcher(mouse, link);
-    ASSERT_TRUE(link.Scan());
-    QSignalSpy removed(&watcher, &DeviceWatcher::mouseRemoved);
-    QSignalSpy arrived(&watcher, &DeviceWatcher::mouseArrived);
-
-    mouse.unplug();
-    ASSERT_TRUE(removed.wait(2000));
-    EXPECT_FALSE(link.connected());
-    mouse.plug();
-    ASSERT_TRUE(arrived.wait(2000));
-    EXPECT_TRUE(link.connected());
-    EXPECT_TRUE(link.writeOpen());
 }
 
 TEST(TrayIcon, AddingTwiceLeavesOneIcon) {

@@ -1,6 +1,7 @@
 #include "platform/hid/hidraw_backend.h"
 
 #include "platform/hid/report_descriptor.h"
+#include "platform/hid/udev_ptr.h"
 #include "platform/unique_fd.h"
 
 #include <fcntl.h>
@@ -52,27 +53,36 @@ Result<std::vector<std::uint8_t>> readDescriptor(const std::string& hidSyspath) 
 
 } // namespace
 
-HidrawBackend::HidrawBackend() : udev_(udev_new()) {
-    if (!udev_) {
+struct HidrawBackend::Udev {
+    UdevPtr context;
+    UdevMonitorPtr monitor; // created first, so no change between a listing and it is lost
+};
+
+HidrawBackend::HidrawBackend() : udev_(std::make_unique<Udev>()) {
+    udev_->context.reset(udev_new());
+    if (!udev_->context) {
         monitorError_ = Error{errno, "cannot reach udev"};
         return;
     }
     // "udev" rather than "kernel": its events come after the rules ran, so the node exists
     // and carries the user's access rights by then.
-    monitor_.reset(udev_monitor_new_from_netlink(udev_.get(), "udev"));
-    if (!monitor_ ||
-        udev_monitor_filter_add_match_subsystem_devtype(monitor_.get(), "hidraw", nullptr) < 0 ||
-        udev_monitor_enable_receiving(monitor_.get()) < 0) {
+    auto& monitor = udev_->monitor;
+    monitor.reset(udev_monitor_new_from_netlink(udev_->context.get(), "udev"));
+    if (!monitor ||
+        udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), "hidraw", nullptr) < 0 ||
+        udev_monitor_enable_receiving(monitor.get()) < 0) {
         monitorError_ = Error{errno, "cannot watch hidraw devices through udev"};
-        monitor_.reset();
+        monitor.reset();
     }
 }
 
+HidrawBackend::~HidrawBackend() = default;
+
 std::vector<std::optional<HidInterface>> HidrawBackend::enumerate() {
     std::vector<std::optional<HidInterface>> result;
-    if (!udev_)
+    if (!udev_->context)
         return result;
-    UdevEnumeratePtr enumerator(udev_enumerate_new(udev_.get()));
+    UdevEnumeratePtr enumerator(udev_enumerate_new(udev_->context.get()));
     if (!enumerator || udev_enumerate_add_match_subsystem(enumerator.get(), "hidraw") < 0 ||
         udev_enumerate_scan_devices(enumerator.get()) < 0)
         return result;
@@ -89,7 +99,7 @@ std::vector<std::optional<HidInterface>> HidrawBackend::enumerate() {
 }
 
 std::vector<HidrawBackend::Described> HidrawBackend::describeNode(const char* syspath) {
-    UdevDevicePtr device(udev_device_new_from_syspath(udev_.get(), syspath));
+    UdevDevicePtr device(udev_device_new_from_syspath(udev_->context.get(), syspath));
     if (!device)
         return {};
     const char* node = udev_device_get_devnode(device.get());
@@ -147,7 +157,8 @@ Result<std::unique_ptr<HidHandle>> HidrawBackend::open(const std::string& path, 
         collection = it->second;
     }
     // hidraw numbers are reused: make sure the node still belongs to the device listed.
-    UdevDevicePtr device(udev_device_new_from_syspath(udev_.get(), syspathOf(path).c_str()));
+    UdevDevicePtr device(
+        udev_device_new_from_syspath(udev_->context.get(), syspathOf(path).c_str()));
     const char* node = device ? udev_device_get_devnode(device.get()) : nullptr;
     if (!node || collection.node != node)
         return Error{ENODEV, "cannot open " + collection.node + ": the device is gone"};
@@ -155,7 +166,7 @@ Result<std::unique_ptr<HidHandle>> HidrawBackend::open(const std::string& path, 
 }
 
 Status HidrawBackend::registerNotifications() {
-    if (!monitor_)
+    if (!udev_->monitor)
         return monitorError_;
     std::lock_guard lock(mutex_);
     registered_ = true;
@@ -163,15 +174,15 @@ Status HidrawBackend::registerNotifications() {
 }
 
 int HidrawBackend::notificationFd() const {
-    return monitor_ ? udev_monitor_get_fd(monitor_.get()) : -1;
+    return udev_->monitor ? udev_monitor_get_fd(udev_->monitor.get()) : -1;
 }
 
 std::vector<DeviceChange> HidrawBackend::takeNotifications() {
     std::vector<DeviceChange> changes;
-    if (!monitor_)
+    if (!udev_->monitor)
         return changes;
     // The monitor socket is non-blocking: receive until it is drained.
-    while (UdevDevicePtr device{udev_monitor_receive_device(monitor_.get())}) {
+    while (UdevDevicePtr device{udev_monitor_receive_device(udev_->monitor.get())}) {
         auto more = changesOf(device.get());
         changes.insert(changes.end(), more.begin(), more.end());
     }

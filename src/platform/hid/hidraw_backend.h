@@ -2,12 +2,14 @@
 
 #include "platform/hid/hid_backend.h"
 #include "platform/hid/hidraw_handle.h"
-#include "platform/hid/udev_ptr.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+struct udev_device;
 
 namespace zantor::hid {
 
@@ -18,6 +20,7 @@ namespace zantor::hid {
 class HidrawBackend final : public HidBackend {
 public:
     HidrawBackend();
+    ~HidrawBackend() override;
 
     std::vector<std::optional<HidInterface>> enumerate() override;
     Result<std::unique_ptr<HidHandle>> open(const std::string& path, OpenMode mode) override;
@@ -35,8 +38,8 @@ private:
     void remember(const std::vector<Described>& interfaces);
     std::vector<DeviceChange> changesOf(udev_device* device);
 
-    UdevPtr udev_;
-    UdevMonitorPtr monitor_; // created first, so no change between a listing and it is lost
+    struct Udev; // the udev context and monitor, kept out of this header
+    std::unique_ptr<Udev> udev_;
     Error monitorError_;
 
     std::mutex mutex_;
