@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/page_state.h"
+#include "platform/exit_status.h"
 #include "platform/result.h"
 
 #include <optional>
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace zantor::app {
-
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitError = 1;  // the program could not start (no mouse, no skin...)
-inline constexpr int kExitUsage = 64; // the arguments make no sense
 
 inline constexpr std::string_view kUsage =
     "usage: zantor [--home DIR] [--simulate] [--trace]\n"

@@ -1,10 +1,11 @@
 #include "app/device_watcher.h"
+#include "platform/log.h"
 
 namespace zantor::app {
 
 DeviceWatcher::DeviceWatcher(hid::HidBackend& backend, device::DeviceLink& link, QObject* parent)
     : QObject(parent), backend_(backend), link_(link) {
-    (void)backend_.registerNotifications();
+    logIfFailed(backend_.registerNotifications(), "device notifications");
     if (const int fd = backend_.notificationFd(); fd >= 0) {
         notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
         connect(notifier_.get(), &QSocketNotifier::activated, this,

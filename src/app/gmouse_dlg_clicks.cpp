@@ -171,7 +171,7 @@ void CKOV_GMouseDlg::save() {
 void CKOV_GMouseDlg::sendToTray() {
     Settings& s = ctx_.settings;
     state_.hovers.main = kNoHover;
-    (void)saveDpiLevel(s, ctx_.paths.configFile(), kTrayConfig);
+    logIfFailed(saveDpiLevel(s, ctx_.paths.configFile(), kTrayConfig), "hide to tray");
     loadConfig(s, ctx_.paths.configFile(), kTrayConfig, false);
     HideToTray();
 }

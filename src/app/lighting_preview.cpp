@@ -44,9 +44,8 @@ void LightingPreview::setPageShown(bool shown, std::chrono::milliseconds firstIn
     interval_ = firstInterval;
     running_ = true;
     lock.unlock();
-    if (thread_.joinable())
-        thread_.join(); // a thread that has ended, or is about to
-    thread_ = std::thread([this] { run(); });
+    // The thread before is one that has ended, or is about to: the assignment joins it.
+    thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
 bool LightingPreview::running() const {
@@ -59,14 +58,12 @@ void LightingPreview::stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    thread_ = std::jthread(); // asks the thread to stop, which ends its wait, and joins it
 }
 
-void LightingPreview::run() {
+void LightingPreview::run(std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    while (shown_ && !stopping_) {
+    while (shown_ && !stop.stop_requested()) {
         lock.unlock();
         post_([this] {
             const auto next = tick_();
@@ -74,7 +71,7 @@ void LightingPreview::run() {
             interval_ = next;
         });
         lock.lock();
-        wake_.wait_for(lock, interval_, [this] { return stopping_; });
+        wake_.wait_for(lock, stop, interval_, [] { return false; });
     }
     running_ = false;
 }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 namespace zantor {
@@ -44,15 +45,15 @@ public:
     void stop();
 
 private:
-    void run();
+    void run(std::stop_token stop);
 
     Post post_;
     std::function<std::chrono::milliseconds()> tick_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable_any wake_;
     bool shown_ = false, running_ = false, stopping_ = false;
     std::chrono::milliseconds interval_{1200};
-    std::thread thread_;
+    std::jthread thread_;
 };
 
 } // namespace zantor::app

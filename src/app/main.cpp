@@ -15,11 +15,11 @@ int main(int argc, char** argv) {
     const auto options = parseAppOptions(ownArguments(argc, argv));
     if (!options) {
         std::fprintf(stderr, "zantor: %s\n%s", options.error().message.c_str(), kUsage.data());
-        return kExitUsage;
+        return zantor::kExitUsage;
     }
     if (options->help) {
         std::fputs(kUsage.data(), stdout);
-        return kExitOk;
+        return zantor::kExitOk;
     }
     // Rendering needs no screen: unless told otherwise, it paints on the offscreen platform.
     if (options->render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

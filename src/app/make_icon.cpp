@@ -1,5 +1,6 @@
 // Writes the program's icon as a 256-pixel PNG: make_icon FILE.png
 #include "app/app_icon.h"
+#include "platform/exit_status.h"
 
 #include <QGuiApplication>
 
@@ -8,7 +9,7 @@
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FILE.png\n", argv[0]);
-        return 64;
+        return zantor::kExitUsage;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

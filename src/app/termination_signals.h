@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/unique_fd.h"
+#include "platform/system/termination_pipe.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -9,8 +9,8 @@
 
 namespace zantor::app {
 
-// SIGTERM and SIGINT (a logout, `kill`, Ctrl+C in the terminal) as a Qt signal on the window's
-// thread, so the program ends through its exit sequence. One instance per process.
+// SIGTERM and SIGINT as a Qt signal on the window's thread, so the program ends through its
+// exit sequence. One instance per process.
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +21,7 @@ signals:
     void terminationRequested();
 
 private:
-    UniqueFd readEnd_;
+    TerminationPipe pipe_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

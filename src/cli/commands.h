@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/global_options.h"
+#include "platform/exit_status.h"
 
 #include <ostream>
 #include <string>
@@ -32,10 +33,5 @@ int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostr
 
 // The whole tool: global options, then a command.
 int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err);
-
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitError = 1;
-inline constexpr int kExitNoMouse = 2;
-inline constexpr int kExitUsage = 64; // the arguments make no sense
 
 } // namespace zantor::cli

@@ -4,13 +4,13 @@
 #include "cli/device_session.h"
 #include "config/config_file.h"
 #include "device/host_buttons.h"
+#include "platform/log.h"
+#include "platform/system/termination_pipe.h"
 #include "platform/system/user_lock.h"
 
 #include <algorithm>
 #include <charconv>
-#include <csignal>
 #include <poll.h>
-#include <sys/signalfd.h>
 #include <thread>
 #include <unistd.h>
 
@@ -162,19 +162,14 @@ int listenCommand(const GlobalOptions& options, const Arguments& args, std::ostr
         err << "zantorctl listen: " << lock.error().message << '\n';
         return kExitError;
     }
-    // Ctrl+C and SIGTERM arrive as readable data, in this thread only.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    UniqueFd signalFd(::signalfd(-1, &signals, SFD_CLOEXEC));
+    // Ctrl+C and SIGTERM arrive as readable data.
+    TerminationPipe termination;
 
     auto session = DeviceSession::open(options, out, err);
     if (!session)
         return kExitError;
     auto& link = session->device->link;
-    (void)session->device->backend->registerNotifications();
+    logIfFailed(session->device->backend->registerNotifications(), "device notifications");
     session->load(readCurrentConfig(session->settings().profiles, session->paths().configFile()));
     link.Scan();
     if (session->mousePresent()) {
@@ -188,11 +183,11 @@ int listenCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     device::HostButtons buttons(session->settings(), session->paths(), *session->device, {});
     buttons.start();
     for (;;) {
-        pollfd fds[2] = {{signalFd.get(), POLLIN, 0},
+        pollfd fds[2] = {{termination.fd(), POLLIN, 0},
                          {session->device->backend->notificationFd(), POLLIN, 0}};
         if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
             break;
-        if (fds[0].revents & POLLIN)
+        if ((fds[0].revents & POLLIN) && termination.takeRequest())
             break;
         if (fds[1].revents & POLLIN) {
             for (const auto outcome : link.processNotifications()) {

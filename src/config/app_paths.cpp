@@ -1,5 +1,7 @@
 #include "config/app_paths.h"
 
+#include "platform/path.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -7,11 +9,6 @@
 
 namespace zantor {
 namespace fs = std::filesystem;
-
-std::string AppPaths::folderOf(const std::string& executablePath) {
-    const auto slash = executablePath.rfind('/');
-    return slash == std::string::npos ? std::string() : executablePath.substr(0, slash);
-}
 
 std::string AppPaths::runningExecutable() {
     std::error_code error;

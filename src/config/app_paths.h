@@ -23,7 +23,6 @@ struct AppPaths {
     }
 
     // The folder of an executable path: the part before its last '/', empty without one.
-    static std::string folderOf(const std::string& executablePath);
     // The running executable's path, as the kernel reports it.
     static std::string runningExecutable();
 

@@ -17,10 +17,10 @@ void importConfig(Settings& settings, const std::string& file) {
 void resetToFactory(Settings& settings, const std::string& configFile, const std::string& macroFile,
                     const FactoryResetHooks& hooks) {
     settings.config.loadFactoryDefaults();
-    (void)saveConfig(settings, configFile, 1, false);
+    logIfFailed(saveConfig(settings, configFile, 1, false), "factory reset");
     for (int n = 5; n >= 2; --n) {
         loadConfig(settings, configFile, n, true);
-        (void)saveConfig(settings, configFile, n, false);
+        logIfFailed(saveConfig(settings, configFile, n, false), "factory reset");
     }
     loadConfig(settings, configFile, settings.currentConfig, false);
     if (hooks.afterReload)

@@ -104,7 +104,8 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
         settings_.config.applyDeviceDpiLevel(level);
         if (hooks_.repaint)
             hooks_.repaint();
-        (void)saveDpiLevel(settings_, paths_.configFile(), settings_.currentConfig);
+        logIfFailed(saveDpiLevel(settings_, paths_.configFile(), settings_.currentConfig),
+                    "DPI level");
     }
     const std::int32_t function = settings_.config.buttonFunction[i];
     const std::int32_t index = indexWithinKind(function);

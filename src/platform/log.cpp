@@ -18,4 +18,9 @@ void logDebug(const char* format, ...) {
     va_end(args);
 }
 
+void logIfFailed(const Status& status, const char* what) {
+    if (!status)
+        logDebug("%s: %s", what, status.error().message.c_str());
+}
+
 } // namespace zantor

@@ -1,4 +1,5 @@
 #include "config/app_paths.h"
+#include "platform/path.h"
 
 #include "support/temp_home.h"
 
@@ -21,8 +22,9 @@ TEST(AppPaths, FilesLiveInAndBelowTheHomeFolder) {
 }
 
 TEST(AppPaths, ExecutableFolder) {
-    EXPECT_EQ(AppPaths::folderOf("/usr/bin/zantor"), "/usr/bin");
-    EXPECT_EQ(AppPaths::folderOf("zantor"), "") << "no slash gives an empty folder";
+    EXPECT_EQ(folderOf("/usr/bin/zantor"), "/usr/bin");
+    EXPECT_EQ(folderOf("/zantor"), "/");
+    EXPECT_EQ(folderOf("zantor"), ".") << "a bare name is in the current folder";
     EXPECT_EQ(AppPaths::homeFor("/x/y/zantor", "/tmp/h/").exeDir, "/tmp/h");
     EXPECT_FALSE(AppPaths::runningExecutable().empty());
 }

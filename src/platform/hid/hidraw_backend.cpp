@@ -2,6 +2,7 @@
 
 #include "platform/hid/report_descriptor.h"
 #include "platform/hid/udev_ptr.h"
+#include "platform/read_all.h"
 #include "platform/unique_fd.h"
 
 #include <fcntl.h>
@@ -35,20 +36,10 @@ Result<std::vector<std::uint8_t>> readDescriptor(const std::string& hidSyspath) 
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
         return Error{errno, "cannot read " + file + ": " + std::strerror(errno)};
-    std::vector<std::uint8_t> bytes(MAX_DESCRIPTOR_BYTES);
-    std::size_t total = 0;
-    while (total < bytes.size()) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + total, bytes.size() - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return Error{errno, "cannot read " + file + ": " + std::strerror(errno)};
-        if (n == 0)
-            break;
-        total += std::size_t(n);
-    }
-    bytes.resize(total);
-    return bytes;
+    auto bytes = readAll(fd.get(), MAX_DESCRIPTOR_BYTES);
+    if (!bytes)
+        return Error{bytes.error().code, "cannot read " + file + ": " + bytes.error().message};
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 } // namespace

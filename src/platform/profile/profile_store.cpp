@@ -1,5 +1,7 @@
 #include "platform/profile/profile_store.h"
 
+#include "platform/path.h"
+#include "platform/read_all.h"
 #include "platform/unique_fd.h"
 
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,13 +33,6 @@ std::string cutToChars(std::string_view text, std::size_t maxChars) {
         ++chars;
     }
     return std::string(text.substr(0, i));
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // A write goes to the file a symbolic link points at, not over the link.
@@ -165,19 +161,10 @@ std::shared_ptr<const IniDocument> ProfileStore::load(const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
         return nullptr;
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return nullptr;
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    auto document = std::make_shared<const IniDocument>(IniDocument::parse(text));
+    auto text = readAll(fd.get(), std::numeric_limits<std::size_t>::max());
+    if (!text)
+        return nullptr;
+    auto document = std::make_shared<const IniDocument>(IniDocument::parse(*text));
     // Only a file that did not change while it was read is worth keeping.
     struct stat after {};
     if (::fstat(fd.get(), &after) == 0 && after.st_size == st.st_size &&

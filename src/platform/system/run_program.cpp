@@ -1,5 +1,6 @@
 #include "platform/system/run_program.h"
 
+#include "platform/read_all.h"
 #include "platform/unique_fd.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,21 +73,15 @@ Result<std::string> runProgram(const std::vector<std::string>& argv) {
     if (!pid)
         return pid.error();
 
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(readEnd.get(), buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        output.append(buffer, std::size_t(n));
-    }
+    auto output = readAll(readEnd.get(), std::numeric_limits<std::size_t>::max());
     int status = 0;
     while (::waitpid(*pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return Error{0, argv[0] + " failed"};
-    return output;
+    if (!output)
+        return Error{output.error().code, "cannot read the output of " + argv[0]};
+    return *output;
 }
 
 Status startProgram(const std::vector<std::string>& argv) {

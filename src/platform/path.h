@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace zantor {
+
+// The folder part of a path: "/a/b" for "/a/b/c", "/" for "/c", "." for a bare name.
+std::string folderOf(const std::string& path);
+
+} // namespace zantor
