@@ -12,7 +12,7 @@ namespace {
 using namespace zantor;
 
 // A wireless receiver: mouse, consumer control, system control and vendor collections.
-const std::vector<std::uint8_t> RECEIVER = {
+const std::vector<std::uint8_t> kReceiver = {
     0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x85, 0x02, 0x09, 0x01, 0xA1, 0x00, 0x05, 0x09, 0x19, 0x01,
     0x29, 0x10, 0x15, 0x00, 0x25, 0x01, 0x95, 0x10, 0x75, 0x01, 0x81, 0x02, 0x05, 0x01, 0x16, 0x01,
     0xF8, 0x26, 0xFF, 0x07, 0x75, 0x0C, 0x95, 0x02, 0x09, 0x30, 0x09, 0x31, 0x81, 0x06, 0x15, 0x81,
@@ -23,10 +23,10 @@ const std::vector<std::uint8_t> RECEIVER = {
 
 void parseReceiverDescriptor(benchmark::State& state) {
     for (auto _ : state) {
-        auto parsed = hid::parseReportDescriptor(RECEIVER);
+        auto parsed = hid::parseReportDescriptor(kReceiver);
         benchmark::DoNotOptimize(parsed);
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(RECEIVER.size()));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kReceiver.size()));
 }
 BENCHMARK(parseReceiverDescriptor);
 

@@ -238,7 +238,7 @@ private:
 } // namespace
 
 int DpiDisplayNumber(int dpiStep) {
-    return protocol::DPI_STEP_RESOLUTIONS[std::size_t(std::clamp(dpiStep, 0, kDpiStepCount - 1))];
+    return protocol::kDpiStepResolutions[std::size_t(std::clamp(dpiStep, 0, kDpiStepCount - 1))];
 }
 
 PagePlan PlanPage(const PaintInput& input) {

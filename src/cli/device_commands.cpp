@@ -15,7 +15,7 @@
 namespace zantor::cli {
 namespace {
 
-constexpr std::string_view NO_MOUSE = "no ZANTOR mouse found";
+constexpr std::string_view kNoMouse = "no ZANTOR mouse found";
 
 std::string hex4(unsigned value) {
     char text[8];
@@ -114,12 +114,12 @@ std::unique_ptr<hid::HidBackend> makeHidBackend(const GlobalOptions& options,
 int reportNoMouse(const device::DeviceLink& link, std::ostream& err) {
     const auto failures = link.openFailures();
     if (!failures.empty())
-        err << NO_MOUSE << ": " << failures.front().error.message << '\n';
+        err << kNoMouse << ": " << failures.front().error.message << '\n';
     else if (link.connected())
-        err << NO_MOUSE << ": " << link.devicePath()
+        err << kNoMouse << ": " << link.devicePath()
             << " is the mouse but offers no command collection\n";
     else
-        err << NO_MOUSE << '\n';
+        err << kNoMouse << '\n';
     return kExitNoMouse;
 }
 
@@ -155,7 +155,7 @@ int devicesCommand(const GlobalOptions& options, const std::vector<std::string>&
         out << "no HID interfaces\n";
         return 0;
     }
-    err << NO_MOUSE << '\n';
+    err << kNoMouse << '\n';
     return kExitNoMouse;
 }
 

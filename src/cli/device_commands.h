@@ -15,7 +15,7 @@
 namespace zantor::cli {
 
 // The help lines of the device commands.
-inline constexpr std::string_view DEVICE_COMMANDS_HELP =
+inline constexpr std::string_view kDeviceCommandsHelp =
     "    zantorctl [--simulate] devices [--all]         the mouse's HID interfaces (--all: every\n"
     "                                                   HID interface) and whether they open\n"
     "    zantorctl decode HEX...                        a command or event report explained\n";

@@ -95,7 +95,7 @@ void HostButtons::execute() {
 
 void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number) {
     const auto* order = std::find(deviceButtonOrder.begin(), deviceButtonOrder.end(),
-                                  int(button) - protocol::EVENT_BUTTON_BASE);
+                                  int(button) - protocol::kEventButtonBase);
     if (order == deviceButtonOrder.end())
         return;
     const auto i = static_cast<std::size_t>(order - deviceButtonOrder.begin());

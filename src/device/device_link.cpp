@@ -7,7 +7,7 @@ namespace zantor::device {
 namespace {
 
 bool isCollection(const hid::HidCaps& caps, std::uint16_t usagePage) {
-    return caps.usagePage == usagePage && caps.usage == VENDOR_USAGE;
+    return caps.usagePage == usagePage && caps.usage == kVendorUsage;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -60,11 +60,11 @@ bool DeviceLink::Scan() {
             return nullptr;
         };
         if (auto caps = (*query)->capabilities()) {
-            if (isCollection(*caps, READ_USAGE_PAGE)) {
+            if (isCollection(*caps, kReadUsagePage)) {
                 readCaps = *caps;
                 read = openAs(hid::OpenMode::Read);
             }
-            if (isCollection(*caps, WRITE_USAGE_PAGE)) {
+            if (isCollection(*caps, kWriteUsagePage)) {
                 writeCaps = *caps;
                 write = openAs(hid::OpenMode::Write);
             }

@@ -18,9 +18,9 @@ namespace zantor::device {
 
 inline constexpr std::uint16_t VENDOR_ID = 0x18F8;
 inline constexpr std::array<std::uint16_t, 2> PRODUCT_IDS{0x1086, 0x0FC0};
-inline constexpr std::uint16_t READ_USAGE_PAGE = 0xFF00;  // events, input report 6
-inline constexpr std::uint16_t WRITE_USAGE_PAGE = 0xFF01; // commands, feature report 7
-inline constexpr std::uint16_t VENDOR_USAGE = 0x0001;
+inline constexpr std::uint16_t kReadUsagePage = 0xFF00;  // events, input report 6
+inline constexpr std::uint16_t kWriteUsagePage = 0xFF01; // commands, feature report 7
+inline constexpr std::uint16_t kVendorUsage = 0x0001;
 inline constexpr int SCAN_LIMIT = 100;
 
 // True for the vendor and either product id of the mouse.

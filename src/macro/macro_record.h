@@ -14,8 +14,8 @@ inline constexpr std::size_t kNameUnits = kNameBytes / 2;
 inline constexpr std::size_t kMaxEvents = 255;
 
 // An event is what the key reports carry: a press or release of a key or mouse button.
-inline constexpr std::uint8_t KEY_DOWN = protocol::KEY_ACTION_PRESS;
-inline constexpr std::uint8_t KEY_UP = protocol::KEY_ACTION_RELEASE;
+inline constexpr std::uint8_t KEY_DOWN = protocol::kKeyActionPress;
+inline constexpr std::uint8_t KEY_UP = protocol::kKeyActionRelease;
 
 inline constexpr std::uint8_t MACRO_ONCE = 0;
 inline constexpr std::uint8_t MACRO_REPEAT = 1;
@@ -25,9 +25,9 @@ inline constexpr std::uint16_t MIN_EVENT_DELAY = 15; // milliseconds
 inline constexpr std::uint16_t kInsertedEventDelay = 30;
 
 // Event codes above the keyboard usages: the three mouse buttons.
-inline constexpr std::uint8_t kMouseLeft = protocol::KEY_LEFT_BUTTON;
-inline constexpr std::uint8_t kMouseRight = protocol::KEY_RIGHT_BUTTON;
-inline constexpr std::uint8_t kMouseMiddle = protocol::KEY_MIDDLE_BUTTON;
+inline constexpr std::uint8_t kMouseLeft = protocol::kKeyLeftButton;
+inline constexpr std::uint8_t kMouseRight = protocol::kKeyRightButton;
+inline constexpr std::uint8_t kMouseMiddle = protocol::kKeyMiddleButton;
 
 struct MacroEvent {
     std::uint8_t code = 0;   // HID keyboard usage, or one of the mouse-button codes

@@ -13,7 +13,7 @@ struct CommandLength {
     std::uint8_t command;
     std::size_t length;
 };
-constexpr std::array<CommandLength, 10> COMMAND_LENGTHS{{
+constexpr std::array<CommandLength, 10> kCommandLengths{{
     {CMD_DPI, 5},
     {CMD_BUTTON, 4},
     {CMD_WHEEL, 3},
@@ -68,9 +68,9 @@ Result<Command> decodeCommand(std::span<const std::uint8_t> report) {
     if (report[0] != REPORT_ID_COMMAND)
         return Error{EINVAL, "report id " + hexByte(report[0]) + " is not the command report (" +
                                  hexByte(REPORT_ID_COMMAND) + ")"};
-    auto it = std::find_if(COMMAND_LENGTHS.begin(), COMMAND_LENGTHS.end(),
+    auto it = std::find_if(kCommandLengths.begin(), kCommandLengths.end(),
                            [&](const CommandLength& c) { return c.command == report[1]; });
-    if (it == COMMAND_LENGTHS.end())
+    if (it == kCommandLengths.end())
         return Error{EINVAL, "unknown command " + hexByte(report[1])};
     if (report.size() < it->length)
         return Error{EINVAL, std::string(commandName(report[1])) + " needs " +

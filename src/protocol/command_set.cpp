@@ -19,7 +19,7 @@ struct LightModeEncoding {
     std::uint8_t base;
     bool carriesCycleTime;
 };
-constexpr std::array<LightModeEncoding, 4> LIGHT_MODES{{
+constexpr std::array<LightModeEncoding, 4> kLightModes{{
     {0x80, true},
     {0x90, true},
     {0x86, false},
@@ -29,9 +29,9 @@ constexpr std::array<LightModeEncoding, 4> LIGHT_MODES{{
 } // namespace
 
 std::string_view commandName(std::uint8_t command) {
-    auto it = std::find_if(COMMAND_NAMES.begin(), COMMAND_NAMES.end(),
+    auto it = std::find_if(kCommandNames.begin(), kCommandNames.end(),
                            [&](const CommandName& c) { return c.command == command; });
-    return it == COMMAND_NAMES.end() ? std::string_view() : it->name;
+    return it == kCommandNames.end() ? std::string_view() : it->name;
 }
 
 std::uint8_t dpiStepCode(int dpiSetting) {
@@ -42,7 +42,7 @@ std::uint16_t resolutionOfStepCode(std::uint8_t stepCode) {
     auto it = std::find(DPI_STEP_CODES.begin(), DPI_STEP_CODES.end(), stepCode);
     return it == DPI_STEP_CODES.end()
                ? 0
-               : DPI_STEP_RESOLUTIONS[std::size_t(it - DPI_STEP_CODES.begin())];
+               : kDpiStepResolutions[std::size_t(it - DPI_STEP_CODES.begin())];
 }
 
 std::uint16_t mediaUsage(int mediaIndex) {
@@ -52,15 +52,15 @@ std::uint16_t mediaUsage(int mediaIndex) {
 }
 
 std::uint8_t lightModeByte(int ledType, int ledCycleTime) {
-    const LightModeEncoding& mode = ledType >= 0 && std::size_t(ledType) < LIGHT_MODES.size()
-                                        ? LIGHT_MODES[std::size_t(ledType)]
-                                        : LIGHT_MODES[1];
+    const LightModeEncoding& mode = ledType >= 0 && std::size_t(ledType) < kLightModes.size()
+                                        ? kLightModes[std::size_t(ledType)]
+                                        : kLightModes[1];
     return mode.carriesCycleTime ? low8(mode.base + ledCycleTime) : mode.base;
 }
 
 LightMode decodeLightMode(std::uint8_t modeByte) {
-    for (std::size_t type = 0; type < LIGHT_MODES.size(); ++type) {
-        const LightModeEncoding& mode = LIGHT_MODES[type];
+    for (std::size_t type = 0; type < kLightModes.size(); ++type) {
+        const LightModeEncoding& mode = kLightModes[type];
         if (!mode.carriesCycleTime && modeByte == mode.base)
             return {int(type), -1};
     }
@@ -70,12 +70,12 @@ LightMode decodeLightMode(std::uint8_t modeByte) {
 
 std::uint8_t applyKeyEvent(KeyReportState& state, std::uint8_t code, int action) {
     auto& slots = state.keySlots;
-    if (code < KEY_LEFT_BUTTON) {
-        if (action == KEY_ACTION_PRESS) {
+    if (code < kKeyLeftButton) {
+        if (action == kKeyActionPress) {
             auto empty = std::find(slots.begin(), slots.end(), 0);
             if (empty != slots.end())
                 *empty = code;
-        } else if (action == KEY_ACTION_RELEASE) {
+        } else if (action == kKeyActionRelease) {
             auto held = std::find(slots.begin(), slots.end(), code);
             if (held != slots.end())
                 std::copy(held + 1, slots.end(), held);
@@ -83,11 +83,11 @@ std::uint8_t applyKeyEvent(KeyReportState& state, std::uint8_t code, int action)
         }
         return CMD_KEYS;
     }
-    if (code <= KEY_MIDDLE_BUTTON) {
-        const auto bit = std::uint8_t(1u << (code - KEY_LEFT_BUTTON));
-        if (action == KEY_ACTION_PRESS)
+    if (code <= kKeyMiddleButton) {
+        const auto bit = std::uint8_t(1u << (code - kKeyLeftButton));
+        if (action == kKeyActionPress)
             state.mouseButtons &= std::uint8_t(~bit);
-        else if (action == KEY_ACTION_RELEASE)
+        else if (action == kKeyActionRelease)
             state.mouseButtons |= bit;
     }
     return CMD_MOUSE_KEYS;

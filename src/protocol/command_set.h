@@ -26,7 +26,7 @@ struct CommandName {
     std::uint8_t command;
     std::string_view name;
 };
-inline constexpr std::array<CommandName, 10> COMMAND_NAMES{{
+inline constexpr std::array<CommandName, 10> kCommandNames{{
     {CMD_DPI, "CMD_DPI"},
     {CMD_BUTTON, "CMD_BUTTON"},
     {CMD_WHEEL, "CMD_WHEEL"},
@@ -44,14 +44,14 @@ std::string_view commandName(std::uint8_t command);
 // The one buffer every command is assembled in: all zero at start and never cleared, so the
 // bytes a command does not write keep what an earlier command left. The longest command
 // writes bytes 0 to 7.
-inline constexpr std::size_t COMMAND_REPORT_SIZE = 8;
-using CommandReport = std::array<std::uint8_t, COMMAND_REPORT_SIZE>;
+inline constexpr std::size_t kCommandReportSize = 8;
+using CommandReport = std::array<std::uint8_t, kCommandReportSize>;
 
 // Device resolution step code for each DPI setting 0 to 11, and the resolution shown for it.
 // Codes 8, 10 and 12 are never sent.
 inline constexpr std::array<std::uint8_t, 12> DPI_STEP_CODES{1, 2, 3,  4,  5,  6,
                                                              7, 9, 11, 13, 14, 15};
-inline constexpr std::array<std::uint16_t, 12> DPI_STEP_RESOLUTIONS{
+inline constexpr std::array<std::uint16_t, 12> kDpiStepResolutions{
     200, 400, 600, 800, 1000, 1200, 1600, 2000, 2400, 3200, 4000, 4800};
 // The step code of a DPI setting; a setting outside 0 to 11 (from a damaged file) is taken as
 // the nearest one rather than read beyond the table.
@@ -96,11 +96,11 @@ struct KeyReportState {
     bool operator==(const KeyReportState&) const = default;
 };
 
-inline constexpr std::uint8_t KEY_LEFT_BUTTON = 0xF0;
-inline constexpr std::uint8_t KEY_RIGHT_BUTTON = 0xF1;
-inline constexpr std::uint8_t KEY_MIDDLE_BUTTON = 0xF2;
-inline constexpr int KEY_ACTION_PRESS = 1;
-inline constexpr int KEY_ACTION_RELEASE = 2;
+inline constexpr std::uint8_t kKeyLeftButton = 0xF0;
+inline constexpr std::uint8_t kKeyRightButton = 0xF1;
+inline constexpr std::uint8_t kKeyMiddleButton = 0xF2;
+inline constexpr int kKeyActionPress = 1;
+inline constexpr int kKeyActionRelease = 2;
 
 // Changes the key state for one key event; returns the command that carries the change
 // (CMD_KEYS for a keyboard usage below 0xF0, CMD_MOUSE_KEYS otherwise).

@@ -13,8 +13,8 @@ enum class EventKind {
     NoButton,       // byte 1 is 0xF7 to 0xFF: names no button
 };
 
-inline constexpr std::uint8_t EVENT_BUTTON_BASE = 0xF0;
-inline constexpr std::uint8_t EVENT_STATE_RELEASED = 0x80;
+inline constexpr std::uint8_t kEventButtonBase = 0xF0;
+inline constexpr std::uint8_t kEventStateReleased = 0x80;
 
 struct DecodedEvent {
     EventKind kind = EventKind::Ignored;

@@ -16,13 +16,13 @@
 namespace zantor::simulator {
 namespace {
 
-constexpr std::uint16_t VENDOR = 0x18F8;
-constexpr std::uint16_t REPORT_LENGTH = 8;     // report id and 7 data bytes, both ways
-constexpr std::size_t READER_QUEUE_LIMIT = 64; // as a hidraw reader's queue
-constexpr std::size_t TRACE_LIMIT = 100000;    // the most recent reports are kept
-constexpr int EVENT_COLLECTION = 0;
-constexpr int COMMAND_COLLECTION = 1;
-constexpr const char* NODE = "simulated";
+constexpr std::uint16_t kVendor = 0x18F8;
+constexpr std::uint16_t kReportLength = 8;    // report id and 7 data bytes, both ways
+constexpr std::size_t kReaderQueueLimit = 64; // as a hidraw reader's queue
+constexpr std::size_t kTraceLimit = 100000;   // the most recent reports are kept
+constexpr int kEventCollection = 0;
+constexpr int kCommandCollection = 1;
+constexpr const char* kNode = "simulated";
 
 struct Reader {
     std::deque<std::vector<std::uint8_t>> queue;
@@ -56,21 +56,21 @@ struct SimulatedMouse::Core {
 
     std::string path(unsigned attachNumber, int collection) const {
         char text[64];
-        std::snprintf(text, sizeof text, "simulated:%04X:%04X.%04u#%d", VENDOR, options.productId,
+        std::snprintf(text, sizeof text, "simulated:%04X:%04X.%04u#%d", kVendor, options.productId,
                       attachNumber, collection);
         return text;
     }
 
     hid::HidCaps caps(int collection) const {
-        if (collection == EVENT_COLLECTION)
-            return {0xFF00, 0x0001, REPORT_LENGTH, 0, 0};
-        return {0xFF01, 0x0001, 0, 0, REPORT_LENGTH};
+        if (collection == kEventCollection)
+            return {0xFF00, 0x0001, kReportLength, 0, 0};
+        return {0xFF01, 0x0001, 0, 0, kReportLength};
     }
 
     bool alive(unsigned attachNumber) const { return plugged && attach == attachNumber; }
 
     void record(char direction, std::span<const std::uint8_t> bytes) {
-        if (trace.size() == TRACE_LIMIT)
+        if (trace.size() == kTraceLimit)
             trace.pop_front();
         trace.push_back({clock.now() - start, direction, {bytes.begin(), bytes.end()}});
     }
@@ -81,7 +81,7 @@ struct SimulatedMouse::Core {
         record('<', report);
         for (auto& [readerAttach, weak] : readers) {
             auto reader = weak.lock();
-            if (reader && readerAttach == attach && reader->queue.size() < READER_QUEUE_LIMIT)
+            if (reader && readerAttach == attach && reader->queue.size() < kReaderQueueLimit)
                 reader->queue.emplace_back(report.begin(), report.end());
         }
         std::erase_if(readers, [](const auto& r) { return r.second.expired(); });
@@ -105,7 +105,7 @@ public:
         if (mode_ != hid::OpenMode::Read)
             return;
         reader_ = std::make_shared<Reader>();
-        if (collection_ == EVENT_COLLECTION) // the only collection with an input report
+        if (collection_ == kEventCollection) // the only collection with an input report
             core_->readers.emplace_back(attach_, reader_); // the core is locked by open()
     }
 
@@ -118,7 +118,7 @@ public:
         std::lock_guard lock(core_->mutex);
         if (!core_->alive(attach_))
             return gone();
-        return hid::HidAttributes{VENDOR, core_->options.productId};
+        return hid::HidAttributes{kVendor, core_->options.productId};
     }
 
     Result<hid::HidCaps> capabilities() override {
@@ -197,8 +197,8 @@ std::vector<std::optional<hid::HidInterface>> SimulatedMouse::enumerate() {
         return result;
     for (int c = 0; c < core_->collections(); ++c)
         result.push_back(hid::HidInterface{core_->path(core_->attach, c),
-                                           NODE,
-                                           hid::HidAttributes{VENDOR, core_->options.productId},
+                                           kNode,
+                                           hid::HidAttributes{kVendor, core_->options.productId},
                                            core_->caps(c),
                                            {}});
     return result;
@@ -211,7 +211,7 @@ Result<std::unique_ptr<hid::HidHandle>> SimulatedMouse::open(const std::string& 
         if (path != core_->path(core_->attach, c))
             continue;
         if (mode != hid::OpenMode::Query && core_->options.openError != 0)
-            return hid::openError(NODE, core_->options.openError);
+            return hid::openError(kNode, core_->options.openError);
         ++core_->openHandles;
         return std::unique_ptr<hid::HidHandle>(new Handle(core_, core_->attach, c, mode));
     }
@@ -242,7 +242,7 @@ void SimulatedMouse::pressButton(int deviceButton) {
     if (!core_->plugged)
         return;
     if (auto stateByte = simulator::pressButton(core_->state, deviceButton)) {
-        const std::uint8_t report[REPORT_LENGTH] = {protocol::REPORT_ID_EVENT,
+        const std::uint8_t report[kReportLength] = {protocol::REPORT_ID_EVENT,
                                                     std::uint8_t(0xF0 + deviceButton), *stateByte};
         core_->deliver(report);
     }
@@ -252,7 +252,7 @@ void SimulatedMouse::releaseButton(int deviceButton) {
     std::lock_guard lock(core_->mutex);
     if (!core_->plugged || !reportsRelease(core_->state, deviceButton))
         return;
-    const std::uint8_t report[REPORT_LENGTH] = {protocol::REPORT_ID_EVENT,
+    const std::uint8_t report[kReportLength] = {protocol::REPORT_ID_EVENT,
                                                 std::uint8_t(0xF0 + deviceButton), 0x80};
     core_->deliver(report);
 }
@@ -308,12 +308,12 @@ int SimulatedMouse::openHandleCount() const {
 
 std::string SimulatedMouse::eventPath() const {
     std::lock_guard lock(core_->mutex);
-    return core_->path(core_->attach, EVENT_COLLECTION);
+    return core_->path(core_->attach, kEventCollection);
 }
 
 std::string SimulatedMouse::commandPath() const {
     std::lock_guard lock(core_->mutex);
-    return core_->path(core_->attach, COMMAND_COLLECTION);
+    return core_->path(core_->attach, kCommandCollection);
 }
 
 } // namespace zantor::simulator

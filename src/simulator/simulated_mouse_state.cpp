@@ -8,10 +8,10 @@
 namespace zantor::simulator {
 namespace {
 
-constexpr int FUNCTION_HOST = 0;
-constexpr int FUNCTION_DPI_CYCLE = 6;
-constexpr int FUNCTION_DPI_UP = 11;
-constexpr int FUNCTION_DPI_DOWN = 12;
+constexpr int kFunctionHost = 0;
+constexpr int kFunctionDpiCycle = 6;
+constexpr int kFunctionDpiUp = 11;
+constexpr int kFunctionDpiDown = 12;
 
 bool validLevel(int level) {
     return level >= 0 && level < 6;
@@ -25,8 +25,8 @@ int functionOf(const SimulatedMouseState& state, int deviceButton) {
 }
 
 bool isDpiFunction(int function) {
-    return function == FUNCTION_DPI_CYCLE || function == FUNCTION_DPI_UP ||
-           function == FUNCTION_DPI_DOWN;
+    return function == kFunctionDpiCycle || function == kFunctionDpiUp ||
+           function == kFunctionDpiDown;
 }
 
 // The next enabled level from `from` in `direction`; wraps only when asked to.
@@ -81,7 +81,7 @@ void applyCommand(SimulatedMouseState& state, std::span<const std::uint8_t> repo
             [&](const protocol::KeysCommand& c) { state.keys.keySlots = c.keySlots; },
             [&](const protocol::MouseKeysCommand& c) { state.keys.mouseButtons = c.mouseButtons; },
             [&](const protocol::MediaKeyCommand& c) {
-                if (state.mediaKeys.size() == SimulatedMouseState::MEDIA_KEYS_KEPT)
+                if (state.mediaKeys.size() == SimulatedMouseState::kMediaKeysKept)
                     state.mediaKeys.erase(state.mediaKeys.begin());
                 state.mediaKeys.push_back(c.usage);
             },
@@ -92,19 +92,19 @@ void applyCommand(SimulatedMouseState& state, std::span<const std::uint8_t> repo
 
 std::optional<std::uint8_t> pressButton(SimulatedMouseState& state, int deviceButton) {
     const int function = functionOf(state, deviceButton);
-    if (function == FUNCTION_HOST)
+    if (function == kFunctionHost)
         return std::uint8_t(0x00);
     if (!isDpiFunction(function))
         return std::nullopt;
-    const int direction = function == FUNCTION_DPI_DOWN ? -1 : 1;
+    const int direction = function == kFunctionDpiDown ? -1 : 1;
     state.dpiLevel =
-        nextEnabledLevel(state, state.dpiLevel, direction, function == FUNCTION_DPI_CYCLE);
+        nextEnabledLevel(state, state.dpiLevel, direction, function == kFunctionDpiCycle);
     return std::uint8_t(state.dpiLevel);
 }
 
 bool reportsRelease(const SimulatedMouseState& state, int deviceButton) {
     const int function = functionOf(state, deviceButton);
-    return function == FUNCTION_HOST || isDpiFunction(function);
+    return function == kFunctionHost || isDpiFunction(function);
 }
 
 } // namespace zantor::simulator

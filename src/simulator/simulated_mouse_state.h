@@ -28,7 +28,7 @@ struct SimulatedMouseState {
         {{0, 0, 15}, {15, 15, 0}, {0, 15, 0}, {15, 0, 15}, {0, 15, 15}, {0, 0, 0}}};
     int fireValue = 6;
     protocol::KeyReportState keys; // as the host last reported them
-    static constexpr std::size_t MEDIA_KEYS_KEPT = 256;
+    static constexpr std::size_t kMediaKeysKept = 256;
     std::vector<std::uint16_t> mediaKeys; // the latest media key strokes, oldest first
     int hostExits = 0;
     int rejectedReports = 0; // command reports the mouse could not make sense of

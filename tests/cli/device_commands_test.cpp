@@ -176,8 +176,8 @@ TEST(NoMouse, OneLineAndStatusTwo) {
 }
 
 TEST(Help, NamesBothCommands) {
-    EXPECT_NE(DEVICE_COMMANDS_HELP.find("devices [--all]"), std::string_view::npos);
-    EXPECT_NE(DEVICE_COMMANDS_HELP.find("decode HEX..."), std::string_view::npos);
+    EXPECT_NE(kDeviceCommandsHelp.find("devices [--all]"), std::string_view::npos);
+    EXPECT_NE(kDeviceCommandsHelp.find("decode HEX..."), std::string_view::npos);
 }
 
 } // namespace

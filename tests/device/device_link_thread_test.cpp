@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 using simulator::SimulatedMouse;
 using test::hexBytes;
 
-constexpr auto WAIT = 5s; // bounds every wait; reached only when something is broken
+constexpr auto kWait = 5s; // bounds every wait; reached only when something is broken
 
 // A listener thread as the program runs it: blocking reads, a short pause after a failed one.
 class Listener {
@@ -30,11 +30,11 @@ public:
 
     bool waitForReports(std::size_t count) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, WAIT, [&] { return reports_.size() >= count; });
+        return changed_.wait_for(lock, kWait, [&] { return reports_.size() >= count; });
     }
     bool waitForFailures(int count) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, WAIT, [&] { return failures_ >= count; });
+        return changed_.wait_for(lock, kWait, [&] { return failures_ >= count; });
     }
     std::vector<std::string> reports() {
         std::lock_guard lock(mutex_);
@@ -46,7 +46,7 @@ public:
             return true;
         stopping_ = true;
         link_.shutdown();
-        if (finished_.get_future().wait_for(WAIT) != std::future_status::ready) {
+        if (finished_.get_future().wait_for(kWait) != std::future_status::ready) {
             ADD_FAILURE() << "the reader did not wake up";
             std::abort(); // joining would hang the test run
         }
@@ -93,11 +93,11 @@ TEST_F(DeviceLinkThreadTest, ReaderSurvivesUnplugAndWakesAtStop) {
     ASSERT_TRUE(mouse.registerNotifications());
     ASSERT_TRUE(link.Scan());
     Listener listener(link);
-    ASSERT_TRUE(mouse.waitForBlockedReads(1, WAIT));
+    ASSERT_TRUE(mouse.waitForBlockedReads(1, kWait));
     mouse.pressButton(6); // DPI cycle: level 1 to 2
     ASSERT_TRUE(listener.waitForReports(1));
 
-    ASSERT_TRUE(mouse.waitForBlockedReads(1, WAIT));
+    ASSERT_TRUE(mouse.waitForBlockedReads(1, kWait));
     mouse.unplug();
     ASSERT_TRUE(listener.waitForFailures(1));
     EXPECT_EQ(link.processNotifications(),
@@ -108,13 +108,13 @@ TEST_F(DeviceLinkThreadTest, ReaderSurvivesUnplugAndWakesAtStop) {
     EXPECT_EQ(link.processNotifications(),
               (std::vector{DeviceChangeOutcome::Arrived, DeviceChangeOutcome::None}));
     EXPECT_TRUE(link.connected());
-    ASSERT_TRUE(mouse.waitForBlockedReads(1, WAIT)); // on the new connection
+    ASSERT_TRUE(mouse.waitForBlockedReads(1, kWait)); // on the new connection
     mouse.pressButton(6);
     ASSERT_TRUE(listener.waitForReports(2));
     EXPECT_EQ(listener.reports(),
               (std::vector<std::string>{"06 F6 02 00 00 00 00 00", "06 F6 03 00 00 00 00 00"}));
 
-    ASSERT_TRUE(mouse.waitForBlockedReads(1, WAIT));
+    ASSERT_TRUE(mouse.waitForBlockedReads(1, kWait));
     EXPECT_TRUE(listener.stop());
     EXPECT_FALSE(link.ReadEvent()); // after shutdown reads fail at once
 }
@@ -124,11 +124,11 @@ TEST_F(DeviceLinkThreadTest, RescanWakesAReaderOnTheOldHandleAndClosesIt) {
     const int perConnection = mouse.openHandleCount();
     EXPECT_EQ(perConnection, 4); // two query handles, the event and the command handle
     Listener listener(link);
-    ASSERT_TRUE(mouse.waitForBlockedReads(1, WAIT));
+    ASSERT_TRUE(mouse.waitForBlockedReads(1, kWait));
 
     ASSERT_TRUE(link.Scan());
     ASSERT_TRUE(listener.waitForFailures(1)); // the read on the old handle was woken
-    ASSERT_TRUE(mouse.waitForBlockedReads(1, WAIT));
+    ASSERT_TRUE(mouse.waitForBlockedReads(1, kWait));
     EXPECT_EQ(mouse.openHandleCount(), perConnection);
 
     mouse.pressButton(6);
@@ -140,7 +140,7 @@ TEST_F(DeviceLinkThreadTest, RescanWakesAReaderOnTheOldHandleAndClosesIt) {
 TEST_F(DeviceLinkThreadTest, StopWakesAReaderThatNeverGotAReport) {
     ASSERT_TRUE(link.Scan());
     Listener listener(link);
-    ASSERT_TRUE(mouse.waitForBlockedReads(1, WAIT));
+    ASSERT_TRUE(mouse.waitForBlockedReads(1, kWait));
     EXPECT_TRUE(listener.stop());
     EXPECT_TRUE(listener.reports().empty());
 }
@@ -167,8 +167,8 @@ TEST(DeviceLinkConcurrency, ReportsStayWholeWhenThreadsSendTogether) {
     });
     std::thread executor([&] {
         for (int i = 0; i < rounds; ++i) {
-            commands.KeyEvent(0x04, protocol::KEY_ACTION_PRESS);
-            commands.KeyEvent(0x04, protocol::KEY_ACTION_RELEASE);
+            commands.KeyEvent(0x04, protocol::kKeyActionPress);
+            commands.KeyEvent(0x04, protocol::kKeyActionRelease);
         }
     });
     for (int i = 0; i < injected; ++i)

@@ -27,9 +27,9 @@ namespace {
 
 using device::DeviceChangeOutcome;
 
-constexpr const char* MOUSE_DESCRIPTOR = "0600FF0901A10185061500 26FF00750895070902 8102C0"
+constexpr const char* kMouseDescriptor = "0600FF0901A10185061500 26FF00750895070902 8102C0"
                                          "0601FF0901A10185071500 26FF00750895070902 B102C0";
-constexpr const char* KEYBOARD_DESCRIPTOR =
+constexpr const char* kKeyboardDescriptor =
     "05010906A101050719E029E71500250175019508810295017508810195057501"
     "05081901290591029501750391019506750815002565050719002965 8100C0";
 
@@ -70,7 +70,7 @@ protected:
     std::string addMouse(int number, int attach, const char* product = "00001086") {
         char name[32];
         std::snprintf(name, sizeof name, "0003:18F8:%.4s.%04d", product + 4, attach);
-        return addNode(number, name, std::string("0003:000018F8:") + product, MOUSE_DESCRIPTOR);
+        return addNode(number, name, std::string("0003:000018F8:") + product, kMouseDescriptor);
     }
     void uevent(const std::string& syspath, const char* action) {
         umockdev_testbed_uevent(testbed_, syspath.c_str(), action);
@@ -86,7 +86,7 @@ protected:
 TEST_F(HidrawUmockdevTest, ListsEveryCollectionOfEveryNode) {
     const std::string mouse = addMouse(0, 1);
     const std::string keyboard =
-        addNode(1, "0003:046D:C31C.0002", "0003:0000046D:0000C31C", KEYBOARD_DESCRIPTOR);
+        addNode(1, "0003:046D:C31C.0002", "0003:0000046D:0000C31C", kKeyboardDescriptor);
     HidrawBackend backend;
     const auto interfaces = backend.enumerate();
     ASSERT_EQ(interfaces.size(), 3u);
@@ -106,7 +106,7 @@ TEST_F(HidrawUmockdevTest, ListsEveryCollectionOfEveryNode) {
 TEST_F(HidrawUmockdevTest, NodesThatCannotBeDescribedAreStillListed) {
     addNode(0, "0003:18F8:1086.0001", "0003:000018F8:00001086", nullptr);
     addNode(1, "0003:18F8:1086.0002", "0003:000018F8:00001086", "A101");
-    addNode(2, "0003:1234:5678.0003", "garbage", MOUSE_DESCRIPTOR);
+    addNode(2, "0003:1234:5678.0003", "garbage", kMouseDescriptor);
     HidrawBackend backend;
     const auto interfaces = backend.enumerate();
     ASSERT_EQ(interfaces.size(), 4u);
@@ -130,7 +130,7 @@ class HidrawUmockdevProductTest : public HidrawUmockdevTest,
                                   public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HidrawUmockdevProductTest, ScanOpensBothCollections) {
-    addNode(0, "0003:046D:C31C.0001", "0003:0000046D:0000C31C", KEYBOARD_DESCRIPTOR);
+    addNode(0, "0003:046D:C31C.0001", "0003:0000046D:0000C31C", kKeyboardDescriptor);
     const std::string mouse = addMouse(1, 2, GetParam());
     HidrawBackend backend;
     device::DeviceLink link(backend);
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(EitherProduct, HidrawUmockdevProductTest,
 
 TEST_F(HidrawUmockdevTest, FollowsRemovalAndArrival) {
     const std::string keyboard =
-        addNode(0, "0003:046D:C31C.0001", "0003:0000046D:0000C31C", KEYBOARD_DESCRIPTOR);
+        addNode(0, "0003:046D:C31C.0001", "0003:0000046D:0000C31C", kKeyboardDescriptor);
     const std::string first = addMouse(1, 2);
     HidrawBackend backend;
     device::DeviceLink link(backend);
@@ -190,7 +190,7 @@ TEST_F(HidrawUmockdevTest, ChangesBeforeTheFirstMatchAreNotDelivered) {
 
 TEST_F(HidrawUmockdevTest, DevicesCommandListsTheMouse) {
     const std::string mouse = addMouse(0, 1);
-    addNode(1, "0003:046D:C31C.0002", "0003:0000046D:0000C31C", KEYBOARD_DESCRIPTOR);
+    addNode(1, "0003:046D:C31C.0002", "0003:0000046D:0000C31C", kKeyboardDescriptor);
     std::ostringstream out, err;
     EXPECT_EQ(cli::devicesCommand({}, {}, out, err), 0);
     EXPECT_EQ(out.str(), mouse +
@@ -209,7 +209,7 @@ TEST_F(HidrawUmockdevTest, DevicesCommandListsTheMouse) {
 }
 
 TEST_F(HidrawUmockdevTest, NoMouseMeansStatusTwo) {
-    addNode(0, "0003:046D:C31C.0001", "0003:0000046D:0000C31C", KEYBOARD_DESCRIPTOR);
+    addNode(0, "0003:046D:C31C.0001", "0003:0000046D:0000C31C", kKeyboardDescriptor);
     std::ostringstream out, err;
     EXPECT_EQ(cli::devicesCommand({}, {}, out, err), kExitNoMouse);
     EXPECT_EQ(err.str(), "no ZANTOR mouse found\n");

@@ -97,7 +97,7 @@ TEST_F(CommandSenderTest, UnwrittenBytesCarryOverBetweenCommands) {
     sender.SendDpi(1, 0, 2, 0x15);
     sender.SendDpiColour(0, 0, 0, 15);
     sender.SendDpiColour(5, 15, 15, 0);
-    sender.KeyEvent(KEY_RIGHT_BUTTON, KEY_ACTION_PRESS);
+    sender.KeyEvent(kKeyRightButton, kKeyActionPress);
     sender.SendButton(3, 3);
     sender.SendHostExit();
     EXPECT_EQ(sent(), (std::vector<std::string>{
@@ -185,10 +185,10 @@ TEST_F(CommandSenderTest, KeyEvents) {
 }
 
 TEST_F(CommandSenderTest, ReleaseAllWaitsTenMillisecondsBeforeEachReport) {
-    sender.KeyEvent(0x04, KEY_ACTION_PRESS);
-    sender.KeyEvent(0xE1, KEY_ACTION_PRESS);
-    sender.KeyEvent(KEY_LEFT_BUTTON, KEY_ACTION_PRESS);
-    sender.KeyEvent(KEY_MIDDLE_BUTTON, KEY_ACTION_PRESS);
+    sender.KeyEvent(0x04, kKeyActionPress);
+    sender.KeyEvent(0xE1, kKeyActionPress);
+    sender.KeyEvent(kKeyLeftButton, kKeyActionPress);
+    sender.KeyEvent(kKeyMiddleButton, kKeyActionPress);
     const auto start = clock.now();
     sender.ReleaseAll();
 

@@ -59,8 +59,8 @@ TEST_F(SimulatedMouseTest, TakesEveryCommandIntoItsState) {
         commands.SendDpiColour(level, level, 15 - level, level * 2);
     }
     commands.SendFire(300);
-    commands.KeyEvent(0x04, protocol::KEY_ACTION_PRESS);
-    commands.KeyEvent(protocol::KEY_RIGHT_BUTTON, protocol::KEY_ACTION_PRESS);
+    commands.KeyEvent(0x04, protocol::kKeyActionPress);
+    commands.KeyEvent(protocol::kKeyRightButton, protocol::kKeyActionPress);
     commands.SendMediaKey(7);
     commands.SendMediaKey(3);
     commands.SendHostExit();

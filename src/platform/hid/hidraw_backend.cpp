@@ -15,7 +15,7 @@
 namespace zantor::hid {
 namespace {
 
-constexpr std::size_t MAX_DESCRIPTOR_BYTES = 4096; // HID_MAX_DESCRIPTOR_SIZE
+constexpr std::size_t kMaxDescriptorBytes = 4096; // HID_MAX_DESCRIPTOR_SIZE
 
 std::string syspathOf(const std::string& path) {
     return path.substr(0, path.rfind('#'));
@@ -36,7 +36,7 @@ Result<std::vector<std::uint8_t>> readDescriptor(const std::string& hidSyspath) 
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
         return Error{errno, "cannot read " + file + ": " + std::strerror(errno)};
-    auto bytes = readAll(fd.get(), MAX_DESCRIPTOR_BYTES);
+    auto bytes = readAll(fd.get(), kMaxDescriptorBytes);
     if (!bytes)
         return Error{bytes.error().code, "cannot read " + file + ": " + bytes.error().message};
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());

@@ -17,7 +17,7 @@ namespace zantor::hid {
 namespace {
 
 // hidraw hands over one report per read; a node's largest report fits in this.
-constexpr std::size_t MAX_REPORT_BYTES = 16384;
+constexpr std::size_t kMaxReportBytes = 16384;
 
 int openFlags(OpenMode mode) {
     switch (mode) {
@@ -77,7 +77,7 @@ Status HidrawHandle::sendFeatureReport(std::span<const std::uint8_t> report) {
 Result<std::size_t> HidrawHandle::readInputReport(std::span<std::uint8_t> buffer) {
     if (mode_ != OpenMode::Read)
         return failure("read from", EBADF);
-    std::vector<std::uint8_t> report(MAX_REPORT_BYTES + 1);
+    std::vector<std::uint8_t> report(kMaxReportBytes + 1);
     // An unnumbered device sends no id byte; put the 0 in front that a numbered one would send.
     const std::size_t offset = collection_.numbered ? 0 : 1;
     for (;;) {
@@ -90,7 +90,7 @@ Result<std::size_t> HidrawHandle::readInputReport(std::span<std::uint8_t> buffer
         if (fds[1].revents & POLLIN)
             return Error{ECANCELED, "read from " + collection_.node + " interrupted"};
         if (fds[0].revents & POLLIN) { // queued reports come before the hang-up
-            const ssize_t n = ::read(fd_.get(), report.data() + offset, MAX_REPORT_BYTES);
+            const ssize_t n = ::read(fd_.get(), report.data() + offset, kMaxReportBytes);
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (n <= 0) // the kernel says EIO once the device is gone

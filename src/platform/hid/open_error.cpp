@@ -10,7 +10,7 @@ bool isPermissionError(int err) {
 }
 
 std::string permissionHint() {
-    return std::string("this user may not use the mouse: install the udev rule ") + UDEV_RULE_FILE +
+    return std::string("this user may not use the mouse: install the udev rule ") + kUdevRuleFile +
            " into /etc/udev/rules.d, then unplug and replug the mouse (access is given to the "
            "user logged in at this computer)";
 }

@@ -7,7 +7,7 @@
 namespace zantor::hid {
 
 // The file that gives the logged-in user access to the mouse (resources/udev).
-inline constexpr const char* UDEV_RULE_FILE = "70-zantor.rules";
+inline constexpr const char* kUdevRuleFile = "70-zantor.rules";
 
 bool isPermissionError(int err);
 // What to do when the mouse's nodes may not be opened; names the udev rule.

@@ -11,10 +11,10 @@ namespace zantor::hid {
 namespace {
 
 // Limits of the Linux HID core: a descriptor it rejects never reaches us from a real device.
-constexpr std::uint32_t MAX_REPORT_SIZE_BITS = 256;
-constexpr std::uint32_t MAX_REPORT_COUNT = 12288;
-constexpr std::uint64_t MAX_REPORT_BYTES = 16384 - 1; // HID_MAX_BUFFER_SIZE less the id byte
-constexpr std::size_t MAX_PUSH_DEPTH = 16;
+constexpr std::uint32_t kMaxReportSizeBits = 256;
+constexpr std::uint32_t kMaxReportCount = 12288;
+constexpr std::uint64_t kMaxReportBytes = 16384 - 1; // HID_MAX_BUFFER_SIZE less the id byte
+constexpr std::size_t kMaxPushDepth = 16;
 
 enum Prefix : std::uint8_t {
     INPUT = 0x80,
@@ -31,7 +31,7 @@ enum Prefix : std::uint8_t {
     USAGE = 0x08,
     USAGE_MINIMUM = 0x18,
 };
-constexpr std::uint8_t LONG_ITEM = 0xFE;
+constexpr std::uint8_t kLongItem = 0xFE;
 
 enum Kind { KIND_INPUT, KIND_OUTPUT, KIND_FEATURE, KIND_COUNT };
 
@@ -60,7 +60,7 @@ public:
         std::size_t i = 0;
         while (i < d_.size()) {
             const std::uint8_t prefix = d_[i];
-            if (prefix == LONG_ITEM) {
+            if (prefix == kLongItem) {
                 if (i + 2 >= d_.size() || i + 3 + std::size_t(d_[i + 1]) > d_.size())
                     return fail(i, "truncated long item");
                 i += 3 + std::size_t(d_[i + 1]);
@@ -89,12 +89,12 @@ private:
             globals_.usagePage = value & 0xFFFF;
             break;
         case REPORT_SIZE:
-            if (value > MAX_REPORT_SIZE_BITS)
+            if (value > kMaxReportSizeBits)
                 return error(at, "report size of " + std::to_string(value) + " bits");
             globals_.reportSize = value;
             break;
         case REPORT_COUNT:
-            if (value > MAX_REPORT_COUNT)
+            if (value > kMaxReportCount)
                 return error(at, "report count of " + std::to_string(value));
             globals_.reportCount = value;
             break;
@@ -105,7 +105,7 @@ private:
             numbered_ = true;
             break;
         case PUSH:
-            if (stack_.size() == MAX_PUSH_DEPTH)
+            if (stack_.size() == kMaxPushDepth)
                 return error(at, "Push nested too deep");
             stack_.push_back(globals_);
             break;
@@ -166,9 +166,9 @@ private:
             return std::nullopt; // belongs to no top-level collection, or carries no data
         auto& total = collections_.back().bits[kind][std::uint8_t(globals_.reportId)];
         total += bits;
-        if ((total + 7) / 8 > MAX_REPORT_BYTES)
+        if ((total + 7) / 8 > kMaxReportBytes)
             return error(at, "report " + std::to_string(globals_.reportId) + " is longer than " +
-                                 std::to_string(MAX_REPORT_BYTES) + " bytes");
+                                 std::to_string(kMaxReportBytes) + " bytes");
         return std::nullopt;
     }
 
