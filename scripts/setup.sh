@@ -18,6 +18,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     umockdev libumockdev-dev
     xvfb xdotool trayer x11-utils
+    desktop-file-utils appstream
 )
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 

@@ -35,7 +35,7 @@ QImage drawAppIcon(int size) {
 
 QIcon appIcon() {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int size : kIconSizes)
         icon.addPixmap(QPixmap::fromImage(drawAppIcon(size)));
     return icon;
 }

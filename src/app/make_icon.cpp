@@ -1,21 +1,27 @@
-// Writes the program's icon as a 256-pixel PNG: make_icon FILE.png
+// Draws the program's icon at every hicolor size: make_icon DIR writes
+// DIR/<size>x<size>/apps/zantor.png.
 #include "app/app_icon.h"
 #include "platform/exit_status.h"
 
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
         return zantor::kExitUsage;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (!zantor::app::drawAppIcon(256).save(argv[1], "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
-        return 1;
+    for (const int size : zantor::app::kIconSizes) {
+        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(argv[1]).arg(size);
+        const QString file = folder + "/zantor.png";
+        if (!QDir().mkpath(folder) || !zantor::app::drawAppIcon(size).save(file, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            return zantor::kExitError;
+        }
     }
-    return 0;
+    return zantor::kExitOk;
 }

@@ -1,9 +1,12 @@
 #include "config/app_paths.h"
 
+#include "platform/log.h"
 #include "platform/path.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -29,13 +32,23 @@ std::string userDataHome() {
     return std::string(home ? home : "") + "/.local/share";
 }
 
-// Copies what is missing of the installed data into the user's home, never overwriting.
-void seedFrom(const std::string& installed, const std::string& home) {
-    std::error_code error;
-    if (!fs::is_directory(installed, error))
-        return;
-    fs::create_directories(home, error);
-    fs::copy(installed, home, fs::copy_options::recursive | fs::copy_options::skip_existing, error);
+// The files the user changes; everything else is read where it is installed.
+constexpr std::array<std::string_view, 3> kUserFiles{"skins/config/config.ini", "Macro_EN.dat",
+                                                     "Macro_CN.dat"};
+
+// Copies each user file that is missing in the user's home from the installed defaults, never
+// overwriting one.
+void seedUserFiles(const std::string& installed, const std::string& home) {
+    for (const std::string_view file : kUserFiles) {
+        const fs::path from = fs::path(installed) / "defaults" / file, to = fs::path(home) / file;
+        std::error_code error;
+        if (fs::exists(to, error) || !fs::is_regular_file(from, error))
+            continue;
+        fs::create_directories(to.parent_path(), error);
+        fs::copy_file(from, to, fs::copy_options::skip_existing, error);
+        if (error)
+            logDebug("cannot copy %s to %s: %s", from.c_str(), to.c_str(), error.message().c_str());
+    }
 }
 
 } // namespace
@@ -52,8 +65,8 @@ AppPaths AppPaths::homeFor(const std::string& executablePath, const std::string&
     if (!fs::exists(installed))
         return AppPaths{exeDir};
     const std::string home = userDataHome() + "/zantor";
-    seedFrom(installed, home);
-    return AppPaths{home};
+    seedUserFiles(installed, home);
+    return AppPaths{home, installed};
 }
 
 } // namespace zantor

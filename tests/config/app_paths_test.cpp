@@ -29,18 +29,33 @@ TEST(AppPaths, ExecutableFolder) {
     EXPECT_FALSE(AppPaths::runningExecutable().empty());
 }
 
-TEST(AppPaths, AnInstalledProgramSeedsTheUsersDataFolder) {
+TEST(AppPaths, AnInstalledProgramReadsItsDataWhereInstalledAndSeedsOnlyTheUsersFiles) {
     test::TempDir root;
-    test::writeFile(root.file("usr/share/zantor/skins/config/config.ini"), "[Init]\nCurConfig=1\n");
-    test::writeFile(root.file("usr/share/zantor/Macro_EN.dat"), "[Macros]\nmacroNum=0\n");
+    const std::string share = root.file("usr/share/zantor");
+    test::writeFile(share + "/defaults/skins/config/config.ini", "[Init]\nCurConfig=1\n");
+    test::writeFile(share + "/defaults/Macro_EN.dat", "[Macros]\nmacroNum=0\n");
+    test::writeFile(share + "/defaults/Macro_CN.dat", "[Macros]\nmacroNum=0\n");
+    test::writeFile(share + "/constMacro.dat", "[Macros]\nmacroNum=8\n");
+    test::writeFile(share + "/skins/main_mask.jpg", "new mask");
     std::filesystem::create_directories(root.file("usr/bin"));
+    // A home seeded by an older version, with its own copy of the skin.
     test::writeFile(root.file("data/zantor/Macro_EN.dat"), "[Macros]\nmacroNum=1\n");
+    test::writeFile(root.file("data/zantor/skins/main_mask.jpg"), "old mask");
     ::setenv("XDG_DATA_HOME", root.file("data").c_str(), 1);
 
     const AppPaths paths = AppPaths::homeFor(root.file("usr/bin/zantor"), "");
     EXPECT_EQ(paths.exeDir, root.file("data/zantor"));
-    EXPECT_EQ(test::readFile(paths.configFile()), "[Init]\nCurConfig=1\n");
+    EXPECT_EQ(test::readFile(paths.configFile()), "[Init]\nCurConfig=1\n") << "seeded";
     EXPECT_EQ(test::readFile(paths.macroFile(1)), "[Macros]\nmacroNum=1\n") << "never overwritten";
+    EXPECT_EQ(test::readFile(paths.macroFile(0)), "[Macros]\nmacroNum=0\n") << "seeded";
+    EXPECT_EQ(paths.maskFile(), share + "/skins/main_mask.jpg") << "an upgrade's skin is used";
+    EXPECT_EQ(paths.constMacroFile(), share + "/constMacro.dat");
+    EXPECT_FALSE(std::filesystem::exists(root.file("data/zantor/constMacro.dat")));
+
+    test::writeFile(paths.configFile(), "[Init]\nCurConfig=4\n");
+    EXPECT_EQ(test::readFile(AppPaths::homeFor(root.file("usr/bin/zantor"), "").configFile()),
+              "[Init]\nCurConfig=4\n")
+        << "a later start keeps the user's file";
     ::unsetenv("XDG_DATA_HOME");
 }
 

@@ -1,0 +1,55 @@
+# What `cmake --install` puts where. Everything stays inside the prefix, except that the
+# autostart entry of a /usr install goes to /etc/xdg/autostart, the one place desktops read it.
+#   <prefix>/bin                      zantor, zantorctl
+#   <prefix>/share/zantor             the read-only data: skins, layouts, built-in macros, and
+#                                     in defaults/ the first copy of each user file
+#   <prefix>/lib/udev/rules.d         the rule that gives the logged-in user the mouse
+#   <prefix>/share/applications, icons, metainfo
+#   <prefix>/lib/systemd/user         zantor-listen.service, for sessions without the window
+#   <prefix>/share/doc/zantor         copyright, changelog
+set(ZANTOR_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
+
+# The user's own files go to defaults/, from where each user's first copy is made: with a
+# prefix of ~/.local, share/zantor is also that user's home, and an install must not overwrite
+# the files there.
+install(DIRECTORY resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor
+        PATTERN "udev" EXCLUDE PATTERN "desktop" EXCLUDE
+        PATTERN "config.ini" EXCLUDE PATTERN "Macro_EN.dat" EXCLUDE PATTERN "Macro_CN.dat" EXCLUDE)
+install(FILES resources/skins/config/config.ini
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor/defaults/skins/config)
+install(FILES resources/Macro_EN.dat resources/Macro_CN.dat
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor/defaults)
+
+# udev reads /usr/lib/udev/rules.d: for another prefix, the README says what to copy.
+install(FILES resources/udev/70-zantor.rules DESTINATION lib/udev/rules.d)
+
+install(FILES ${ZANTOR_DESKTOP_DIR}/zantor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ZANTOR_DESKTOP_DIR}/io.github.zantor.Zantor.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${ZANTOR_DESKTOP_DIR}/zantor.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(autostart_dir /etc/xdg/autostart)
+else()
+    set(autostart_dir etc/xdg/autostart)
+endif()
+install(FILES ${ZANTOR_DESKTOP_DIR}/zantor-autostart.desktop DESTINATION ${autostart_dir}
+        RENAME zantor.desktop)
+
+# The unit names zantorctl by its path, which is known only when installing (--prefix).
+install(CODE "
+    set(BINDIR \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
+    set(unit \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/user/zantor-listen.service)
+    configure_file(${ZANTOR_DESKTOP_DIR}/zantor-listen.service \${unit} @ONLY)
+    message(STATUS \"Installing: \${unit}\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${unit})")
+
+# The changelog in the form Debian's tools read, compressed reproducibly.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+    COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/changelog)
+add_custom_target(zantor_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
