@@ -48,7 +48,8 @@ void CKOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
 void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
     // Any other command ends a recording first: none of them is to run with the keyboard
     // grabbed, and loads would replace the macro being recorded.
-    const bool recordButton = click.command == Command::MacroEditor && click.argument == 4;
+    const bool recordButton =
+        click.command == Command::MacroEditor && click.argument == advanced_spots::kRecord;
     if (state_.recording && click.command != Command::None && !recordButton)
         StopRecording();
     switch (click.command) {
@@ -59,7 +60,7 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
         OnMacroEditorEntry(click.argument);
         return;
     case Command::FunctionMenu:
-        OpenFunctionMenu(skin::kFirstButtonSlot + click.argument);
+        OpenFunctionMenu(main_spots::kButtonSlots.at(click.argument));
         return;
     case Command::ShowMain:
         ShowMainPage();

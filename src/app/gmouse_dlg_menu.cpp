@@ -6,7 +6,7 @@
 namespace zantor::app {
 
 void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
-    if (!skin::isButtonSlot(slot))
+    if (!main_spots::kButtonSlots.contains(slot))
         return;
     CloseFunctionMenu();
     const Settings& s = ctx_.settings;
