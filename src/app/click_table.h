@@ -36,8 +36,8 @@ enum class Command : std::uint8_t {
     StepFireTime, // argument +1 or -1
     SetPollingRate,
     // Hot spots of the button-function menu and of the macro editor (press).
-    FunctionMenu,
-    MacroEditor,
+    FunctionMenu, // argument: the button, 0…5
+    MacroEditor,  // argument: the advanced-page hot spot (advanced_spots::kEditorCommands)
     // Commands of the shared frame (release).
     Save,
     SendToTray,

@@ -1,14 +1,18 @@
-// The main window's left-button presses and releases, and the commands they carry out.
+// The main window's left-button presses and releases, the commands they carry out, and the
+// drop-down menu that chooses a mouse button's function, with its warning.
 #include "app/gmouse_dlg.h"
 
 #include "app/hit_test.h"
 #include "app/ui_texts.h"
+#include "config/advanced_hot_spots.h"
 #include "config/config_file.h"
 #include "config/exchange.h"
 #include "config/language.h"
+#include "config/main_hot_spots.h"
 #include "device/settings_push.h"
 #include "platform/log.h"
 #include "skin/skin_loader.h"
+#include "skin/warning_dlg.h"
 
 #include <QMouseEvent>
 #include <QUrl>
@@ -48,18 +52,19 @@ void CKOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
 void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
     // Any other command ends a recording first: none of them is to run with the keyboard
     // grabbed, and loads would replace the macro being recorded.
-    const bool recordButton = click.command == Command::MacroEditor && click.argument == 4;
+    const bool recordButton =
+        click.command == Command::MacroEditor && click.argument == advanced_spots::kRecord;
     if (state_.recording && click.command != Command::None && !recordButton)
-        StopRecording();
+        macroPanel_.StopRecording();
     switch (click.command) {
     case Command::None:
     case Command::Drag:
         return;
     case Command::MacroEditor:
-        OnMacroEditorEntry(click.argument);
+        macroPanel_.OnMacroEditorEntry(click.argument);
         return;
     case Command::FunctionMenu:
-        OpenFunctionMenu(skin::kFirstButtonSlot + click.argument);
+        OpenFunctionMenu(main_spots::kButtonSlots.at(click.argument));
         return;
     case Command::ShowMain:
         ShowMainPage();
@@ -115,7 +120,7 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
 }
 
 void CKOV_GMouseDlg::ShowMainPage() {
-    showEditorControls(false);
+    macroPanel_.setShown(false);
     state_.page = Page::Main;
     preview_.setPageShown(false, {});
     update();
@@ -124,12 +129,12 @@ void CKOV_GMouseDlg::ShowMainPage() {
 void CKOV_GMouseDlg::ShowAdvancedPage() {
     state_.page = Page::Advanced;
     preview_.setPageShown(false, {});
-    showEditorControls(true);
+    macroPanel_.setShown(true);
     update();
 }
 
 void CKOV_GMouseDlg::ShowColourPage() {
-    showEditorControls(false);
+    macroPanel_.setShown(false);
     state_.page = Page::Colour;
     if (!preview_.running())
         state_.preview.colour = 0;
@@ -180,7 +185,7 @@ void CKOV_GMouseDlg::chooseConfig(int n) {
     Settings& s = ctx_.settings;
     s.currentConfig = n;
     loadConfig(s, ctx_.paths.configFile(), n, false);
-    RefreshMacroEditor();
+    macroPanel_.RefreshMacroEditor();
     update();
 }
 
@@ -195,7 +200,7 @@ void CKOV_GMouseDlg::importConfig() {
     state_.buttonPressed = false;
     if (file)
         ::zantor::importConfig(ctx_.settings, file->toStdString());
-    RefreshMacroEditor();
+    macroPanel_.RefreshMacroEditor();
     update();
 }
 
@@ -216,7 +221,7 @@ void CKOV_GMouseDlg::factoryReset() {
     resetToFactory(s, ctx_.paths.configFile(), ctx_.paths.macroFile(s.language),
                    FactoryResetHooks{.afterReload =
                                          [this] {
-                                             RefreshMacroEditor();
+                                             macroPanel_.RefreshMacroEditor();
                                              update();
                                          },
                                      .pushSettings =
@@ -236,13 +241,53 @@ void CKOV_GMouseDlg::switchLanguage(int language) {
     shape_.repaintRegion = RepaintRegionOf(shape_.region, ctx_.layout);
     state_.hovers = Hovers{};
     if (state_.page == Page::Advanced)
-        showEditorControls(true); // the new layout's rectangles, font and macro library
+        macroPanel_.setShown(true); // the new layout's rectangles, font and macro library
     update();
 }
 
 void CKOV_GMouseDlg::openWebSite() {
     if (!ctx_.dialogs->openUrl(QUrl(qs(kWebSiteAddress))))
         logDebug("no program opened %s", std::string(kWebSiteAddress).c_str());
+}
+
+void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
+    if (!main_spots::kButtonSlots.contains(slot))
+        return;
+    CloseFunctionMenu();
+    const Settings& s = ctx_.settings;
+    const skin::SkinButton& spot = ctx_.layout.mainButtons[std::size_t(slot)];
+    menuState_.slot = slot;
+    const QPoint anchor = mapToGlobal(QPoint(spot.x, spot.y + spot.height));
+    menuState_.anchorX = anchor.x();
+    menuState_.anchorY = anchor.y();
+    // The release of this press goes to the warning or the menu, not to this window.
+    state_.buttonPressed = false;
+    update();
+
+    const int button = menuState_.button();
+    if (skin::NeedsFunctionWarning(s.config, button) &&
+        skin::ShowFunctionWarning(ctx_.paths.skinsDir(), ctx_.layout.warningButtons,
+                                  ctx_.fonts.large.of(s.language), anchor,
+                                  this) == skin::kWarningCancel)
+        return;
+
+    skin::MenuContent content{ctx_.paths.skinsDir(), ctx_.fonts.small.of(s.language),
+                              ctx_.layout.functionNames, skin::UserMacroNames(s.macros)};
+    // A choice only edits the configuration; saving and sending are the save and apply spots'.
+    menu_ = new skin::CMenuDlg(
+        std::move(content),
+        [this, button](int code) {
+            ctx_.settings.config.setButtonFunction(button, code);
+            update();
+        },
+        this);
+    menu_->openAt(anchor);
+}
+
+void CKOV_GMouseDlg::CloseFunctionMenu() {
+    if (menu_)
+        menu_->close();
+    menu_ = nullptr;
 }
 
 } // namespace zantor::app

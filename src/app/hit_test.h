@@ -12,9 +12,6 @@ class MouseConfig;
 
 namespace zantor::app {
 
-// Entries 0…18 of the main layout form the frame every page shares.
-inline constexpr std::size_t kSharedFrameCount = 19;
-
 // The first of the first `count` entries whose rectangle holds the point (right and bottom
 // edges outside), or kNoHover. Earlier entries win where rectangles overlap.
 int HitTest(int x, int y, std::span<const skin::SkinButton> table, std::size_t count);

@@ -155,6 +155,24 @@ void MacroEditor::DeleteMacro() {
     RefreshEventList(n);
 }
 
+std::optional<EventListClick> MacroEditor::EventListRightClick(const EventListPoint& at,
+                                                               int macroSelection) {
+    EventListContext& c = context_;
+    c.clickedRow = at.rowHeight > 0 ? at.firstRow + at.y / at.rowHeight : 0;
+    if (macroSelection < 0)
+        return std::nullopt;
+    c.rowCount = at.rowCount;
+    const bool onRow = c.clickedRow < c.rowCount;
+    return EventListClick{onRow ? c.clickedRow : -1, at.inside && (onRow || c.rowCount == 0)};
+}
+
+void MacroEditor::EventListMenuClosed(int selectedRow, int macroSelection) {
+    EventListContext& c = context_;
+    c.selectedRow = selectedRow;
+    c.macroIndex = std::min(macroSelection, int(MAX_USER_MACROS) - 1);
+    c.eventIndex = selectedRow / 2;
+}
+
 MacroEditor::CommandResult MacroEditor::RunEventCommand(int id) {
     const EventCommand* command = FindEventCommand(id);
     if (!command || recording())

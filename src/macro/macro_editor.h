@@ -5,6 +5,7 @@
 #include "macro/macro_tables.h"
 
 #include <functional>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -22,6 +23,21 @@ struct EventListContext {
     int selectedRow = -1;
     int macroIndex = 0;
     int eventIndex = 0;
+};
+
+// A right click on the event list, in the list's own terms.
+struct EventListPoint {
+    int firstRow = 0;  // the first visible row
+    int y = 0;         // pixels below the top of the list's viewport
+    int rowHeight = 0; // 0 for a list that cannot say
+    int rowCount = 0;
+    bool inside = false; // the click is within the viewport
+};
+
+// What the event list does about a right click.
+struct EventListClick {
+    int selectRow = -1; // the row the list selects: the one clicked, or none past the last row
+    bool openMenu = false;
 };
 
 // What the editor's four controls show.
@@ -44,6 +60,15 @@ public:
 
     const EditorView& view() const { return view_; }
     EventListContext& context() { return context_; }
+
+    // A right click on the event list makes the row under it the working row. Without a
+    // selected macro (`macroSelection` < 0) that is all: nothing. Otherwise the list's size is
+    // kept, and the context menu opens for a click inside the list on a row, or on an empty
+    // list.
+    std::optional<EventListClick> EventListRightClick(const EventListPoint& at, int macroSelection);
+    // After the menu closed: the selections of the two lists become the macro (at most the
+    // last user macro) and the event the menu's commands act on.
+    void EventListMenuClosed(int selectedRow, int macroSelection);
     const MacroRecorder& recorder() const { return recorder_; }
     bool recording() const { return recorder_.recording(); }
     int downLines() const { return downLines_; }

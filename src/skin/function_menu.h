@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/main_hot_spots.h"
 #include "config/mouse_config.h"
 #include "macro/macro_tables.h"
 #include "skin/skin_layout.h"
@@ -14,13 +15,6 @@ namespace zantor::skin {
 
 // Rows and hot spots use 255 for "none".
 inline constexpr int kNoRow = 255;
-
-// Main-page hot spots 20...25 are the slots of buttons 0...5.
-inline constexpr int kFirstButtonSlot = 20;
-inline constexpr int kLastButtonSlot = 25;
-constexpr bool isButtonSlot(int slot) {
-    return slot >= kFirstButtonSlot && slot <= kLastButtonSlot;
-}
 
 // The first-level menu: rows 1...6 choose codes 1...6, rows 7...10 are headings.
 inline constexpr int kFirstLevelRows = 10;
@@ -53,9 +47,9 @@ struct SubMenu {
 
 // The process-wide record of one button-function choice.
 struct FunctionMenuState {
-    int slot = kFirstButtonSlot;  // main-page hot spot whose function is chosen
-    int anchorX = 0, anchorY = 0; // its bottom-left corner on the screen
-    int button() const { return slot - kFirstButtonSlot; }
+    int slot = main_spots::kButtonSlots.first; // main-page hot spot whose function is chosen
+    int anchorX = 0, anchorY = 0;              // its bottom-left corner on the screen
+    int button() const { return slot - main_spots::kButtonSlots.first; }
 };
 
 // The row (1...rows) under a point of a menu window whose rows are `rowHeight` high and

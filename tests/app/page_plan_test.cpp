@@ -20,11 +20,11 @@ namespace image = skin::image;
 class PagePlanTest : public ::testing::Test {
 protected:
     PagePlanTest() {
-        for (std::size_t i = 0; i < skin::kMainButtonCount; ++i)
+        for (std::size_t i = 0; i < layout.mainButtons.size(); ++i)
             layout.mainButtons[i] = button(int(i), 0, "m" + std::to_string(i));
-        for (std::size_t i = 0; i < skin::kAdvanceButtonCount; ++i)
+        for (std::size_t i = 0; i < layout.advanceButtons.size(); ++i)
             layout.advanceButtons[i] = button(int(i), 1, "a" + std::to_string(i));
-        for (std::size_t i = 0; i < skin::kColorButtonCount; ++i)
+        for (std::size_t i = 0; i < layout.colorButtons.size(); ++i)
             layout.colorButtons[i] = button(int(i), 2, "c" + std::to_string(i));
         for (std::size_t k = 0; k < skin::kFunctionNameCount; ++k)
             layout.functionNames[k] = "f" + std::to_string(k + 1);

@@ -24,12 +24,16 @@ protected:
     }
     // The context a right click on `row` leaves for the commands.
     void clickRow(int row) {
-        auto& c = editor.context();
-        c.clickedRow = row;
-        c.rowCount = int(editor.view().eventRows.size());
-        c.selectedRow = row < c.rowCount ? row : -1;
-        c.macroIndex = editor.view().macroSelection;
-        c.eventIndex = c.selectedRow / 2;
+        constexpr int kRowHeight = 10;
+        const int selection = editor.view().macroSelection;
+        const auto click =
+            editor.EventListRightClick({.y = row * kRowHeight,
+                                        .rowHeight = kRowHeight,
+                                        .rowCount = int(editor.view().eventRows.size()),
+                                        .inside = true},
+                                       selection);
+        ASSERT_TRUE(click.has_value());
+        editor.EventListMenuClosed(click->selectRow, selection);
     }
 };
 
@@ -106,6 +110,48 @@ TEST_F(EditorTest, ContextCommandsInsertAndDeleteEvents) {
     ASSERT_EQ(macro(0).eventCount, 2);
     EXPECT_EQ(macro(0).events[1], (MacroEvent{0xF0, KEY_UP}));
     EXPECT_EQ(editor.context().clickedRow, 1);
+}
+
+TEST_F(EditorTest, ARightClickSetsTheWorkingRowAndSaysWhetherTheMenuOpens) {
+    struct Case {
+        const char* name;
+        EventListPoint at;
+        int clickedRow;
+        EventListClick expected;
+    } const cases[] = {
+        // clang-format off
+        {"scrolled list", {.firstRow = 4, .y = 25, .rowHeight = 10, .rowCount = 9, .inside = true}, 6, {6, true}},
+        {"past the last row", {.y = 95, .rowHeight = 10, .rowCount = 5, .inside = true}, 9, {-1, false}},
+        {"empty list", {.y = 35, .rowHeight = 10, .rowCount = 0, .inside = true}, 3, {-1, true}},
+        {"outside the list", {.y = 15, .rowHeight = 10, .rowCount = 5, .inside = false}, 1, {1, false}},
+        {"no row height", {.firstRow = 2, .y = 15, .rowHeight = 0, .rowCount = 5, .inside = true}, 0, {0, true}},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto click = editor.EventListRightClick(c.at, 0);
+        ASSERT_TRUE(click.has_value());
+        EXPECT_EQ(click->selectRow, c.expected.selectRow);
+        EXPECT_EQ(click->openMenu, c.expected.openMenu);
+        EXPECT_EQ(editor.context().clickedRow, c.clickedRow);
+        EXPECT_EQ(editor.context().rowCount, c.at.rowCount);
+    }
+}
+
+TEST_F(EditorTest, WithoutASelectedMacroARightClickOnlyMovesTheWorkingRow) {
+    editor.context().rowCount = 7;
+    EXPECT_FALSE(editor.EventListRightClick({.y = 30, .rowHeight = 10, .rowCount = 2}, -1));
+    EXPECT_EQ(editor.context().clickedRow, 3);
+    EXPECT_EQ(editor.context().rowCount, 7);
+}
+
+TEST_F(EditorTest, AClosedMenuLeavesTheMacroAndEventTheCommandsActOn) {
+    editor.EventListMenuClosed(5, 14);
+    EXPECT_EQ(editor.context().selectedRow, 5);
+    EXPECT_EQ(editor.context().macroIndex, 11) << "capped at the last user macro";
+    EXPECT_EQ(editor.context().eventIndex, 2) << "a pause line belongs to the event before it";
+    editor.EventListMenuClosed(-1, 0);
+    EXPECT_EQ(editor.context().eventIndex, 0);
 }
 
 TEST_F(EditorTest, DeleteOnAnEmptyListDeletesNothing) {
