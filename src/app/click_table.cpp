@@ -92,7 +92,7 @@ Click pageClick(std::span<const Row> table, int entry, int mainHover) {
 
 } // namespace
 
-Click DecidePress(Page page, const Hovers& hovers) {
+Click decidePress(Page page, const Hovers& hovers) {
     switch (page) {
     case Page::Main:
         return pageClick(kMainPress, hovers.main, hovers.main);
@@ -112,14 +112,14 @@ Click DecidePress(Page page, const Hovers& hovers) {
     return {};
 }
 
-Click DecideRelease(Page page, int mainHover) {
+Click decideRelease(Page page, int mainHover) {
     const auto click = lookUp(kFrameRelease, mainHover);
     if (!click || (click->command == Command::OpenWebSite && page != Page::Main))
         return {};
     return *click;
 }
 
-bool ApplyConfigEdit(const Click& click, MouseConfig& config, int clickX,
+bool applyConfigEdit(const Click& click, MouseConfig& config, int clickX,
                      const skin::SkinLayout& layout) {
     const int a = click.argument;
     switch (click.command) {

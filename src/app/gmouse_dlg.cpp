@@ -35,7 +35,7 @@ CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
           },
           [this] {
               previewTick();
-              return PreviewInterval(ctx_.settings.config);
+              return previewInterval(ctx_.settings.config);
           }),
       macroPanel_(context, *this,
                   {.changed =
@@ -54,7 +54,7 @@ CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
 }
 
 CKOV_GMouseDlg::~CKOV_GMouseDlg() {
-    macroPanel_.StopRecording();
+    macroPanel_.stopRecording();
     stopWorkers();
 }
 
@@ -79,11 +79,11 @@ bool CKOV_GMouseDlg::initialise() {
                                         }});
     device::DeviceContext& device = *ctx_.device;
     watcher_ = std::make_unique<DeviceWatcher>(*device.backend, device.link);
-    connect(watcher_.get(), &DeviceWatcher::mouseArrived, this, &CKOV_GMouseDlg::OnMouseArrived);
-    connect(watcher_.get(), &DeviceWatcher::mouseRemoved, this, &CKOV_GMouseDlg::OnMouseRemoved);
+    connect(watcher_.get(), &DeviceWatcher::mouseArrived, this, &CKOV_GMouseDlg::onMouseArrived);
+    connect(watcher_.get(), &DeviceWatcher::mouseRemoved, this, &CKOV_GMouseDlg::onMouseRemoved);
     power_ = std::make_unique<ui::PowerMonitor>();
     connect(power_.get(), &ui::PowerMonitor::powerBroadcast, this,
-            &CKOV_GMouseDlg::OnPowerBroadcast);
+            &CKOV_GMouseDlg::onPowerBroadcast);
 
     // A mouse whose command collection cannot be opened (no permission, say) cannot be
     // configured: it counts as absent, and the message says why.
@@ -127,7 +127,7 @@ void CKOV_GMouseDlg::startHostButtons() {
 
 bool CKOV_GMouseDlg::loadLayouts() {
     const Status loaded =
-        skin::LoadSkinLayouts(ctx_.layout, ctx_.profiles, ctx_.paths, ctx_.settings.language);
+        skin::loadSkinLayouts(ctx_.layout, ctx_.profiles, ctx_.paths, ctx_.settings.language);
     if (loaded)
         return true;
     std::fprintf(stderr, "zantor: %s\n", loaded.error().message.c_str());
@@ -146,7 +146,7 @@ void CKOV_GMouseDlg::loadMenus() {
 }
 
 void CKOV_GMouseDlg::applyShape() {
-    shape_ = ShapeFromMask(ctx_.paths.maskFile(), ctx_.layout);
+    shape_ = shapeFromMask(ctx_.paths.maskFile(), ctx_.layout);
     setFixedSize(shape_.size);
     if (shape_.masked)
         setMask(shape_.region);
@@ -163,8 +163,8 @@ void CKOV_GMouseDlg::pushSettings() {
 }
 
 void CKOV_GMouseDlg::HideToTray() {
-    CloseFunctionMenu();
-    macroPanel_.StopRecording();
+    closeFunctionMenu();
+    macroPanel_.stopRecording();
     if (tray_)
         tray_->AddTrayIcon();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -190,7 +190,7 @@ void CKOV_GMouseDlg::ShowFromTray() {
 void CKOV_GMouseDlg::ExitProgram(int exitCode) {
     if (ended_)
         return;
-    CloseFunctionMenu();
+    closeFunctionMenu();
     if (tray_)
         tray_->RemoveTrayIcon();
     if (ctx_.device && ctx_.device->link.writeOpen())
@@ -215,16 +215,16 @@ void CKOV_GMouseDlg::InvalidatePage() {
         update();
 }
 
-void CKOV_GMouseDlg::OnMouseArrived() {
+void CKOV_GMouseDlg::onMouseArrived() {
     ShowFromTray();
 }
 
-void CKOV_GMouseDlg::OnMouseRemoved() {
+void CKOV_GMouseDlg::onMouseRemoved() {
     state_.hovers.main = kNoHover;
     HideToTray();
 }
 
-void CKOV_GMouseDlg::OnPowerBroadcast() {
+void CKOV_GMouseDlg::onPowerBroadcast() {
     pushSettings();
 }
 
@@ -237,7 +237,7 @@ void CKOV_GMouseDlg::stopWorkers() {
 Hovers CKOV_GMouseDlg::hoversAt(QPoint position) const {
     if (!rect().contains(position) || !shape_.region.contains(position))
         return Hovers{};
-    return ComputeHovers(position.x(), position.y(), state_.page, ctx_.layout,
+    return computeHovers(position.x(), position.y(), state_.page, ctx_.layout,
                          ctx_.settings.config);
 }
 
@@ -254,7 +254,7 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Settings& s = ctx_.settings;
     const PaintInput input{state_, s.config, ctx_.layout, s.macros, s.currentConfig, s.language};
-    RenderPlan(painter, PlanPage(input), images_, ctx_.fonts.small.of(s.language), shape_.size);
+    renderPlan(painter, planPage(input), images_, ctx_.fonts.small.of(s.language), shape_.size);
     if (!firstFrameReported_) {
         firstFrameReported_ = true;
         if (options_.quitAfterFirstFrame) {
@@ -300,7 +300,7 @@ void CKOV_GMouseDlg::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void CKOV_GMouseDlg::hideEvent(QHideEvent* event) {
-    macroPanel_.StopRecording(); // never leave the keyboard grabbed behind a hidden window
+    macroPanel_.stopRecording(); // never leave the keyboard grabbed behind a hidden window
     QWidget::hideEvent(event);
 }
 

@@ -58,9 +58,9 @@ public:
     // Repaints the page: on the advanced page all but the macro editor's controls.
     void InvalidatePage();
 
-    void OnMouseArrived();
-    void OnMouseRemoved();
-    void OnPowerBroadcast();
+    void onMouseArrived();
+    void onMouseRemoved();
+    void onPowerBroadcast();
 
     // Ends the host-side button threads and the lighting preview; waits for them.
     void stopWorkers();
@@ -79,7 +79,7 @@ public:
     // Chooses the function of button slot `slot` (20...25): confirms first when the button is
     // the only primary click, then opens the drop-down menu under the slot.
     void OpenFunctionMenu(int slot);
-    void CloseFunctionMenu();
+    void closeFunctionMenu();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -25,13 +25,13 @@ void CKOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {
     // Presses outside the window's shape are not the window's (synthetic ones still arrive).
     if (event->button() != Qt::LeftButton || !shape_.region.contains(position))
         return;
-    CloseFunctionMenu();
+    closeFunctionMenu();
     setHovers(hoversAt(position));
     if (state_.hovers.any()) {
         state_.buttonPressed = true;
         update();
     }
-    const Click click = DecidePress(state_.page, state_.hovers);
+    const Click click = decidePress(state_.page, state_.hovers);
     if (click.command == Command::Drag)
         startDrag(event->globalPosition().toPoint());
     else
@@ -46,7 +46,7 @@ void CKOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
     // The entry under the pointer now, which need not be the one pressed; none outside.
     setHovers(hoversAt(event->position().toPoint()));
     update();
-    carryOut(DecideRelease(state_.page, state_.hovers.main), event->position().toPoint());
+    carryOut(decideRelease(state_.page, state_.hovers.main), event->position().toPoint());
 }
 
 void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
@@ -55,13 +55,13 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
     const bool recordButton =
         click.command == Command::MacroEditor && click.argument == advanced_spots::kRecord;
     if (state_.recording && click.command != Command::None && !recordButton)
-        macroPanel_.StopRecording();
+        macroPanel_.stopRecording();
     switch (click.command) {
     case Command::None:
     case Command::Drag:
         return;
     case Command::MacroEditor:
-        macroPanel_.OnMacroEditorEntry(click.argument);
+        macroPanel_.onMacroEditorEntry(click.argument);
         return;
     case Command::FunctionMenu:
         OpenFunctionMenu(main_spots::kButtonSlots.at(click.argument));
@@ -113,7 +113,7 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
         openWebSite();
         return;
     default:
-        if (ApplyConfigEdit(click, ctx_.settings.config, position.x(), ctx_.layout))
+        if (applyConfigEdit(click, ctx_.settings.config, position.x(), ctx_.layout))
             update();
         return;
     }
@@ -138,14 +138,14 @@ void CKOV_GMouseDlg::ShowColourPage() {
     state_.page = Page::Colour;
     if (!preview_.running())
         state_.preview.colour = 0;
-    preview_.setPageShown(true, PreviewInterval(ctx_.settings.config));
+    preview_.setPageShown(true, previewInterval(ctx_.settings.config));
     update();
 }
 
 void CKOV_GMouseDlg::previewTick() {
     if (state_.page != Page::Colour)
         return;
-    state_.preview = NextPreviewLook(state_.preview, ctx_.settings.config);
+    state_.preview = nextPreviewLook(state_.preview, ctx_.settings.config);
     InvalidatePage();
 }
 
@@ -238,7 +238,7 @@ void CKOV_GMouseDlg::switchLanguage(int language) {
     setWindowTitle(qs(kWindowTitle));
     // Changed skin images show from now on; the hot spots may have moved.
     images_.clear();
-    shape_.repaintRegion = RepaintRegionOf(shape_.region, ctx_.layout);
+    shape_.repaintRegion = repaintRegionOf(shape_.region, ctx_.layout);
     state_.hovers = Hovers{};
     if (state_.page == Page::Advanced)
         macroPanel_.setShown(true); // the new layout's rectangles, font and macro library
@@ -253,7 +253,7 @@ void CKOV_GMouseDlg::openWebSite() {
 void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
     if (!main_spots::kButtonSlots.contains(slot))
         return;
-    CloseFunctionMenu();
+    closeFunctionMenu();
     const Settings& s = ctx_.settings;
     const skin::SkinButton& spot = ctx_.layout.mainButtons[std::size_t(slot)];
     menuState_.slot = slot;
@@ -265,14 +265,14 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
     update();
 
     const int button = menuState_.button();
-    if (skin::NeedsFunctionWarning(s.config, button) &&
+    if (skin::needsFunctionWarning(s.config, button) &&
         skin::ShowFunctionWarning(ctx_.paths.skinsDir(), ctx_.layout.warningButtons,
                                   ctx_.fonts.large.of(s.language), anchor,
                                   this) == skin::kWarningCancel)
         return;
 
     skin::MenuContent content{ctx_.paths.skinsDir(), ctx_.fonts.small.of(s.language),
-                              ctx_.layout.functionNames, skin::UserMacroNames(s.macros)};
+                              ctx_.layout.functionNames, skin::userMacroNames(s.macros)};
     // A choice only edits the configuration; saving and sending are the save and apply spots'.
     menu_ = new skin::CMenuDlg(
         std::move(content),
@@ -284,7 +284,7 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
     menu_->openAt(anchor);
 }
 
-void CKOV_GMouseDlg::CloseFunctionMenu() {
+void CKOV_GMouseDlg::closeFunctionMenu() {
     if (menu_)
         menu_->close();
     menu_ = nullptr;

@@ -17,7 +17,7 @@ int HitTest(int x, int y, std::span<const skin::SkinButton> table, std::size_t c
     return kNoHover;
 }
 
-Hovers ComputeHovers(int x, int y, Page page, const skin::SkinLayout& layout,
+Hovers computeHovers(int x, int y, Page page, const skin::SkinLayout& layout,
                      const MouseConfig& config) {
     // Of the colour layout only its choices are live, the speeds last of them; the captions and
     // the preview after them never are.

@@ -29,7 +29,7 @@ MacroEditorPanel::~MacroEditorPanel() = default;
 void MacroEditorPanel::setShown(bool shown) {
     shown_ = shown;
     if (!shown) {
-        StopRecording();
+        stopRecording();
         if (controls_)
             controls_->setVisible(false);
         return;
@@ -38,7 +38,7 @@ void MacroEditorPanel::setShown(bool shown) {
         controls_ = std::make_unique<MacroEditorControls>(&window_);
         connect(controls_->macroList, &QListWidget::currentRowChanged, this, [this](int row) {
             pullFields();
-            editor_.SelectMacro(row);
+            editor_.selectMacro(row);
             sync();
         });
         connect(controls_->eventList, &CEditableListBox::rightReleased, this,
@@ -82,10 +82,10 @@ void MacroEditorPanel::pullFields() {
 void MacroEditorPanel::showMessage(macro::EditorMessage message) {
     if (message != macro::EditorMessage::None)
         ctx_.dialogs->message(&window_,
-                              qs(macro::EditorMessageText(message, ctx_.settings.language)), {});
+                              qs(macro::editorMessageText(message, ctx_.settings.language)), {});
 }
 
-void MacroEditorPanel::OnMacroEditorEntry(int entry) {
+void MacroEditorPanel::onMacroEditorEntry(int entry) {
     namespace as = advanced_spots;
     if (!controls_)
         return;
@@ -160,14 +160,14 @@ void MacroEditorPanel::SaveMacros() {
                               QString::fromStdString(saved.error().message));
 }
 
-bool MacroEditorPanel::PrepareEventListMenu(QPoint position) {
+bool MacroEditorPanel::prepareEventListMenu(QPoint position) {
     if (!controls_ || !shown_ || editor_.recording())
         return false;
     CEditableListBox& list = *controls_->eventList;
     const int rowHeight =
         list.count() > 0 ? list.visualItemRect(list.item(0)).height() : list.fontMetrics().height();
     const auto click =
-        editor_.EventListRightClick({.firstRow = list.verticalScrollBar()->value(),
+        editor_.eventListRightClick({.firstRow = list.verticalScrollBar()->value(),
                                      .y = position.y(),
                                      .rowHeight = rowHeight,
                                      .rowCount = list.count(),
@@ -179,28 +179,28 @@ bool MacroEditorPanel::PrepareEventListMenu(QPoint position) {
     return click->openMenu;
 }
 
-void MacroEditorPanel::FinishEventListMenu() {
-    editor_.EventListMenuClosed(controls_->eventList->currentRow(),
+void MacroEditorPanel::finishEventListMenu() {
+    editor_.eventListMenuClosed(controls_->eventList->currentRow(),
                                 controls_->macroList->currentRow());
 }
 
 void MacroEditorPanel::ShowEventListMenu(QPoint position) {
-    const bool show = PrepareEventListMenu(position);
+    const bool show = prepareEventListMenu(position);
     if (!controls_ || controls_->macroList->currentRow() < 0)
         return;
     const QAction* chosen = nullptr;
     if (QMenu* menu = ctx_.contextMenu.popup(); show && menu)
         chosen = menu->exec(controls_->eventList->viewport()->mapToGlobal(position));
-    FinishEventListMenu();
+    finishEventListMenu();
     if (chosen)
-        OnEventListCommand(chosen->data().toInt());
+        onEventListCommand(chosen->data().toInt());
 }
 
-void MacroEditorPanel::OnEventListCommand(int id) {
+void MacroEditorPanel::onEventListCommand(int id) {
     if (!controls_)
         return;
     pullFields();
-    const auto result = editor_.RunEventCommand(id);
+    const auto result = editor_.runEventCommand(id);
     sync();
     showMessage(result.message);
     if (result.openDelayEdit)
@@ -210,7 +210,7 @@ void MacroEditorPanel::OnEventListCommand(int id) {
 void MacroEditorPanel::OnDelayEdited(int row, const QString& text, bool keep) {
     pullFields();
     if (keep)
-        editor_.DelayEdited(row, text.toStdString());
+        editor_.delayEdited(row, text.toStdString());
     else
         editor_.RefreshEventList(editor_.context().macroIndex);
     sync();
@@ -219,7 +219,7 @@ void MacroEditorPanel::OnDelayEdited(int row, const QString& text, bool keep) {
 void MacroEditorPanel::ToggleRecording() {
     controls_->eventList->setFocus();
     if (editor_.recording()) {
-        StopRecording();
+        stopRecording();
         return;
     }
     if (editor_.view().macroRows.empty()) {
@@ -232,7 +232,7 @@ void MacroEditorPanel::ToggleRecording() {
     sync();
 }
 
-void MacroEditorPanel::StopRecording() {
+void MacroEditorPanel::stopRecording() {
     if (editor_.recording())
         editor_.ToggleRecording();
     releaseKeys();
@@ -274,8 +274,8 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, bool down) {
         return false;
     // X repeats a held key as release and press pairs; a held key is one press and one release.
     if (!event->isAutoRepeat()) {
-        const auto virtualKey = macro::KeysymToVirtualKey(event->nativeVirtualKey());
-        if (editor_.CaptureKey(down, virtualKey, std::uint32_t(event->timestamp())))
+        const auto virtualKey = macro::keysymToVirtualKey(event->nativeVirtualKey());
+        if (editor_.captureKey(down, virtualKey, std::uint32_t(event->timestamp())))
             sync();
     }
     event->accept();

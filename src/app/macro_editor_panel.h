@@ -43,20 +43,20 @@ public:
     void setShown(bool shown);
     void RefreshMacroEditor();
     // An advanced-page hot spot of the editor (advanced_spots::kEditorCommands).
-    void OnMacroEditorEntry(int entry);
+    void onMacroEditorEntry(int entry);
     // The repeat-count field into its macro, while the page is shown (a settings push).
     void takeRepeatCount();
 
     // Where a right click at `position` (event list viewport) puts the event list's context
     // menu: the working row is selected; true when the menu is to be shown there.
-    bool PrepareEventListMenu(QPoint position);
+    bool prepareEventListMenu(QPoint position);
     // The context after the menu closed: selection, macro and event the commands act on.
-    void FinishEventListMenu();
+    void finishEventListMenu();
     void ShowEventListMenu(QPoint position);
-    void OnEventListCommand(int id);
+    void onEventListCommand(int id);
 
     // Stops a running recording and lets the keyboard go.
-    void StopRecording();
+    void stopRecording();
     // A key stroke that reached the window; false when no recording runs.
     bool captureKey(QKeyEvent* event, bool down);
 

@@ -200,14 +200,14 @@ private:
     }
 
     std::string slotName(int button) const {
-        return skin::FunctionDisplayName(c_.buttonFunction[std::size_t(button)],
-                                         layout_.functionNames, skin::UserMacroNames(in_.macros));
+        return skin::functionDisplayName(c_.buttonFunction[std::size_t(button)],
+                                         layout_.functionNames, skin::userMacroNames(in_.macros));
     }
 
     void colourCaption(int j) {
         if (j == cs::kDpiReadout)
             text(PaintOp::Kind::Text, colour(j),
-                 std::to_string(DpiDisplayNumber(c_.dpiStepIndex(c_.activeDpiLevel()))));
+                 std::to_string(dpiDisplayNumber(c_.dpiStepIndex(c_.activeDpiLevel()))));
         else
             text(PaintOp::Kind::Text, colour(j), colour(j).caption);
     }
@@ -232,11 +232,11 @@ private:
 
 } // namespace
 
-int DpiDisplayNumber(int dpiStep) {
+int dpiDisplayNumber(int dpiStep) {
     return protocol::kDpiStepResolutions[std::size_t(std::clamp(dpiStep, 0, kDpiStepCount - 1))];
 }
 
-PagePlan PlanPage(const PaintInput& input) {
+PagePlan planPage(const PaintInput& input) {
     return Planner(input).run();
 }
 

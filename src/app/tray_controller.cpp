@@ -18,7 +18,7 @@ TrayController::TrayController(AppContext& context, Hooks hooks)
     : ctx_(context), hooks_(std::move(hooks)), icon_(appIcon(), qs(kWindowTitle)) {
     connect(&icon_, &ui::TrayIcon::doubleClicked, this, [this] { hooks_.showWindow(); });
     // Queued: "Exit Driver" removes the icon, which must not happen inside its own click.
-    connect(&icon_, &ui::TrayIcon::menuRequested, this, &TrayController::OnTrayMenu,
+    connect(&icon_, &ui::TrayIcon::menuRequested, this, &TrayController::onTrayMenu,
             Qt::QueuedConnection);
 }
 
@@ -30,15 +30,15 @@ void TrayController::RemoveTrayIcon() {
     icon_.remove();
 }
 
-void TrayController::OnTrayMenu(QPoint globalPosition) {
+void TrayController::onTrayMenu(QPoint globalPosition) {
     QMenu* menu = ctx_.trayMenu.popup();
     if (!menu)
         return;
     if (const QAction* chosen = menu->exec(globalPosition))
-        OnTrayCommand(chosen->data().toInt());
+        onTrayCommand(chosen->data().toInt());
 }
 
-void TrayController::OnTrayCommand(int id) {
+void TrayController::onTrayCommand(int id) {
     switch (id) {
     case skin::kShowWindowEnglish:
     case skin::kShowWindowKorean:

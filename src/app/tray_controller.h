@@ -31,9 +31,9 @@ public:
     bool added() const { return icon_.added(); }
 
     // Opens the tray menu at `globalPosition` and carries out what is chosen.
-    void OnTrayMenu(QPoint globalPosition);
+    void onTrayMenu(QPoint globalPosition);
     // A command of the tray menu (Show Window, Exit Driver, in either language).
-    void OnTrayCommand(int id);
+    void onTrayCommand(int id);
 
 private:
     AppContext& ctx_;

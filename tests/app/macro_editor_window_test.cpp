@@ -29,9 +29,9 @@ protected:
         CEditableListBox& list = *controls().eventList;
         const int height =
             list.count() ? list.visualItemRect(list.item(0)).height() : list.fontMetrics().height();
-        window().macroPanel().PrepareEventListMenu(QPoint(5, row * height + height / 2));
-        window().macroPanel().FinishEventListMenu();
-        window().macroPanel().OnEventListCommand(id);
+        window().macroPanel().prepareEventListMenu(QPoint(5, row * height + height / 2));
+        window().macroPanel().finishEventListMenu();
+        window().macroPanel().onEventListCommand(id);
     }
     void key(QEvent::Type type, quint32 keysym, bool repeat = false, ulong time = 0) {
         QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, 0, keysym, 0, QString(), repeat);

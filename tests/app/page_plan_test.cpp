@@ -37,7 +37,7 @@ protected:
 
     PagePlan plan(Page page) {
         state.page = page;
-        return PlanPage(PaintInput{state, config, layout, macros, currentConfig, language});
+        return planPage(PaintInput{state, config, layout, macros, currentConfig, language});
     }
 
     // The copies of a layout entry's rectangle, by image, in painting order.
@@ -200,12 +200,12 @@ TEST_F(PagePlanTest, ColourPageShowsModeSpeedColoursPreviewAndDpi) {
               std::vector<std::string_view>{image::kColorNormalGray});
 }
 
-TEST(DpiDisplayNumber, FollowsTheStepTableAndClampsDamagedValues) {
-    EXPECT_EQ(DpiDisplayNumber(0), 200);
-    EXPECT_EQ(DpiDisplayNumber(6), 1600);
-    EXPECT_EQ(DpiDisplayNumber(7), 2000);
-    EXPECT_EQ(DpiDisplayNumber(11), 4800);
-    EXPECT_EQ(DpiDisplayNumber(200), 4800);
+TEST(dpiDisplayNumber, FollowsTheStepTableAndClampsDamagedValues) {
+    EXPECT_EQ(dpiDisplayNumber(0), 200);
+    EXPECT_EQ(dpiDisplayNumber(6), 1600);
+    EXPECT_EQ(dpiDisplayNumber(7), 2000);
+    EXPECT_EQ(dpiDisplayNumber(11), 4800);
+    EXPECT_EQ(dpiDisplayNumber(200), 4800);
 }
 
 } // namespace

@@ -94,7 +94,7 @@ TEST_F(WindowLife, KeysAndTheWindowManagersCloseNeverEndTheProgram) {
     window().close();
     EXPECT_FALSE(window().ended());
     EXPECT_FALSE(shown()) << "hidden in the tray (or minimised where there is no tray)";
-    window().tray()->OnTrayCommand(skin::kShowWindowEnglish);
+    window().tray()->onTrayCommand(skin::kShowWindowEnglish);
     EXPECT_TRUE(shown());
 }
 
@@ -102,7 +102,7 @@ TEST_F(WindowLife, TheMouseGoingAwayHidesTheWindowAndItsReturnShowsIt) {
     ASSERT_TRUE(start());
     context().simulated->unplug();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 3000));
-    window().tray()->OnTrayCommand(skin::kShowWindowKorean);
+    window().tray()->onTrayCommand(skin::kShowWindowKorean);
     EXPECT_FALSE(shown()) << "Show Window without a mouse only says to plug it in";
     EXPECT_EQ(dialogs().messages.back(), qs(kPlugInMouse.english));
     context().simulated->plug();
@@ -113,7 +113,7 @@ TEST_F(WindowLife, ExitDriverSavesTheConfigurationBeingEdited) {
     ASSERT_TRUE(start());
     click(centreOfMain(66 + 12 * 4 + 6)); // level 4, step 6
     EXPECT_NE(ini("Config1", "DPI_SET4"), "6") << "edits are not saved by themselves";
-    window().tray()->OnTrayCommand(skin::kExitDriverEnglish);
+    window().tray()->onTrayCommand(skin::kExitDriverEnglish);
     EXPECT_TRUE(window().ended());
     EXPECT_EQ(ini("Config1", "DPI_SET4"), "6");
     EXPECT_EQ(commandsSent().back(), CMD_HOST_EXIT);
