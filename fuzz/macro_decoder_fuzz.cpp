@@ -8,8 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (int language : {0, 1}) {
-        const auto record = zantor::macro::DecodeMacro(text, language);
-        if (zantor::macro::EncodeMacro(record).size() != zantor::macro::kEncodedLength)
+        const auto record = zantor::macro::decodeMacro(text, language);
+        if (zantor::macro::encodeMacro(record).size() != zantor::macro::kEncodedLength)
             std::abort();
         (void)record.nameUtf8();
     }

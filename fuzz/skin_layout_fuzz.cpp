@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view value(reinterpret_cast<const char*>(data), size);
-    for (const std::string& field : zantor::skin::SplitSkinValue(value))
-        (void)zantor::skin::SkinNumber(field);
+    for (const std::string& field : zantor::skin::splitSkinValue(value))
+        (void)zantor::skin::skinNumber(field);
     return 0;
 }

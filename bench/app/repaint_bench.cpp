@@ -2,6 +2,9 @@
 // between two hot spots, on the offscreen platform with the shipped skin and the simulated mouse.
 #include "app/app_context.h"
 #include "app/gmouse_dlg.h"
+#include "config/advanced_hot_spots.h"
+#include "config/colour_hot_spots.h"
+#include "config/main_hot_spots.h"
 
 #include <QApplication>
 #include <QTest>
@@ -60,14 +63,20 @@ int main(int argc, char** argv) {
         if (!window.initialise())
             return 1;
         const skin::SkinLayout& layout = context.layout;
+        namespace ms = main_spots;
         struct PageRun {
             const char* name;
             int tab;
             QPoint a, b;
         } const pages[] = {
-            {"main", 9, centre(layout.mainButtons[5]), centre(layout.mainButtons[70])},
-            {"advanced", 10, centre(layout.advanceButtons[8]), centre(layout.advanceButtons[35])},
-            {"colour", 11, centre(layout.colorButtons[1]), centre(layout.colorButtons[9])},
+            {"main", ms::kMainTab, centre(layout.mainButtons[ms::kConfigButtons.at(1)]),
+             centre(layout.mainButtons[ms::kStepCells.at(4)])},
+            {"advanced", ms::kAdvancedTab,
+             centre(layout.advanceButtons[advanced_spots::kPointerSpeeds.first]),
+             centre(layout.advanceButtons[advanced_spots::kPollingRates.at(1)])},
+            {"colour", ms::kColourTab,
+             centre(layout.colorButtons[colour_spots::kCycleColours.at(1)]),
+             centre(layout.colorButtons[colour_spots::kLedTypes.at(2)])},
         };
         for (const PageRun& page : pages) {
             QTest::mouseClick(&window, Qt::LeftButton, {}, centre(layout.mainButtons[page.tab]));

@@ -1,5 +1,8 @@
 #include "app/click_table.h"
 
+#include "config/advanced_hot_spots.h"
+#include "config/colour_hot_spots.h"
+#include "config/main_hot_spots.h"
 #include "config/mouse_config.h"
 #include "skin/skin_layout.h"
 
@@ -10,6 +13,10 @@
 namespace zantor::app {
 namespace {
 
+namespace ms = main_spots;
+namespace as = advanced_spots;
+namespace cs = colour_spots;
+
 // Entries first…last of a layout give `command`, with the argument entry - first + offset,
 // or last - entry + offset for a row that counts down.
 struct Row {
@@ -19,36 +26,53 @@ struct Row {
     bool descending = false;
 };
 
+constexpr Row one(int entry, Command command, int offset = 0) {
+    return Row{entry, entry, command, offset};
+}
+constexpr Row range(SpotRange spots, Command command, int offset = 0, bool descending = false) {
+    return Row{spots.first, spots.last(), command, offset, descending};
+}
+
 constexpr std::array kMainPress{
-    Row{10, 10, Command::ShowAdvanced},     Row{11, 11, Command::ShowColour},
-    Row{20, 25, Command::FunctionMenu},     Row{32, 33, Command::SetWheelStatus},
-    Row{47, 52, Command::ToggleDpiEnabled}, Row{41, 46, Command::ChooseDpiColour},
-    Row{60, 65, Command::SelectDpiLevel},   Row{66, 137, Command::SetDpiStep},
+    one(ms::kAdvancedTab, Command::ShowAdvanced),
+    one(ms::kColourTab, Command::ShowColour),
+    range(ms::kButtonSlots, Command::FunctionMenu),
+    range(ms::kWheelChoices, Command::SetWheelStatus),
+    range(ms::kDpiEnableMarks, Command::ToggleDpiEnabled),
+    range(ms::kDpiSwatches, Command::ChooseDpiColour),
+    range(ms::kDpiLevelSelectors, Command::SelectDpiLevel),
+    range(ms::kStepCells, Command::SetDpiStep),
 };
 
 constexpr std::array kColourPress{
-    Row{0, 6, Command::ToggleCycleColour}, Row{7, 10, Command::SetLedType},
-    Row{11, 16, Command::SetLedCycleTime, 0, true}, // entry 11 is the fastest speed, 5
+    range(cs::kCycleColours, Command::ToggleCycleColour), range(cs::kLedTypes, Command::SetLedType),
+    range(cs::kLedSpeeds, Command::SetLedCycleTime, 0, true), // the fastest speed, 5, first
 };
 
+// The macro editor's argument is the hot spot itself.
 constexpr std::array kAdvancedPress{
-    Row{0, 7, Command::MacroEditor},       Row{8, 17, Command::SetPointerSpeed},
-    Row{18, 27, Command::SetWheelSpeed},   Row{30, 30, Command::SetFireFromSlider},
-    Row{31, 31, Command::StepFireTime, 1}, Row{32, 32, Command::StepFireTime, -1},
-    Row{34, 37, Command::SetPollingRate},
+    range(as::kEditorCommands, Command::MacroEditor, as::kEditorCommands.first),
+    range(as::kPointerSpeeds, Command::SetPointerSpeed),
+    range(as::kWheelSpeeds, Command::SetWheelSpeed),
+    one(as::kFireSlider, Command::SetFireFromSlider),
+    one(as::kFireUp, Command::StepFireTime, 1),
+    one(as::kFireDown, Command::StepFireTime, -1),
+    range(as::kPollingRates, Command::SetPollingRate),
 };
 
 constexpr std::array kFrameRelease{
-    Row{0, 0, Command::Save},           Row{2, 2, Command::SendToTray},
-    Row{3, 3, Command::Apply},          Row{4, 8, Command::ChooseConfig, 1},
-    Row{12, 12, Command::Minimise},     Row{13, 13, Command::CloseToTray},
-    Row{14, 14, Command::Import},       Row{15, 15, Command::Export},
-    Row{16, 16, Command::FactoryReset}, Row{17, 18, Command::SetLanguage},
-    Row{19, 19, Command::OpenWebSite},
+    one(ms::kSave, Command::Save),
+    one(ms::kSendToTray, Command::SendToTray),
+    one(ms::kApply, Command::Apply),
+    range(ms::kConfigButtons, Command::ChooseConfig, 1),
+    one(ms::kMinimise, Command::Minimise),
+    one(ms::kCloseToTray, Command::CloseToTray),
+    one(ms::kImportConfig, Command::Import),
+    one(ms::kExportConfig, Command::Export),
+    one(ms::kFactoryReset, Command::FactoryReset),
+    range(ms::kLanguageButtons, Command::SetLanguage),
+    one(ms::kWebSite, Command::OpenWebSite),
 };
-
-constexpr int kShowMainTab = 9, kShowAdvancedTab = 10, kShowColourTab = 11;
-constexpr int kFireSlider = 30;
 
 std::optional<Click> lookUp(std::span<const Row> table, int entry) {
     for (const Row& row : table)
@@ -68,34 +92,34 @@ Click pageClick(std::span<const Row> table, int entry, int mainHover) {
 
 } // namespace
 
-Click DecidePress(Page page, const Hovers& hovers) {
+Click decidePress(Page page, const Hovers& hovers) {
     switch (page) {
     case Page::Main:
         return pageClick(kMainPress, hovers.main, hovers.main);
     case Page::Advanced:
-        if (hovers.main == kShowMainTab)
+        if (hovers.main == ms::kMainTab)
             return {Command::ShowMain};
-        if (hovers.main == kShowColourTab)
+        if (hovers.main == ms::kColourTab)
             return {Command::ShowColour};
         return pageClick(kAdvancedPress, hovers.advanced, hovers.main);
     case Page::Colour:
-        if (hovers.main == kShowMainTab)
+        if (hovers.main == ms::kMainTab)
             return {Command::ShowMain};
-        if (hovers.main == kShowAdvancedTab)
+        if (hovers.main == ms::kAdvancedTab)
             return {Command::ShowAdvanced};
         return pageClick(kColourPress, hovers.colour, hovers.main);
     }
     return {};
 }
 
-Click DecideRelease(Page page, int mainHover) {
+Click decideRelease(Page page, int mainHover) {
     const auto click = lookUp(kFrameRelease, mainHover);
     if (!click || (click->command == Command::OpenWebSite && page != Page::Main))
         return {};
     return *click;
 }
 
-bool ApplyConfigEdit(const Click& click, MouseConfig& config, int clickX,
+bool applyConfigEdit(const Click& click, MouseConfig& config, int clickX,
                      const skin::SkinLayout& layout) {
     const int a = click.argument;
     switch (click.command) {
@@ -127,7 +151,7 @@ bool ApplyConfigEdit(const Click& click, MouseConfig& config, int clickX,
         config.setWheelSpeed(a);
         return true;
     case Command::SetFireFromSlider: {
-        const skin::SkinButton& slider = layout.advanceButtons[kFireSlider];
+        const skin::SkinButton& slider = layout.advanceButtons[as::kFireSlider];
         config.setFireTimeFromSlider(clickX, slider.x, slider.width);
         return true;
     }

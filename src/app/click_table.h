@@ -36,8 +36,8 @@ enum class Command : std::uint8_t {
     StepFireTime, // argument +1 or -1
     SetPollingRate,
     // Hot spots of the button-function menu and of the macro editor (press).
-    FunctionMenu,
-    MacroEditor,
+    FunctionMenu, // argument: the button, 0…5
+    MacroEditor,  // argument: the advanced-page hot spot (advanced_spots::kEditorCommands)
     // Commands of the shared frame (release).
     Save,
     SendToTray,
@@ -59,13 +59,13 @@ struct Click {
 };
 
 // What a left-button press does on `page` with the pointer over `hovers`.
-Click DecidePress(Page page, const Hovers& hovers);
+Click decidePress(Page page, const Hovers& hovers);
 // What a left-button release does over main-layout entry `mainHover` (the shared frame).
-Click DecideRelease(Page page, int mainHover);
+Click decideRelease(Page page, int mainHover);
 
 // Carries out a click that edits the configuration; false for any other command. `clickX` is
 // where the press was, for the fire-interval slider of `layout`.
-bool ApplyConfigEdit(const Click& click, MouseConfig& config, int clickX,
+bool applyConfigEdit(const Click& click, MouseConfig& config, int clickX,
                      const skin::SkinLayout& layout);
 
 } // namespace zantor::app

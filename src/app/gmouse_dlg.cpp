@@ -4,23 +4,19 @@
 #include "app/app_options.h"
 #include "app/device_watcher.h"
 #include "app/hit_test.h"
-#include "app/macro_editor_controls.h"
 #include "app/menu_font.h"
 #include "app/page_plan.h"
 #include "app/page_renderer.h"
+#include "app/tray_controller.h"
 #include "app/ui_texts.h"
 #include "config/config_file.h"
 #include "device/settings_push.h"
 #include "platform/ui/power_monitor.h"
-#include "platform/ui/tray_icon.h"
-#include "skin/popup_menu_resources.h"
 #include "skin/skin_loader.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -39,18 +35,26 @@ CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
           },
           [this] {
               previewTick();
-              return PreviewInterval(ctx_.settings.config);
-          }) {
+              return previewInterval(ctx_.settings.config);
+          }),
+      macroPanel_(context, *this,
+                  {.changed =
+                       [this](bool recording) {
+                           state_.recording = recording;
+                           update();
+                       },
+                   .releaseTaken =
+                       [this] {
+                           state_.buttonPressed = false;
+                       }}) {
     // Every pixel comes from the skin: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
-    editor_ = std::make_unique<macro::MacroEditor>(ctx_.settings.macros, ctx_.settings.macroLock,
-                                                   [this] { return int(ctx_.settings.language); });
 }
 
 CKOV_GMouseDlg::~CKOV_GMouseDlg() {
-    StopRecording();
+    macroPanel_.stopRecording();
     stopWorkers();
 }
 
@@ -66,18 +70,20 @@ bool CKOV_GMouseDlg::initialise() {
     loadMacroLibraries(ctx_);
     loadMenus();
 
-    tray_ = std::make_unique<ui::TrayIcon>(appIcon(), qs(kWindowTitle));
-    connect(tray_.get(), &ui::TrayIcon::doubleClicked, this, &CKOV_GMouseDlg::ShowFromTray);
-    // Queued: "Exit Driver" removes the icon, which must not happen inside its own click.
-    connect(tray_.get(), &ui::TrayIcon::menuRequested, this, &CKOV_GMouseDlg::OnTrayMenu,
-            Qt::QueuedConnection);
+    tray_ = std::make_unique<TrayController>(
+        ctx_, TrayController::Hooks{.showWindow = [this] { ShowFromTray(); },
+                                    .showPlugInMessage = [this] { ShowPlugInMessage(); },
+                                    .exitProgram =
+                                        [this](int code) {
+                                            ExitProgram(code);
+                                        }});
     device::DeviceContext& device = *ctx_.device;
     watcher_ = std::make_unique<DeviceWatcher>(*device.backend, device.link);
-    connect(watcher_.get(), &DeviceWatcher::mouseArrived, this, &CKOV_GMouseDlg::OnMouseArrived);
-    connect(watcher_.get(), &DeviceWatcher::mouseRemoved, this, &CKOV_GMouseDlg::OnMouseRemoved);
+    connect(watcher_.get(), &DeviceWatcher::mouseArrived, this, &CKOV_GMouseDlg::onMouseArrived);
+    connect(watcher_.get(), &DeviceWatcher::mouseRemoved, this, &CKOV_GMouseDlg::onMouseRemoved);
     power_ = std::make_unique<ui::PowerMonitor>();
     connect(power_.get(), &ui::PowerMonitor::powerBroadcast, this,
-            &CKOV_GMouseDlg::OnPowerBroadcast);
+            &CKOV_GMouseDlg::onPowerBroadcast);
 
     // A mouse whose command collection cannot be opened (no permission, say) cannot be
     // configured: it counts as absent, and the message says why.
@@ -92,7 +98,7 @@ bool CKOV_GMouseDlg::initialise() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     pushSettings();
-    AddTrayIcon();
+    tray_->AddTrayIcon();
     show();
     if (options_.takeHostButtonsLock && !hostButtons_)
         ctx_.dialogs->message(this, qs(kHostButtonsElsewhere.of(ctx_.settings.language)), {});
@@ -121,7 +127,7 @@ void CKOV_GMouseDlg::startHostButtons() {
 
 bool CKOV_GMouseDlg::loadLayouts() {
     const Status loaded =
-        skin::LoadSkinLayouts(ctx_.layout, ctx_.profiles, ctx_.paths, ctx_.settings.language);
+        skin::loadSkinLayouts(ctx_.layout, ctx_.profiles, ctx_.paths, ctx_.settings.language);
     if (loaded)
         return true;
     std::fprintf(stderr, "zantor: %s\n", loaded.error().message.c_str());
@@ -140,7 +146,7 @@ void CKOV_GMouseDlg::loadMenus() {
 }
 
 void CKOV_GMouseDlg::applyShape() {
-    shape_ = ShapeFromMask(ctx_.paths.maskFile(), ctx_.layout);
+    shape_ = shapeFromMask(ctx_.paths.maskFile(), ctx_.layout);
     setFixedSize(shape_.size);
     if (shape_.masked)
         setMask(shape_.region);
@@ -149,28 +155,18 @@ void CKOV_GMouseDlg::applyShape() {
 }
 
 void CKOV_GMouseDlg::pushSettings() {
-    if (controls_ && state_.page == Page::Advanced)
-        editor_->ReadRepeatCount(controls_->repeatField->text().toStdString());
+    macroPanel_.takeRepeatCount();
     device::PushSettings(ctx_.settings, ctx_.paths, *ctx_.device, *ctx_.desktop,
                          device::PushHooks{.repaint = [this] {
                              update();
                          }});
 }
 
-void CKOV_GMouseDlg::AddTrayIcon() {
-    if (tray_)
-        tray_->add();
-}
-
-void CKOV_GMouseDlg::RemoveTrayIcon() {
-    if (tray_)
-        tray_->remove();
-}
-
 void CKOV_GMouseDlg::HideToTray() {
-    CloseFunctionMenu();
-    StopRecording();
-    AddTrayIcon();
+    closeFunctionMenu();
+    macroPanel_.stopRecording();
+    if (tray_)
+        tray_->AddTrayIcon();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Hidden without a tray there would be no way back but starting the program again.
         if (!trayMissingReported_)
@@ -194,8 +190,9 @@ void CKOV_GMouseDlg::ShowFromTray() {
 void CKOV_GMouseDlg::ExitProgram(int exitCode) {
     if (ended_)
         return;
-    CloseFunctionMenu();
-    RemoveTrayIcon();
+    closeFunctionMenu();
+    if (tray_)
+        tray_->RemoveTrayIcon();
     if (ctx_.device && ctx_.device->link.writeOpen())
         ctx_.device->commands.SendHostExit();
     ended_ = true;
@@ -218,46 +215,16 @@ void CKOV_GMouseDlg::InvalidatePage() {
         update();
 }
 
-void CKOV_GMouseDlg::OnTrayMenu(QPoint globalPosition) {
-    QMenu* menu = ctx_.trayMenu.popup();
-    if (!menu)
-        return;
-    if (const QAction* chosen = menu->exec(globalPosition))
-        OnTrayCommand(chosen->data().toInt());
-}
-
-void CKOV_GMouseDlg::OnTrayCommand(int id) {
-    switch (id) {
-    case skin::kShowWindowEnglish:
-    case skin::kShowWindowKorean:
-        if (ctx_.device->link.connected())
-            ShowFromTray();
-        else
-            ShowPlugInMessage();
-        break;
-    case skin::kExitDriverEnglish:
-    case skin::kExitDriverKorean:
-        if (const Status saved = saveConfig(ctx_.settings, ctx_.paths.configFile(),
-                                            ctx_.settings.currentConfig, true);
-            !saved)
-            std::fprintf(stderr, "zantor: %s\n", saved.error().message.c_str());
-        ExitProgram(kExitOk);
-        break;
-    default:
-        break;
-    }
-}
-
-void CKOV_GMouseDlg::OnMouseArrived() {
+void CKOV_GMouseDlg::onMouseArrived() {
     ShowFromTray();
 }
 
-void CKOV_GMouseDlg::OnMouseRemoved() {
+void CKOV_GMouseDlg::onMouseRemoved() {
     state_.hovers.main = kNoHover;
     HideToTray();
 }
 
-void CKOV_GMouseDlg::OnPowerBroadcast() {
+void CKOV_GMouseDlg::onPowerBroadcast() {
     pushSettings();
 }
 
@@ -270,7 +237,7 @@ void CKOV_GMouseDlg::stopWorkers() {
 Hovers CKOV_GMouseDlg::hoversAt(QPoint position) const {
     if (!rect().contains(position) || !shape_.region.contains(position))
         return Hovers{};
-    return ComputeHovers(position.x(), position.y(), state_.page, ctx_.layout,
+    return computeHovers(position.x(), position.y(), state_.page, ctx_.layout,
                          ctx_.settings.config);
 }
 
@@ -287,7 +254,7 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Settings& s = ctx_.settings;
     const PaintInput input{state_, s.config, ctx_.layout, s.macros, s.currentConfig, s.language};
-    RenderPlan(painter, PlanPage(input), images_, ctx_.fonts.small.of(s.language), shape_.size);
+    renderPlan(painter, planPage(input), images_, ctx_.fonts.small.of(s.language), shape_.size);
     if (!firstFrameReported_) {
         firstFrameReported_ = true;
         if (options_.quitAfterFirstFrame) {
@@ -312,7 +279,7 @@ void CKOV_GMouseDlg::leaveEvent(QEvent*) {
 }
 
 void CKOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
-    if (captureKey(event, true))
+    if (macroPanel_.captureKey(event, true))
         return;
     // Keys that close a dialog never close this window.
     switch (event->key()) {
@@ -325,6 +292,31 @@ void CKOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void CKOV_GMouseDlg::keyReleaseEvent(QKeyEvent* event) {
+    if (!macroPanel_.captureKey(event, false))
+        QWidget::keyReleaseEvent(event);
+}
+
+void CKOV_GMouseDlg::hideEvent(QHideEvent* event) {
+    macroPanel_.stopRecording(); // never leave the keyboard grabbed behind a hidden window
+    QWidget::hideEvent(event);
+}
+
+bool CKOV_GMouseDlg::event(QEvent* event) {
+    if (macroPanel_.recording()) {
+        // Shortcuts and Tab focus moves would take keys from the recording.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void CKOV_GMouseDlg::closeEvent(QCloseEvent* event) {

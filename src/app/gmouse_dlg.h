@@ -3,11 +3,11 @@
 #include "app/app_context.h"
 #include "app/click_table.h"
 #include "app/lighting_preview.h"
+#include "app/macro_editor_panel.h"
 #include "app/page_state.h"
 #include "app/skin_image_cache.h"
 #include "app/window_shape.h"
 #include "device/host_buttons.h"
-#include "macro/macro_editor.h"
 #include "platform/system/user_lock.h"
 #include "skin/function_menu.h"
 #include "skin/menu_dlg.h"
@@ -21,17 +21,18 @@
 
 namespace zantor::ui {
 class PowerMonitor;
-class TrayIcon;
 } // namespace zantor::ui
 
 namespace zantor::app {
 
 class DeviceWatcher;
-struct MacroEditorControls;
+class TrayController;
 
 // The main window: frameless, shaped by the skin's mask, painted from the skin's images, with
 // a tray icon while the program runs. It starts up in initialise() and ends through
-// ExitProgram(), after which the caller stops its threads with stopWorkers().
+// ExitProgram(), after which the caller stops its threads with stopWorkers(). It paints its
+// pages and carries out their clicks; the macro editor on the advanced page and the tray icon
+// are parts of their own.
 class CKOV_GMouseDlg final : public QWidget {
     Q_OBJECT
 public:
@@ -48,8 +49,6 @@ public:
     // (no mouse, or the skin's layout is missing); exitCode() then says how.
     bool initialise();
 
-    void AddTrayIcon();
-    void RemoveTrayIcon();
     void HideToTray();
     void ShowFromTray();
     // Removes the tray icon, tells the mouse the host program ends (when its command
@@ -59,12 +58,9 @@ public:
     // Repaints the page: on the advanced page all but the macro editor's controls.
     void InvalidatePage();
 
-    // A command of the tray menu (Show Window, Exit Driver, in either language).
-    void OnTrayCommand(int id);
-    void OnTrayMenu(QPoint globalPosition);
-    void OnMouseArrived();
-    void OnMouseRemoved();
-    void OnPowerBroadcast();
+    void onMouseArrived();
+    void onMouseRemoved();
+    void onPowerBroadcast();
 
     // Ends the host-side button threads and the lighting preview; waits for them.
     void stopWorkers();
@@ -74,31 +70,16 @@ public:
     const PageState& pageState() const { return state_; }
     const WindowShape& shape() const { return shape_; }
     bool hostButtonsRunning() const { return hostButtons_ != nullptr; }
-    ui::TrayIcon* trayIcon() const { return tray_.get(); }
+    // Null until start-up reaches the tray.
+    TrayController* tray() const { return tray_.get(); }
+    MacroEditorPanel& macroPanel() { return macroPanel_; }
     // The open drop-down menu of a button slot, or null.
     skin::CMenuDlg* functionMenu() const { return menu_; }
 
     // Chooses the function of button slot `slot` (20...25): confirms first when the button is
     // the only primary click, then opens the drop-down menu under the slot.
     void OpenFunctionMenu(int slot);
-    void CloseFunctionMenu();
-
-    // The macro editor (gmouse_dlg_macros.cpp).
-    macro::MacroEditor& macroEditor() { return *editor_; }
-    // Null until the advanced page was first shown.
-    MacroEditorControls* editorControls() const { return controls_.get(); }
-    // An advanced-page hot spot 0…7: import, export, add, delete, record, save, the two modes.
-    void OnMacroEditorEntry(int entry);
-    // Where a right click at `position` (event list viewport) puts the event list's context
-    // menu: the working row is selected; true when the menu is to be shown there.
-    bool PrepareEventListMenu(QPoint position);
-    // The context after the menu closed: selection, macro and event the commands act on.
-    void FinishEventListMenu();
-    void OnEventListCommand(int id);
-    void ShowEventListMenu(QPoint position);
-    void RefreshMacroEditor();
-    // Stops a running recording and lets the keyboard go.
-    void StopRecording();
+    void closeFunctionMenu();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -123,7 +104,7 @@ private:
     void setHovers(const Hovers& hovers);
     Hovers hoversAt(QPoint position) const;
 
-    // Click handling (gmouse_dlg_clicks.cpp).
+    // Click handling and the button-function menu (gmouse_dlg_clicks.cpp).
     void carryOut(const Click& click, QPoint position);
     void ShowMainPage();
     void ShowAdvancedPage();
@@ -141,27 +122,12 @@ private:
     void openWebSite();
     void previewTick();
 
-    // The macro editor's commands.
-    void showEditorControls(bool shown);
-    void syncEditor();
-    void pullEditorFields();
-    void showEditorMessage(macro::EditorMessage message);
-    void ImportMacroLibrary();
-    void ExportMacroLibrary();
-    void SaveMacros();
-    void ToggleRecording();
-    bool grabKeys();
-    void releaseKeys();
-    // A key stroke while recording; false when no recording runs.
-    bool captureKey(QKeyEvent* event, bool down);
-    void OnDelayEdited(int row, const QString& text, bool keep);
-
     AppContext& ctx_;
     Options options_;
     PageState state_;
     SkinImageCache images_;
     WindowShape shape_;
-    std::unique_ptr<ui::TrayIcon> tray_;
+    std::unique_ptr<TrayController> tray_;
     std::unique_ptr<DeviceWatcher> watcher_;
     std::unique_ptr<ui::PowerMonitor> power_;
     std::optional<UserLock> hostButtonsLock_;
@@ -175,9 +141,7 @@ private:
     QPointer<skin::CMenuDlg> menu_;
     // Moving the window ourselves where the window manager does not (or there is none).
     std::optional<QPoint> dragOffset_;
-    std::unique_ptr<macro::MacroEditor> editor_;
-    std::unique_ptr<MacroEditorControls> controls_;
-    bool keysGrabbed_ = false;
+    MacroEditorPanel macroPanel_;
 };
 
 } // namespace zantor::app

@@ -1,14 +1,18 @@
-// The main window's left-button presses and releases, and the commands they carry out.
+// The main window's left-button presses and releases, the commands they carry out, and the
+// drop-down menu that chooses a mouse button's function, with its warning.
 #include "app/gmouse_dlg.h"
 
 #include "app/hit_test.h"
 #include "app/ui_texts.h"
+#include "config/advanced_hot_spots.h"
 #include "config/config_file.h"
 #include "config/exchange.h"
 #include "config/language.h"
+#include "config/main_hot_spots.h"
 #include "device/settings_push.h"
 #include "platform/log.h"
 #include "skin/skin_loader.h"
+#include "skin/warning_dlg.h"
 
 #include <QMouseEvent>
 #include <QUrl>
@@ -21,13 +25,13 @@ void CKOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {
     // Presses outside the window's shape are not the window's (synthetic ones still arrive).
     if (event->button() != Qt::LeftButton || !shape_.region.contains(position))
         return;
-    CloseFunctionMenu();
+    closeFunctionMenu();
     setHovers(hoversAt(position));
     if (state_.hovers.any()) {
         state_.buttonPressed = true;
         update();
     }
-    const Click click = DecidePress(state_.page, state_.hovers);
+    const Click click = decidePress(state_.page, state_.hovers);
     if (click.command == Command::Drag)
         startDrag(event->globalPosition().toPoint());
     else
@@ -42,24 +46,25 @@ void CKOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
     // The entry under the pointer now, which need not be the one pressed; none outside.
     setHovers(hoversAt(event->position().toPoint()));
     update();
-    carryOut(DecideRelease(state_.page, state_.hovers.main), event->position().toPoint());
+    carryOut(decideRelease(state_.page, state_.hovers.main), event->position().toPoint());
 }
 
 void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
     // Any other command ends a recording first: none of them is to run with the keyboard
     // grabbed, and loads would replace the macro being recorded.
-    const bool recordButton = click.command == Command::MacroEditor && click.argument == 4;
+    const bool recordButton =
+        click.command == Command::MacroEditor && click.argument == advanced_spots::kRecord;
     if (state_.recording && click.command != Command::None && !recordButton)
-        StopRecording();
+        macroPanel_.stopRecording();
     switch (click.command) {
     case Command::None:
     case Command::Drag:
         return;
     case Command::MacroEditor:
-        OnMacroEditorEntry(click.argument);
+        macroPanel_.onMacroEditorEntry(click.argument);
         return;
     case Command::FunctionMenu:
-        OpenFunctionMenu(skin::kFirstButtonSlot + click.argument);
+        OpenFunctionMenu(main_spots::kButtonSlots.at(click.argument));
         return;
     case Command::ShowMain:
         ShowMainPage();
@@ -108,14 +113,14 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
         openWebSite();
         return;
     default:
-        if (ApplyConfigEdit(click, ctx_.settings.config, position.x(), ctx_.layout))
+        if (applyConfigEdit(click, ctx_.settings.config, position.x(), ctx_.layout))
             update();
         return;
     }
 }
 
 void CKOV_GMouseDlg::ShowMainPage() {
-    showEditorControls(false);
+    macroPanel_.setShown(false);
     state_.page = Page::Main;
     preview_.setPageShown(false, {});
     update();
@@ -124,23 +129,23 @@ void CKOV_GMouseDlg::ShowMainPage() {
 void CKOV_GMouseDlg::ShowAdvancedPage() {
     state_.page = Page::Advanced;
     preview_.setPageShown(false, {});
-    showEditorControls(true);
+    macroPanel_.setShown(true);
     update();
 }
 
 void CKOV_GMouseDlg::ShowColourPage() {
-    showEditorControls(false);
+    macroPanel_.setShown(false);
     state_.page = Page::Colour;
     if (!preview_.running())
         state_.preview.colour = 0;
-    preview_.setPageShown(true, PreviewInterval(ctx_.settings.config));
+    preview_.setPageShown(true, previewInterval(ctx_.settings.config));
     update();
 }
 
 void CKOV_GMouseDlg::previewTick() {
     if (state_.page != Page::Colour)
         return;
-    state_.preview = NextPreviewLook(state_.preview, ctx_.settings.config);
+    state_.preview = nextPreviewLook(state_.preview, ctx_.settings.config);
     InvalidatePage();
 }
 
@@ -180,7 +185,7 @@ void CKOV_GMouseDlg::chooseConfig(int n) {
     Settings& s = ctx_.settings;
     s.currentConfig = n;
     loadConfig(s, ctx_.paths.configFile(), n, false);
-    RefreshMacroEditor();
+    macroPanel_.RefreshMacroEditor();
     update();
 }
 
@@ -195,7 +200,7 @@ void CKOV_GMouseDlg::importConfig() {
     state_.buttonPressed = false;
     if (file)
         ::zantor::importConfig(ctx_.settings, file->toStdString());
-    RefreshMacroEditor();
+    macroPanel_.RefreshMacroEditor();
     update();
 }
 
@@ -216,7 +221,7 @@ void CKOV_GMouseDlg::factoryReset() {
     resetToFactory(s, ctx_.paths.configFile(), ctx_.paths.macroFile(s.language),
                    FactoryResetHooks{.afterReload =
                                          [this] {
-                                             RefreshMacroEditor();
+                                             macroPanel_.RefreshMacroEditor();
                                              update();
                                          },
                                      .pushSettings =
@@ -233,16 +238,56 @@ void CKOV_GMouseDlg::switchLanguage(int language) {
     setWindowTitle(qs(kWindowTitle));
     // Changed skin images show from now on; the hot spots may have moved.
     images_.clear();
-    shape_.repaintRegion = RepaintRegionOf(shape_.region, ctx_.layout);
+    shape_.repaintRegion = repaintRegionOf(shape_.region, ctx_.layout);
     state_.hovers = Hovers{};
     if (state_.page == Page::Advanced)
-        showEditorControls(true); // the new layout's rectangles, font and macro library
+        macroPanel_.setShown(true); // the new layout's rectangles, font and macro library
     update();
 }
 
 void CKOV_GMouseDlg::openWebSite() {
     if (!ctx_.dialogs->openUrl(QUrl(qs(kWebSiteAddress))))
         logDebug("no program opened %s", std::string(kWebSiteAddress).c_str());
+}
+
+void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
+    if (!main_spots::kButtonSlots.contains(slot))
+        return;
+    closeFunctionMenu();
+    const Settings& s = ctx_.settings;
+    const skin::SkinButton& spot = ctx_.layout.mainButtons[std::size_t(slot)];
+    menuState_.slot = slot;
+    const QPoint anchor = mapToGlobal(QPoint(spot.x, spot.y + spot.height));
+    menuState_.anchorX = anchor.x();
+    menuState_.anchorY = anchor.y();
+    // The release of this press goes to the warning or the menu, not to this window.
+    state_.buttonPressed = false;
+    update();
+
+    const int button = menuState_.button();
+    if (skin::needsFunctionWarning(s.config, button) &&
+        skin::ShowFunctionWarning(ctx_.paths.skinsDir(), ctx_.layout.warningButtons,
+                                  ctx_.fonts.large.of(s.language), anchor,
+                                  this) == skin::kWarningCancel)
+        return;
+
+    skin::MenuContent content{ctx_.paths.skinsDir(), ctx_.fonts.small.of(s.language),
+                              ctx_.layout.functionNames, skin::userMacroNames(s.macros)};
+    // A choice only edits the configuration; saving and sending are the save and apply spots'.
+    menu_ = new skin::CMenuDlg(
+        std::move(content),
+        [this, button](int code) {
+            ctx_.settings.config.setButtonFunction(button, code);
+            update();
+        },
+        this);
+    menu_->openAt(anchor);
+}
+
+void CKOV_GMouseDlg::closeFunctionMenu() {
+    if (menu_)
+        menu_->close();
+    menu_ = nullptr;
 }
 
 } // namespace zantor::app

@@ -12,7 +12,7 @@ constexpr int kSlowestInterval = 1200, kIntervalStep = 200, kFastestSpeed = 5;
 
 } // namespace
 
-PreviewLook NextPreviewLook(PreviewLook look, const MouseConfig& config) {
+PreviewLook nextPreviewLook(PreviewLook look, const MouseConfig& config) {
     if (config.ledType != kColourCycleMode || !look.off)
         return PreviewLook{look.colour, true};
     int colour = std::clamp(look.colour, 0, kCycleColourCount - 1);
@@ -24,7 +24,7 @@ PreviewLook NextPreviewLook(PreviewLook look, const MouseConfig& config) {
     return PreviewLook{look.colour, false};
 }
 
-std::chrono::milliseconds PreviewInterval(const MouseConfig& config) {
+std::chrono::milliseconds previewInterval(const MouseConfig& config) {
     const int speed = std::min<int>(config.ledCycleTime, kFastestSpeed);
     return std::chrono::milliseconds(kSlowestInterval - kIntervalStep * speed);
 }

@@ -19,10 +19,10 @@ namespace zantor::app {
 // One step of the colour page's preview: with the colour-cycle mode it alternates between the
 // unlit picture and the next colour that is on (keeping the colour when none is on); with any
 // other mode it stays unlit.
-PreviewLook NextPreviewLook(PreviewLook look, const MouseConfig& config);
+PreviewLook nextPreviewLook(PreviewLook look, const MouseConfig& config);
 // How long each look lasts: 1200 ms at speed 0 down to 200 ms at speed 5 (a speed outside
 // 0…5 from a file counts as the nearest one).
-std::chrono::milliseconds PreviewInterval(const MouseConfig& config);
+std::chrono::milliseconds previewInterval(const MouseConfig& config);
 
 // The thread that animates the preview while the colour page is shown. It owns no window
 // state: each tick is handed to `tick`, which runs on the window's thread (posted there), steps

@@ -34,6 +34,6 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     if (options->render)
-        return RenderPageToFile(*options);
+        return renderPageToFile(*options);
     return CKOV_GMouseApp(*options).InitInstance();
 }

@@ -1,6 +1,9 @@
 #include "app/page_plan.h"
 
 #include "app/hit_test.h"
+#include "config/advanced_hot_spots.h"
+#include "config/colour_hot_spots.h"
+#include "config/main_hot_spots.h"
 #include "config/mouse_config.h"
 #include "macro/macro_tables.h"
 #include "protocol/command_set.h"
@@ -16,27 +19,11 @@ namespace {
 
 using skin::SkinButton;
 
-// Main layout.
-constexpr int kConfigButtonBase = 3; // configuration n is entry n + 3
-constexpr int kLastFrameEntry = 19;
-constexpr int kKoreanButton = 17, kEnglishButton = 18;
-constexpr int kFirstSlot = 20, kLastSlot = 25;
-constexpr int kSlotHighlightOffset = 118; // slot 20…25 lights part 138…143 of the mouse
-constexpr int kWheelStandard = 32, kWheelAlternate = 33;
-constexpr int kFirstSwatch = 41, kFirstEnableMark = 47, kFirstLevelSelector = 60;
-constexpr int kMainCaptionCount = 59;
-// Advanced layout.
-constexpr int kRecordButton = 4, kRepeatCountMark = 6, kWhileHeldMark = 7;
-constexpr int kFirstPointerSpeed = 8, kFirstWheelSpeed = 18, kFireSlider = 30;
-constexpr int kFireReadout = 33, kFirstPollingRate = 34, kAdvancedTitle = 52;
-constexpr int kSpeedChoices = 10, kPollingRates = 4;
-constexpr int kAdvancedCaptionCount = 72;
-// Colour layout.
-constexpr int kFirstLedType = 7, kLedTypes = 4, kSlowestSpeed = 16, kLedSpeeds = 6;
-constexpr int kDpiReadout = 18, kPreview = 32;
-constexpr int kColourCaptionCount = 51;
+namespace ms = main_spots;
+namespace as = advanced_spots;
+namespace cs = colour_spots;
 
-constexpr std::array<int, 3> kTabOfPage{9, 10, 11};
+constexpr std::array<int, 3> kTabOfPage{ms::kMainTab, ms::kAdvancedTab, ms::kColourTab};
 
 struct RecordCaption {
     std::string_view idle, recording;
@@ -99,24 +86,32 @@ private:
             return;
         if (!in_.state.buttonPressed)
             copy(images_.over, table[std::size_t(hover)]);
-        else if (!(in_.state.page == Page::Advanced && hover == kFireSlider))
+        else if (!(in_.state.page == Page::Advanced && hover == as::kFireSlider))
             copy(images_.down, table[std::size_t(hover)]);
     }
 
+    // The chosen one of a row of choices; a value a file put out of range lights nothing rather
+    // than a neighbouring control.
+    void advancedChoice(SpotRange choices, int value) {
+        if (inRange(value, choices.count))
+            copy(images_.down, advanced(choices.at(value)));
+    }
+
+    // The part of the mouse picture whose button's slot the pointer is over.
     void slotHighlight() {
         const int hover = in_.state.hovers.main;
-        if (hover >= kFirstSlot && hover <= kLastSlot)
-            copy(images_.over, main(hover + kSlotHighlightOffset));
+        if (ms::kButtonSlots.contains(hover))
+            copy(images_.over, main(ms::kMouseParts.at(hover - ms::kButtonSlots.first)));
     }
 
     void mainPage() {
         hovered(layout_.mainButtons, in_.state.hovers.main);
-        copy(images_.down, main(kFirstLevelSelector + c_.activeDpiLevel()));
+        copy(images_.down, main(ms::kDpiLevelSelectors.at(c_.activeDpiLevel())));
         slotHighlight();
         for (int level = 0; level < kDpiLevelCount; ++level) {
             const std::uint32_t colour = c_.dpiDisplayColour[std::size_t(level)];
-            fill(main(kFirstSwatch + level).rect(), colour);
-            const int first = kFirstStepCell + kDpiStepCount * level;
+            fill(main(ms::kDpiSwatches.at(level)).rect(), colour);
+            const int first = ms::kStepCells.at(kDpiStepCount * level);
             const int last =
                 std::min(c_.dpiStepCell[std::size_t(level)], first + kDpiStepCount - 1);
             for (int cell = first; cell <= last; ++cell) {
@@ -124,25 +119,21 @@ private:
                 fill(skin::rectOf(b.x + 1, b.y + 1, b.width - 2, b.height - 1), colour);
             }
             if (c_.dpiEnabled[std::size_t(level)])
-                copy(images_.down, main(kFirstEnableMark + level));
+                copy(images_.down, main(ms::kDpiEnableMarks.at(level)));
             slotHighlight();
         }
-        copy(images_.down, main(c_.wheelStatus == 0 ? kWheelStandard : kWheelAlternate));
+        copy(images_.down, main(ms::kWheelChoices.at(c_.wheelStatus == 0 ? 0 : 1)));
     }
 
     void advancedPage() {
         hovered(layout_.advanceButtons, in_.state.hovers.advanced);
         if (in_.state.recording)
-            copy(images_.down, advanced(kRecordButton));
-        // Values a file put out of range light nothing rather than a neighbouring control.
-        if (inRange(c_.pointerSpeed, kSpeedChoices))
-            copy(images_.down, advanced(kFirstPointerSpeed + c_.pointerSpeed));
-        if (inRange(c_.wheelSpeed, kSpeedChoices))
-            copy(images_.down, advanced(kFirstWheelSpeed + c_.wheelSpeed));
-        if (inRange(c_.pollingRate, kPollingRates))
-            copy(images_.down, advanced(kFirstPollingRate + c_.pollingRate));
-        copy(images_.down, advanced(kAdvancedTitle));
-        const SkinButton& slider = advanced(kFireSlider);
+            copy(images_.down, advanced(as::kRecord));
+        advancedChoice(as::kPointerSpeeds, c_.pointerSpeed);
+        advancedChoice(as::kWheelSpeeds, c_.wheelSpeed);
+        advancedChoice(as::kPollingRates, c_.pollingRate);
+        copy(images_.down, advanced(as::kEditorTitle));
+        const SkinButton& slider = advanced(as::kFireSlider);
         const int fire = std::clamp(c_.fireTime, 0, kMaxFireTime);
         copy(images_.down,
              skin::rectOf(slider.x, slider.y, int(std::int64_t{slider.width} * fire / kMaxFireTime),
@@ -151,78 +142,82 @@ private:
         if (inRange(selected, int(macro::MAX_USER_MACROS))) {
             const auto mode = in_.macros.userMacros[std::size_t(selected)].mode;
             if (mode & macro::MACRO_WHILE_HELD)
-                copy(images_.down, advanced(kWhileHeldMark));
+                copy(images_.down, advanced(as::kRepeatWhileHeldMode));
             if (mode & macro::MACRO_REPEAT)
-                copy(images_.down, advanced(kRepeatCountMark));
+                copy(images_.down, advanced(as::kRepeatCountMode));
         }
     }
 
     void colourPage() {
         hovered(layout_.colorButtons, in_.state.hovers.colour);
-        if (inRange(c_.ledType, kLedTypes))
-            copy(images_.down, colour(kFirstLedType + c_.ledType));
-        if (c_.ledType <= 1 && inRange(c_.ledCycleTime, kLedSpeeds))
-            copy(images_.down, colour(kSlowestSpeed - c_.ledCycleTime));
+        if (inRange(c_.ledType, cs::kLedTypes.count))
+            copy(images_.down, colour(cs::kLedTypes.at(c_.ledType)));
+        if (c_.ledType <= 1 && inRange(c_.ledCycleTime, cs::kLedSpeeds.count))
+            copy(images_.down, colour(cs::kLedSpeeds.last() - c_.ledCycleTime));
         for (int i = 0; i < kCycleColourCount; ++i)
             if (c_.cycleColourOn[std::size_t(i)])
-                copy(images_.down, colour(i));
+                copy(images_.down, colour(cs::kCycleColours.at(i)));
         const PreviewLook look = in_.state.preview;
         copy(look.off || !inRange(look.colour, kCycleColourCount)
                  ? skin::kPreviewOffImage
                  : skin::kPreviewColourImages[std::size_t(look.colour)],
-             colour(kPreview));
+             colour(cs::kPreview));
     }
 
     void sharedFrame() {
         const int tab = kTabOfPage[std::size_t(in_.state.page)];
         const int hover = in_.state.hovers.main;
-        for (int i = 0; i <= kLastFrameEntry; ++i) {
-            if (i == in_.currentConfig + kConfigButtonBase)
+        // The frame with the web-site button, which is drawn on every page.
+        for (int i = ms::kSharedFrame.first; i <= ms::kWebSite; ++i) {
+            // Configuration 0 (a file without CurConfig) lights the entry before the first.
+            if (i == ms::kConfigButtons.at(in_.currentConfig - 1))
                 copy(images_.down, main(i));
             else if (i == hover)
                 copy(in_.state.buttonPressed ? images_.down : images_.over, main(i));
-            else if (i == tab || (i == kKoreanButton && in_.language == 0) ||
-                     (i == kEnglishButton && in_.language == 1))
+            else if (i == tab || (ms::kLanguageButtons.contains(i) &&
+                                  i == ms::kLanguageButtons.at(in_.language)))
                 copy(images_.down, main(i));
         }
     }
 
     void captions() {
         const auto centred = PaintOp::Kind::Text;
-        const int count = in_.state.page == Page::Main       ? kMainCaptionCount
-                          : in_.state.page == Page::Advanced ? kAdvancedCaptionCount
-                                                             : kColourCaptionCount;
+        const int count = in_.state.page == Page::Main       ? ms::kCaptionCount
+                          : in_.state.page == Page::Advanced ? as::kCaptionCount
+                                                             : cs::kCaptionCount;
+        // Past the shared frame, the captions of the page's own layout.
+        const int own = ms::kSharedFrame.count;
         for (int t = 0; t < count; ++t) {
-            if (in_.state.page == Page::Main && t >= kFirstSlot && t <= kLastSlot)
-                text(PaintOp::Kind::TextLeft, main(t), slotName(t - kFirstSlot));
-            else if (t < int(kSharedFrameCount) || in_.state.page == Page::Main)
+            if (in_.state.page == Page::Main && ms::kButtonSlots.contains(t))
+                text(PaintOp::Kind::TextLeft, main(t), slotName(t - ms::kButtonSlots.first));
+            else if (t < own || in_.state.page == Page::Main)
                 text(centred, main(t), main(t).caption);
             else if (in_.state.page == Page::Colour)
-                colourCaption(t - int(kSharedFrameCount));
+                colourCaption(t - own);
             else
-                advancedCaption(t - int(kSharedFrameCount));
+                advancedCaption(t - own);
         }
     }
 
     std::string slotName(int button) const {
-        return skin::FunctionDisplayName(c_.buttonFunction[std::size_t(button)],
-                                         layout_.functionNames, skin::UserMacroNames(in_.macros));
+        return skin::functionDisplayName(c_.buttonFunction[std::size_t(button)],
+                                         layout_.functionNames, skin::userMacroNames(in_.macros));
     }
 
     void colourCaption(int j) {
-        if (j == kDpiReadout)
+        if (j == cs::kDpiReadout)
             text(PaintOp::Kind::Text, colour(j),
-                 std::to_string(DpiDisplayNumber(c_.dpiStepIndex(c_.activeDpiLevel()))));
+                 std::to_string(dpiDisplayNumber(c_.dpiStepIndex(c_.activeDpiLevel()))));
         else
             text(PaintOp::Kind::Text, colour(j), colour(j).caption);
     }
 
     void advancedCaption(int j) {
         std::string caption = advanced(j).caption;
-        if (j == kRecordButton) {
+        if (j == as::kRecord) {
             const RecordCaption& names = in_.language == 0 ? kRecordKorean : kRecordEnglish;
             caption = in_.state.recording ? names.recording : names.idle;
-        } else if (j == kFireReadout) {
+        } else if (j == as::kFireReadout) {
             caption = std::to_string(c_.fireTime) + "ms";
         }
         text(PaintOp::Kind::Text, advanced(j), std::move(caption));
@@ -237,11 +232,11 @@ private:
 
 } // namespace
 
-int DpiDisplayNumber(int dpiStep) {
+int dpiDisplayNumber(int dpiStep) {
     return protocol::kDpiStepResolutions[std::size_t(std::clamp(dpiStep, 0, kDpiStepCount - 1))];
 }
 
-PagePlan PlanPage(const PaintInput& input) {
+PagePlan planPage(const PaintInput& input) {
     return Planner(input).run();
 }
 

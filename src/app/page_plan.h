@@ -54,9 +54,9 @@ struct PaintInput {
 
 // The whole picture of the page `input.state.page`: its hot spots in their hover, pressed and
 // selected looks, the values of the configuration, the shared frame and every caption.
-PagePlan PlanPage(const PaintInput& input);
+PagePlan planPage(const PaintInput& input);
 
 // The resolution shown for a DPI setting; a setting outside 0…11 shows the nearest one.
-int DpiDisplayNumber(int dpiStep);
+int dpiDisplayNumber(int dpiStep);
 
 } // namespace zantor::app

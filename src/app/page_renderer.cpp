@@ -16,7 +16,7 @@ QColor colourOf(std::uint32_t bgr) {
 
 } // namespace
 
-void RenderPlan(QPainter& painter, const PagePlan& plan, SkinImageCache& images,
+void renderPlan(QPainter& painter, const PagePlan& plan, SkinImageCache& images,
                 const QFont& captionFont, QSize size) {
     const QRect canvas(QPoint(0, 0), size);
     const QImage& background = images.image(plan.background);

@@ -16,7 +16,7 @@ inline constexpr unsigned kPlainFillRgb = 0x1C2026;
 
 // Paints a plan onto `painter`, from (0, 0) in `size`: the background image (or a plain fill
 // where it is missing), then every step. A copy from a missing image leaves what is below it.
-void RenderPlan(QPainter& painter, const PagePlan& plan, SkinImageCache& images,
+void renderPlan(QPainter& painter, const PagePlan& plan, SkinImageCache& images,
                 const QFont& captionFont, QSize size);
 
 } // namespace zantor::app

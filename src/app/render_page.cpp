@@ -16,7 +16,7 @@
 
 namespace zantor::app {
 
-QImage ComposePage(const AppContext& context, const PageState& state, SkinImageCache& images,
+QImage composePage(const AppContext& context, const PageState& state, SkinImageCache& images,
                    const WindowShape& shape) {
     QImage image(shape.size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -24,11 +24,11 @@ QImage ComposePage(const AppContext& context, const PageState& state, SkinImageC
     painter.setClipRegion(shape.region);
     const Settings& s = context.settings;
     const PaintInput input{state, s.config, context.layout, s.macros, s.currentConfig, s.language};
-    RenderPlan(painter, PlanPage(input), images, context.fonts.small.of(s.language), shape.size);
+    renderPlan(painter, planPage(input), images, context.fonts.small.of(s.language), shape.size);
     return image;
 }
 
-int RenderPageToFile(const AppOptions& options) {
+int renderPageToFile(const AppOptions& options) {
     AppContext context(AppPaths::homeFor(AppPaths::runningExecutable(), options.home),
                        std::make_unique<StderrMessages>(), nullptr);
     const std::string configFile = context.paths.configFile();
@@ -39,7 +39,7 @@ int RenderPageToFile(const AppOptions& options) {
     }
     loadStartupConfig(context);
     context.fonts = makeAppFonts(primaryScreenDpi());
-    if (const Status loaded = skin::LoadSkinLayouts(context.layout, context.profiles, context.paths,
+    if (const Status loaded = skin::loadSkinLayouts(context.layout, context.profiles, context.paths,
                                                     context.settings.language);
         !loaded) {
         std::fprintf(stderr, "zantor: %s\n", loaded.error().message.c_str());
@@ -50,11 +50,11 @@ int RenderPageToFile(const AppOptions& options) {
     PageState state;
     state.page = *options.render;
     // The preview as the animation shows it: lit by the first colour of a colour cycle.
-    state.preview = NextPreviewLook(PreviewLook{.colour = kCycleColourCount - 1, .off = true},
+    state.preview = nextPreviewLook(PreviewLook{.colour = kCycleColourCount - 1, .off = true},
                                     context.settings.config);
     SkinImageCache images(context.paths.skinsDir());
-    const WindowShape shape = ShapeFromMask(context.paths.maskFile(), context.layout);
-    const QImage image = ComposePage(context, state, images, shape);
+    const WindowShape shape = shapeFromMask(context.paths.maskFile(), context.layout);
+    const QImage image = composePage(context, state, images, shape);
     if (!image.save(QString::fromStdString(options.output), "PNG")) {
         std::fprintf(stderr, "zantor: cannot write %s\n", options.output.c_str());
         return kExitError;

@@ -9,7 +9,7 @@
 
 namespace zantor::app {
 
-QRegion RepaintRegionOf(const QRegion& window, const skin::SkinLayout& layout) {
+QRegion repaintRegionOf(const QRegion& window, const skin::SkinLayout& layout) {
     QRegion region = window;
     const QRect bounds = window.boundingRect();
     const std::array<const skin::SkinRect*, 4> controls{&layout.editRect4, &layout.listRect2,
@@ -20,7 +20,7 @@ QRegion RepaintRegionOf(const QRegion& window, const skin::SkinLayout& layout) {
     return region;
 }
 
-WindowShape ShapeFromMask(const std::string& maskFile, const skin::SkinLayout& layout) {
+WindowShape shapeFromMask(const std::string& maskFile, const skin::SkinLayout& layout) {
     WindowShape shape;
     const QImage mask = decodeRgbImage(maskFile);
     if (mask.isNull()) {
@@ -34,7 +34,7 @@ WindowShape ShapeFromMask(const std::string& maskFile, const skin::SkinLayout& l
         shape.region = skin::RegionFromMask(mask);
         shape.masked = true;
     }
-    shape.repaintRegion = RepaintRegionOf(shape.region, layout);
+    shape.repaintRegion = repaintRegionOf(shape.region, layout);
     return shape;
 }
 

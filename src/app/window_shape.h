@@ -24,10 +24,10 @@ struct WindowShape {
 
 // The shape from the mask image at `maskFile`; a missing or undecodable mask gives a plain
 // rectangle of kDefaultWindowSize and a line on stderr naming the file.
-WindowShape ShapeFromMask(const std::string& maskFile, const skin::SkinLayout& layout);
+WindowShape shapeFromMask(const std::string& maskFile, const skin::SkinLayout& layout);
 
 // `window` with editRect4, listRect2, listRect1 and editRect2 of the layout combined into it
 // by exclusive or.
-QRegion RepaintRegionOf(const QRegion& window, const skin::SkinLayout& layout);
+QRegion repaintRegionOf(const QRegion& window, const skin::SkinLayout& layout);
 
 } // namespace zantor::app

@@ -54,7 +54,7 @@ std::string functionLabel(const Settings& settings, const skin::FunctionNames* n
         std::vector<std::string> macroNames;
         for (std::size_t i = 0; i < settings.macros.userMacroCount; ++i)
             macroNames.push_back(settings.macros.userMacros[i].nameUtf8());
-        shown = skin::FunctionDisplayName(code, *names, macroNames);
+        shown = skin::functionDisplayName(code, *names, macroNames);
     } else if (const auto* m = settings.macros.userMacroForCode(code);
                m && code - macro::kFirstUserMacroCode < settings.macros.userMacroCount) {
         shown = m->nameUtf8();

@@ -38,7 +38,7 @@ int showCommand(const GlobalOptions& options, const Arguments& args, std::ostrea
     else {
         // Without the skin's layout the functions are still described, only not by name.
         const auto names =
-            skin::LoadFunctionNames(session->profiles, session->paths, settings.language);
+            skin::loadFunctionNames(session->profiles, session->paths, settings.language);
         printConfig(out, settings, n, names ? &*names : nullptr);
     }
     return kExitOk;

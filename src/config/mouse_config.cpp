@@ -40,7 +40,7 @@ std::uint32_t MouseConfig::displayColourOf(const DpiColour& colour) {
 
 void MouseConfig::recomputeDpiLevel(int level) {
     dpiDisplayColour[level] = displayColourOf(dpiColour[level]);
-    dpiStepCell[level] = kFirstStepCell + kDpiStepCount * level + dpiStepIndex(level);
+    dpiStepCell[level] = main_spots::kStepCells.at(kDpiStepCount * level + dpiStepIndex(level));
 }
 
 void MouseConfig::setCycleColoursFromMask(std::uint8_t storedMask) {

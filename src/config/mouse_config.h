@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/main_hot_spots.h"
 #include "config/relaxed_atomic.h"
 
 #include <array>
@@ -13,8 +14,14 @@ inline constexpr int kDpiLevelCount = 6;
 inline constexpr int kDpiStepCount = 12;
 inline constexpr int kCycleColourCount = 7;
 inline constexpr int kMaxFireTime = 300;
-// Main-page hot spots of the DPI step cells: 12 per level, level i starting at 66 + 12 i.
-inline constexpr int kFirstStepCell = 66;
+
+// The main page has a slot per button and a swatch, enable mark, selector and row of step
+// cells per DPI level.
+static_assert(main_spots::kButtonSlots.count == kButtonCount);
+static_assert(main_spots::kDpiSwatches.count == kDpiLevelCount &&
+              main_spots::kDpiEnableMarks.count == kDpiLevelCount &&
+              main_spots::kDpiLevelSelectors.count == kDpiLevelCount);
+static_assert(main_spots::kStepCells.count == kDpiLevelCount * kDpiStepCount);
 
 // Device button number (1…6) of program button i (0…5); program buttons 3 and 4 are swapped.
 inline constexpr std::array<int, kButtonCount> deviceButtonOrder{1, 2, 3, 5, 4, 6};
@@ -67,7 +74,7 @@ public:
 
     // Derived.
     std::array<std::uint32_t, kDpiLevelCount> dpiDisplayColour{}; // 0x00BBGGRR
-    std::array<std::int32_t, kDpiLevelCount> dpiStepCell{};
+    std::array<std::int32_t, kDpiLevelCount> dpiStepCell{};       // main-page hot spot of the step
 
     // Edit operations of the window and the drop-down menus.
     void setButtonFunction(int button, std::int32_t code);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/mouse_config.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -25,8 +27,13 @@ inline constexpr std::array<int, 10> kDesktopPointerSpeeds{1, 2, 4, 6, 8, 10, 12
 int desktopPointerSpeed(int pointerSpeed);
 int desktopWheelLines(int wheelSpeed);
 
+// The command reports of a push: a button report per button, the wheel, the lighting, a DPI
+// and a DPI colour report per level, and the fire interval.
+inline constexpr int kPushReports = kButtonCount + 1 + 1 + 2 * kDpiLevelCount + 1;
+static_assert(kPushReports == 21);
+
 // Makes the mouse and the desktop match the configuration being edited and stores it: the
-// macro library, CurConfig and the current section, the 21 command reports, the desktop's
+// macro library, CurConfig and the current section, the kPushReports command reports, the desktop's
 // pointer speed and wheel lines, then the section again.
 void PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
                   DesktopSettings& desktop, const PushHooks& hooks = {});

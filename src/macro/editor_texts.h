@@ -30,7 +30,7 @@ inline constexpr std::array<EditorText, 5> kEditorTexts{{
 }};
 
 // The text in the interface language (Korean for 0); empty for None.
-constexpr std::string_view EditorMessageText(EditorMessage message, int language) {
+constexpr std::string_view editorMessageText(EditorMessage message, int language) {
     for (const EditorText& text : kEditorTexts)
         if (text.message == message)
             return language == 0 ? text.korean : text.english;
@@ -63,7 +63,7 @@ inline constexpr std::array<EventCommand, 14> kEventCommands{{
     {32781, 32836, EventCommandKind::Delete},
 }};
 
-constexpr const EventCommand* FindEventCommand(int id) {
+constexpr const EventCommand* findEventCommand(int id) {
     for (const EventCommand& command : kEventCommands)
         if (command.englishId == id || command.koreanId == id)
             return &command;

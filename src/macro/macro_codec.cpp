@@ -32,7 +32,7 @@ std::array<std::uint8_t, kEncodedFields> fieldsOf(const MacroRecord& m) {
 
 } // namespace
 
-std::string EncodeMacro(const MacroRecord& macro) {
+std::string encodeMacro(const MacroRecord& macro) {
     std::string text(kEncodedLength, '0');
     const auto fields = fieldsOf(macro);
     for (std::size_t d = 0; d < kEncodedFields; ++d) {
@@ -43,7 +43,7 @@ std::string EncodeMacro(const MacroRecord& macro) {
     return text;
 }
 
-MacroRecord DecodeMacro(std::string_view text, int language) {
+MacroRecord decodeMacro(std::string_view text, int language) {
     const auto field = [&](std::size_t d) -> std::uint8_t {
         const std::size_t at = 3 * d;
         return at < text.size() ? std::uint8_t(profile::parseDecimal(text.substr(at, 3)) & 0xFF)

@@ -8,7 +8,7 @@
 
 namespace zantor::macro {
 
-long ParseClampedInt(std::string_view text, long low, long high) {
+long parseClampedInt(std::string_view text, long low, long high) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
         ++i;
@@ -21,7 +21,7 @@ long ParseClampedInt(std::string_view text, long low, long high) {
     return std::clamp(negative ? -value : value, low, high);
 }
 
-std::string FitMacroName(std::string_view name) {
+std::string fitMacroName(std::string_view name) {
     MacroRecord record;
     record.setName(name);
     auto unit = [&](std::size_t k) {
@@ -49,10 +49,10 @@ void MacroEditor::Refresh() {
     for (int i = 0; i < tables_.userMacroCount; ++i)
         view_.macroRows.push_back(tables_.userMacros[std::size_t(i)].nameUtf8());
     const int last = int(view_.macroRows.size()) - 1;
-    SelectMacro(std::clamp(tables_.selectedMacro, 0, last));
+    selectMacro(std::clamp(tables_.selectedMacro, 0, last));
 }
 
-void MacroEditor::SelectMacro(int row) {
+void MacroEditor::selectMacro(int row) {
     if (row < 0 || row >= int(view_.macroRows.size()))
         return;
     tables_.selectedMacro = row;
@@ -101,7 +101,7 @@ EditorMessage MacroEditor::AddMacro(std::string text) {
         return EditorMessage::CountExceeded;
     if (text.empty())
         return EditorMessage::EnterName;
-    const std::string name = FitMacroName(text);
+    const std::string name = fitMacroName(text);
     int i = 0;
     while (i < tables_.userMacroCount && tables_.userMacros[std::size_t(i)].nameUtf8() != name)
         ++i;
@@ -155,8 +155,26 @@ void MacroEditor::DeleteMacro() {
     RefreshEventList(n);
 }
 
-MacroEditor::CommandResult MacroEditor::RunEventCommand(int id) {
-    const EventCommand* command = FindEventCommand(id);
+std::optional<EventListClick> MacroEditor::eventListRightClick(const EventListPoint& at,
+                                                               int macroSelection) {
+    EventListContext& c = context_;
+    c.clickedRow = at.rowHeight > 0 ? at.firstRow + at.y / at.rowHeight : 0;
+    if (macroSelection < 0)
+        return std::nullopt;
+    c.rowCount = at.rowCount;
+    const bool onRow = c.clickedRow < c.rowCount;
+    return EventListClick{onRow ? c.clickedRow : -1, at.inside && (onRow || c.rowCount == 0)};
+}
+
+void MacroEditor::eventListMenuClosed(int selectedRow, int macroSelection) {
+    EventListContext& c = context_;
+    c.selectedRow = selectedRow;
+    c.macroIndex = std::min(macroSelection, int(MAX_USER_MACROS) - 1);
+    c.eventIndex = selectedRow / 2;
+}
+
+MacroEditor::CommandResult MacroEditor::runEventCommand(int id) {
+    const EventCommand* command = findEventCommand(id);
     if (!command || recording())
         return {};
     const EventListContext& c = context_;
@@ -220,13 +238,13 @@ void MacroEditor::DeleteEvent() {
     RefreshEventList(macro);
 }
 
-void MacroEditor::DelayEdited(int row, const std::string& text) {
+void MacroEditor::delayEdited(int row, const std::string& text) {
     const int macro = context_.macroIndex;
     // Only a pause line: an event line's text is no pause.
     if (!validMacro(macro) || row < 0 || row % 2 == 0 || row >= int(view_.eventRows.size()))
         return;
     const std::string number = text.substr(0, text.find("ms"));
-    const auto value = std::uint16_t(ParseClampedInt(number, 0, 65535));
+    const auto value = std::uint16_t(parseClampedInt(number, 0, 65535));
     {
         std::unique_lock guard(lock_);
         tables_.userMacros[std::size_t(macro)].delays[std::size_t(row / 2)] = value;
@@ -235,7 +253,7 @@ void MacroEditor::DelayEdited(int row, const std::string& text) {
 }
 
 void MacroEditor::ReadRepeatCount(const std::string& text) {
-    const long parsed = ParseClampedInt(text, 0, 65536);
+    const long parsed = parseClampedInt(text, 0, 65536);
     const long value = std::clamp(parsed, 1L, 65535L);
     if (value != parsed)
         view_.repeatField = std::to_string(value);
@@ -294,7 +312,7 @@ EditorMessage MacroEditor::ToggleRecording() {
     return EditorMessage::None;
 }
 
-bool MacroEditor::CaptureKey(bool down, std::uint8_t virtualKey, std::uint32_t timeMs) {
+bool MacroEditor::captureKey(bool down, std::uint8_t virtualKey, std::uint32_t timeMs) {
     const auto index = recorder_.capture(tables_, lock_, down, virtualKey, timeMs, language_());
     if (!index)
         return false;

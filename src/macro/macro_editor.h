@@ -5,6 +5,7 @@
 #include "macro/macro_tables.h"
 
 #include <functional>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -22,6 +23,21 @@ struct EventListContext {
     int selectedRow = -1;
     int macroIndex = 0;
     int eventIndex = 0;
+};
+
+// A right click on the event list, in the list's own terms.
+struct EventListPoint {
+    int firstRow = 0;  // the first visible row
+    int y = 0;         // pixels below the top of the list's viewport
+    int rowHeight = 0; // 0 for a list that cannot say
+    int rowCount = 0;
+    bool inside = false; // the click is within the viewport
+};
+
+// What the event list does about a right click.
+struct EventListClick {
+    int selectRow = -1; // the row the list selects: the one clicked, or none past the last row
+    bool openMenu = false;
 };
 
 // What the editor's four controls show.
@@ -44,6 +60,15 @@ public:
 
     const EditorView& view() const { return view_; }
     EventListContext& context() { return context_; }
+
+    // A right click on the event list makes the row under it the working row. Without a
+    // selected macro (`macroSelection` < 0) that is all: nothing. Otherwise the list's size is
+    // kept, and the context menu opens for a click inside the list on a row, or on an empty
+    // list.
+    std::optional<EventListClick> eventListRightClick(const EventListPoint& at, int macroSelection);
+    // After the menu closed: the selections of the two lists become the macro (at most the
+    // last user macro) and the event the menu's commands act on.
+    void eventListMenuClosed(int selectedRow, int macroSelection);
     const MacroRecorder& recorder() const { return recorder_; }
     bool recording() const { return recorder_.recording(); }
     int downLines() const { return downLines_; }
@@ -52,7 +77,7 @@ public:
     // The lists again from the table (page opened, macros loaded).
     void Refresh();
     // The user picked row `row` of the macro list.
-    void SelectMacro(int row);
+    void selectMacro(int row);
     void RefreshEventList(int macro);
     // The name field's text as the user typed it.
     void setNameField(std::string text) { view_.nameField = std::move(text); }
@@ -67,11 +92,11 @@ public:
         EditorMessage message = EditorMessage::None;
         bool openDelayEdit = false;
     };
-    CommandResult RunEventCommand(int id);
+    CommandResult runEventCommand(int id);
     EditorMessage InsertEvent(int macro, int position, std::uint8_t code, std::uint8_t action);
     void DeleteEvent();
     // A pause line's text after an in-place edit: its number becomes that pause.
-    void DelayEdited(int row, const std::string& text);
+    void delayEdited(int row, const std::string& text);
 
     // The repeat-count field's text becomes the selected macro's repeat count (1…65535).
     void ReadRepeatCount(const std::string& text);
@@ -81,7 +106,7 @@ public:
     // Starts or stops recording into the selected macro.
     EditorMessage ToggleRecording();
     // A key stroke while recording; true when it became an event.
-    bool CaptureKey(bool down, std::uint8_t virtualKey, std::uint32_t timeMs);
+    bool captureKey(bool down, std::uint8_t virtualKey, std::uint32_t timeMs);
 
 private:
     void appendEventLines(int macro, std::size_t k);
@@ -98,8 +123,8 @@ private:
 };
 
 // The leading integer of a text (blanks, a sign, digits) held to [low, high]; 0 without digits.
-long ParseClampedInt(std::string_view text, long low, long high);
+long parseClampedInt(std::string_view text, long low, long high);
 // The name as a macro holds it: at most kMaxNameUnits UTF-16 units.
-std::string FitMacroName(std::string_view name);
+std::string fitMacroName(std::string_view name);
 
 } // namespace zantor::macro

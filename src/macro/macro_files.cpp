@@ -28,7 +28,7 @@ std::uint16_t loadRecords(const MacroFileContext& context, const std::string& fi
     loaded.reserve(count);
     for (std::uint16_t i = 0; i < count; ++i)
         loaded.push_back(
-            DecodeMacro(snapshot.read(section, std::to_string(i), kMacroBuffer), context.language));
+            decodeMacro(snapshot.read(section, std::to_string(i), kMacroBuffer), context.language));
 
     std::unique_lock<std::shared_mutex> lock;
     if (context.tablesLock)
@@ -60,7 +60,7 @@ void writeMacroSection(profile::ProfileStore::Batch& batch, std::string_view sec
     const auto count = std::min<std::size_t>(tables.userMacroCount, MAX_USER_MACROS);
     batch.write(section, kMacroCountKey, std::to_string(count));
     for (std::size_t i = 0; i < count; ++i)
-        batch.write(section, std::to_string(i), EncodeMacro(tables.userMacros[i]));
+        batch.write(section, std::to_string(i), encodeMacro(tables.userMacros[i]));
 }
 
 Status saveMacroSection(profile::ProfileStore& profiles, const std::string& file,

@@ -76,7 +76,7 @@ inline constexpr std::array<KeysymKey, 48> kKeysymKeys{{
 }};
 
 // The virtual-key code of an X keysym, 0 for a key a macro cannot hold.
-constexpr std::uint8_t KeysymToVirtualKey(std::uint32_t keysym) {
+constexpr std::uint8_t keysymToVirtualKey(std::uint32_t keysym) {
     for (const KeysymRange& range : kKeysymRanges)
         if (keysym >= range.first && keysym <= range.last)
             return std::uint8_t(range.firstVirtualKey + (keysym - range.first));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/main_hot_spots.h"
 #include "config/mouse_config.h"
 #include "macro/macro_tables.h"
 #include "skin/skin_layout.h"
@@ -14,13 +15,6 @@ namespace zantor::skin {
 
 // Rows and hot spots use 255 for "none".
 inline constexpr int kNoRow = 255;
-
-// Main-page hot spots 20...25 are the slots of buttons 0...5.
-inline constexpr int kFirstButtonSlot = 20;
-inline constexpr int kLastButtonSlot = 25;
-constexpr bool isButtonSlot(int slot) {
-    return slot >= kFirstButtonSlot && slot <= kLastButtonSlot;
-}
 
 // The first-level menu: rows 1...6 choose codes 1...6, rows 7...10 are headings.
 inline constexpr int kFirstLevelRows = 10;
@@ -53,37 +47,37 @@ struct SubMenu {
 
 // The process-wide record of one button-function choice.
 struct FunctionMenuState {
-    int slot = kFirstButtonSlot;  // main-page hot spot whose function is chosen
-    int anchorX = 0, anchorY = 0; // its bottom-left corner on the screen
-    int button() const { return slot - kFirstButtonSlot; }
+    int slot = main_spots::kButtonSlots.first; // main-page hot spot whose function is chosen
+    int anchorX = 0, anchorY = 0;              // its bottom-left corner on the screen
+    int button() const { return slot - main_spots::kButtonSlots.first; }
 };
 
 // The row (1...rows) under a point of a menu window whose rows are `rowHeight` high and
 // `width` wide, or kNoRow.
-int MenuRowAt(int px, int py, int width, int rowHeight, int rows);
+int menuRowAt(int px, int py, int width, int rowHeight, int rows);
 
 // The code a first-level row assigns at once (rows 1...6), or nothing.
-std::optional<int> DirectChoice(int row);
+std::optional<int> directChoice(int row);
 
 // The second-level menu of first-level `row`, or nothing for a row that is no heading.
 // `userMacroCount` is taken as 0...12.
-std::optional<SubMenu> SubMenuOf(int row, int userMacroCount);
+std::optional<SubMenu> subMenuOf(int row, int userMacroCount);
 
 // The code second-level row `subRow` assigns, or nothing outside 1...count.
-std::optional<int> SubMenuChoice(const SubMenu& menu, int subRow);
+std::optional<int> subMenuChoice(const SubMenu& menu, int subRow);
 
 // The texts of the first-level rows (function names 1...10), and of a second-level menu's rows
 // (the names of their codes; user macros show their own names).
-std::vector<std::string> FirstLevelTexts(const FunctionNames& names);
-std::vector<std::string> SubMenuTexts(const SubMenu& menu, const FunctionNames& names,
+std::vector<std::string> firstLevelTexts(const FunctionNames& names);
+std::vector<std::string> subMenuTexts(const SubMenu& menu, const FunctionNames& names,
                                       const std::vector<std::string>& userMacroNames);
 
 // The names of the user macros there are (at most twelve).
-std::vector<std::string> UserMacroNames(const macro::MacroTables& macros);
+std::vector<std::string> userMacroNames(const macro::MacroTables& macros);
 
 // Whether choosing a function for `button` must be confirmed first: it is the only button
 // with the primary click (code 1).
-bool NeedsFunctionWarning(const MouseConfig& config, int button);
+bool needsFunctionWarning(const MouseConfig& config, int button);
 
 // Buttons of the warning window.
 inline constexpr int kWarningOk = 1;
@@ -91,6 +85,6 @@ inline constexpr int kWarningCancel = 2;
 
 // The warning button under a point: kWarningOk, kWarningCancel (OK wins where they overlap), or
 // kNoRow.
-int WarningButtonAt(int px, int py, const std::array<SkinButton, kWarningButtonCount>& buttons);
+int warningButtonAt(int px, int py, const std::array<SkinButton, kWarningButtonCount>& buttons);
 
 } // namespace zantor::skin

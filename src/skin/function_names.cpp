@@ -12,7 +12,7 @@ FunctionNames readFunctionNames(const profile::ProfileStore::Snapshot& mainLayou
     return names;
 }
 
-Result<FunctionNames> LoadFunctionNames(profile::ProfileStore& store, const AppPaths& paths,
+Result<FunctionNames> loadFunctionNames(profile::ProfileStore& store, const AppPaths& paths,
                                         int language) {
     auto file = openLayoutFile(store, paths, LayoutFile::Main, language);
     if (!file)
@@ -20,7 +20,7 @@ Result<FunctionNames> LoadFunctionNames(profile::ProfileStore& store, const AppP
     return readFunctionNames(*file);
 }
 
-std::string FunctionDisplayName(int code, const FunctionNames& names,
+std::string functionDisplayName(int code, const FunctionNames& names,
                                 std::span<const std::string> userMacroNames) {
     if (code >= kFirstUserMacroCode && code <= kLastUserMacroCode) {
         const auto macro = static_cast<std::size_t>(code - kFirstUserMacroCode);

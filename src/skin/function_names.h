@@ -19,13 +19,13 @@ FunctionNames readFunctionNames(const profile::ProfileStore::Snapshot& mainLayou
 
 // The function names of the main layout of `language` (0 Korean, anything else English), for
 // programs that show button functions by name without loading the whole skin.
-Result<FunctionNames> LoadFunctionNames(profile::ProfileStore& store, const AppPaths& paths,
+Result<FunctionNames> loadFunctionNames(profile::ProfileStore& store, const AppPaths& paths,
                                         int language);
 
 // The text shown for button function `code`: for 41...52 the name of user macro code - 41 (empty
 // when `userMacroNames` has no such entry), for other codes 1...54 the function name, and nothing
 // for 0 or a code outside 1...54.
-std::string FunctionDisplayName(int code, const FunctionNames& names,
+std::string functionDisplayName(int code, const FunctionNames& names,
                                 std::span<const std::string> userMacroNames);
 
 } // namespace zantor::skin

@@ -8,7 +8,7 @@ namespace zantor::skin {
 
 CSubMenuDlg::CSubMenuDlg(const MenuContent& content, const SubMenu& menu, QWidget* firstLevel)
     : SkinMenuWindow(content.skinsDir, kSecondLevelImages,
-                     SubMenuTexts(menu, content.functionNames, content.userMacroNames),
+                     subMenuTexts(menu, content.functionNames, content.userMacroNames),
                      content.font, firstLevel, Qt::ToolTip),
       menu_(menu) {
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -17,11 +17,11 @@ CSubMenuDlg::CSubMenuDlg(const MenuContent& content, const SubMenu& menu, QWidge
 std::optional<int> CSubMenuDlg::releaseAt(QPoint local) {
     setPressed(false);
     hoverAt(local);
-    return SubMenuChoice(menu_, row());
+    return subMenuChoice(menu_, row());
 }
 
 CMenuDlg::CMenuDlg(MenuContent content, Choose choose, QWidget* owner)
-    : SkinMenuWindow(content.skinsDir, kFirstLevelImages, FirstLevelTexts(content.functionNames),
+    : SkinMenuWindow(content.skinsDir, kFirstLevelImages, firstLevelTexts(content.functionNames),
                      content.font, owner, Qt::Popup),
       content_(std::move(content)), choose_(std::move(choose)) {
     setWindowTitle(QStringLiteral("MainMenuDlg"));
@@ -102,7 +102,7 @@ void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
             sub_->setPressed(false);
         if (rect().contains(event->position().toPoint())) {
             hoverAt(event->position().toPoint());
-            code = DirectChoice(row());
+            code = directChoice(row());
         }
     }
     if (!code)
@@ -119,7 +119,7 @@ void CMenuDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CMenuDlg::syncSubMenu() {
-    const std::optional<SubMenu> wanted = SubMenuOf(row(), int(content_.userMacroNames.size()));
+    const std::optional<SubMenu> wanted = subMenuOf(row(), int(content_.userMacroNames.size()));
     if (sub_ && (!wanted || sub_->menu() != *wanted))
         closeSubMenu();
     // An empty second-level menu (no user macros) has no rows to show.

@@ -40,7 +40,7 @@ QPoint SkinMenuWindow::rowCentre(int r) const {
 }
 
 void SkinMenuWindow::hoverAt(QPoint local) {
-    const int row = MenuRowAt(local.x(), local.y(), width_, rowHeight_, rowCount());
+    const int row = menuRowAt(local.x(), local.y(), width_, rowHeight_, rowCount());
     if (row == row_)
         return;
     row_ = row;

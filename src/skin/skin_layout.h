@@ -1,5 +1,9 @@
 #pragma once
 
+#include "config/advanced_hot_spots.h"
+#include "config/colour_hot_spots.h"
+#include "config/main_hot_spots.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +46,6 @@ struct SkinRect {
     bool operator==(const SkinRect&) const = default;
 };
 
-inline constexpr std::size_t kMainButtonCount = 150;
-inline constexpr std::size_t kColorButtonCount = 33;
-inline constexpr std::size_t kAdvanceButtonCount = 53;
 inline constexpr std::size_t kWarningButtonCount = 3;
 inline constexpr std::size_t kFunctionNameCount = 54;
 
@@ -53,9 +54,9 @@ using FunctionNames = std::array<std::string, kFunctionNameCount>;
 
 // Where every hot spot and caption of the skinned windows is, for the interface language.
 struct SkinLayout {
-    std::array<SkinButton, kMainButtonCount> mainButtons;
-    std::array<SkinButton, kColorButtonCount> colorButtons;
-    std::array<SkinButton, kAdvanceButtonCount> advanceButtons;
+    std::array<SkinButton, main_spots::kCount> mainButtons;
+    std::array<SkinButton, colour_spots::kCount> colorButtons;
+    std::array<SkinButton, advanced_spots::kCount> advanceButtons;
     // 0 OK, 1 Cancel, 2 the message.
     std::array<SkinButton, kWarningButtonCount> warningButtons;
     FunctionNames functionNames;

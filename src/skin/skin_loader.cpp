@@ -12,8 +12,8 @@ namespace {
 using Snapshot = profile::ProfileStore::Snapshot;
 
 SkinButton buttonFrom(const SkinFields& fields) {
-    return SkinButton{SkinNumber(fields[1]), SkinNumber(fields[2]), SkinNumber(fields[3]),
-                      SkinNumber(fields[4]), fields[5]};
+    return SkinButton{skinNumber(fields[1]), skinNumber(fields[2]), skinNumber(fields[3]),
+                      skinNumber(fields[4]), fields[5]};
 }
 
 template <std::size_t N>
@@ -23,8 +23,8 @@ void readButtons(const Snapshot& file, std::array<SkinButton, N>& buttons) {
 }
 
 SkinRect rectFrom(const SkinFields& fields) {
-    return SkinRect{SkinNumber(fields[1]), SkinNumber(fields[2]), SkinNumber(fields[3]),
-                    SkinNumber(fields[4])};
+    return SkinRect{skinNumber(fields[1]), skinNumber(fields[2]), skinNumber(fields[3]),
+                    skinNumber(fields[4])};
 }
 
 Status usable(const Snapshot& snapshot, const std::string& path) {
@@ -92,7 +92,7 @@ Status LoadLBWarning(SkinLayout& layout, profile::ProfileStore& store, const App
                     [&](const Snapshot& file) { readButtons(file, layout.warningButtons); });
 }
 
-Status LoadSkinLayouts(SkinLayout& layout, profile::ProfileStore& store, const AppPaths& paths,
+Status loadSkinLayouts(SkinLayout& layout, profile::ProfileStore& store, const AppPaths& paths,
                        int language) {
     std::string missing;
     for (Status status : {LoadSkinMain(layout, store, paths, language),

@@ -25,7 +25,7 @@ Status LoadLBWarning(SkinLayout& layout, profile::ProfileStore& store, const App
 
 // The four loaders in the order of a language switch (main, colour, advanced, warning). All four
 // run even when one fails; the error then names every file that is missing.
-Status LoadSkinLayouts(SkinLayout& layout, profile::ProfileStore& store, const AppPaths& paths,
+Status loadSkinLayouts(SkinLayout& layout, profile::ProfileStore& store, const AppPaths& paths,
                        int language);
 
 // The snapshot of one layout file, or the error that says why it cannot be used.

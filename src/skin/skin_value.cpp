@@ -4,7 +4,7 @@
 
 namespace zantor::skin {
 
-SkinFields SplitSkinValue(std::string_view value) {
+SkinFields splitSkinValue(std::string_view value) {
     SkinFields fields;
     if (value.find(',') == std::string_view::npos) {
         fields[0] = std::string(value);
@@ -21,7 +21,7 @@ SkinFields SplitSkinValue(std::string_view value) {
     return fields;
 }
 
-std::int32_t SkinNumber(std::string_view field) {
+std::int32_t skinNumber(std::string_view field) {
     const auto isSpace = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     };
@@ -47,7 +47,7 @@ std::int32_t SkinNumber(std::string_view field) {
 
 SkinFields ReadSkinValue(const profile::ProfileStore::Snapshot& file, std::string_view section,
                          int key) {
-    return SplitSkinValue(file.read(section, std::to_string(key), kSkinValueBufferSize));
+    return splitSkinValue(file.read(section, std::to_string(key), kSkinValueBufferSize));
 }
 
 } // namespace zantor::skin

@@ -19,12 +19,12 @@ inline constexpr std::size_t kSkinValueBufferSize = 260;
 // field counts only when the comma that ends it is present, so "3,10,20,30,40,Left," has the
 // caption "Left". A field without its closing comma reads empty, and so does every field after
 // it: nothing beyond the value's last comma is taken. A value without any comma is field 0 whole.
-SkinFields SplitSkinValue(std::string_view value);
+SkinFields splitSkinValue(std::string_view value);
 
 // A field as a decimal number, the way the C library's string-to-integer conversion reads it:
 // leading white space, an optional sign, then digits up to the first other character. No digits
 // read as 0; values beyond the 32-bit range saturate.
-std::int32_t SkinNumber(std::string_view field);
+std::int32_t skinNumber(std::string_view field);
 
 // The fields of key `key` (decimal) in `section` of a layout file; a missing file, section or key
 // gives six empty fields.

@@ -73,7 +73,7 @@ void WarningDlg::paintEvent(QPaintEvent*) {
 
 void WarningDlg::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    setHover(region_.contains(at) ? WarningButtonAt(at.x(), at.y(), layout_) : kNoRow);
+    setHover(region_.contains(at) ? warningButtonAt(at.x(), at.y(), layout_) : kNoRow);
 }
 
 void WarningDlg::mousePressEvent(QMouseEvent* event) {
@@ -85,7 +85,7 @@ void WarningDlg::mouseReleaseEvent(QMouseEvent* event) {
         return;
     // The button under the release, outside the window's shape none.
     const QPoint at = event->position().toPoint();
-    setHover(region_.contains(at) ? WarningButtonAt(at.x(), at.y(), layout_) : kNoRow);
+    setHover(region_.contains(at) ? warningButtonAt(at.x(), at.y(), layout_) : kNoRow);
     if (hover_ == kWarningOk || hover_ == kWarningCancel)
         done(hover_);
 }

@@ -65,19 +65,19 @@ TEST(LightingPreview, ACycleAlternatesUnlitAndTheNextColourThatIsOn) {
     PreviewLook look{.colour = 0, .off = false};
     std::vector<PreviewLook> seen;
     for (int i = 0; i < 5; ++i)
-        seen.push_back(look = NextPreviewLook(look, config));
+        seen.push_back(look = nextPreviewLook(look, config));
     EXPECT_EQ(seen,
               (std::vector<PreviewLook>{{0, true}, {1, false}, {1, true}, {6, false}, {6, true}}));
 
     config.setCycleColoursFromMask(0); // none on: keeps its colour, never loops for ever
-    EXPECT_EQ(NextPreviewLook({3, true}, config), (PreviewLook{3, false}));
+    EXPECT_EQ(nextPreviewLook({3, true}, config), (PreviewLook{3, false}));
     config.ledType = 2;
-    EXPECT_EQ(NextPreviewLook({3, true}, config), (PreviewLook{3, true}));
+    EXPECT_EQ(nextPreviewLook({3, true}, config), (PreviewLook{3, true}));
 
     for (const auto& [speed, ms] :
          std::vector<std::pair<int, int>>{{0, 1200}, {5, 200}, {250, 200}}) {
         config.ledCycleTime = std::uint8_t(speed);
-        EXPECT_EQ(PreviewInterval(config).count(), ms) << speed;
+        EXPECT_EQ(previewInterval(config).count(), ms) << speed;
     }
 }
 

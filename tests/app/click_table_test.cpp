@@ -53,7 +53,7 @@ TEST(ClickTable, PressesActOnTheLayoutOfThePageShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(DecidePress(c.page, c.hovers), c.expected);
+        EXPECT_EQ(decidePress(c.page, c.hovers), c.expected);
     }
 }
 
@@ -84,7 +84,7 @@ TEST(ClickTable, ReleasesActOnTheSharedFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        EXPECT_EQ(DecideRelease(c.page, c.entry), c.expected);
+        EXPECT_EQ(decideRelease(c.page, c.entry), c.expected);
     }
 }
 
@@ -94,20 +94,20 @@ TEST(ClickTable, EditsChangeTheConfiguration) {
     MouseConfig config;
     config.loadFactoryDefaults();
 
-    EXPECT_TRUE(ApplyConfigEdit(DecidePress(Page::Main, {100, N, N}), config, 0, layout));
+    EXPECT_TRUE(applyConfigEdit(decidePress(Page::Main, {100, N, N}), config, 0, layout));
     EXPECT_EQ(config.dpiStep[2], 10) << "step cell 100 is level 2, step 10 (4000 DPI)";
     EXPECT_EQ(config.dpiStepCell[2], 100);
 
-    EXPECT_TRUE(ApplyConfigEdit(DecidePress(Page::Colour, {N, N, 12}), config, 0, layout));
+    EXPECT_TRUE(applyConfigEdit(decidePress(Page::Colour, {N, N, 12}), config, 0, layout));
     EXPECT_EQ(config.ledCycleTime, 4);
 
-    EXPECT_TRUE(ApplyConfigEdit({Command::SetFireFromSlider}, config, 250, layout));
+    EXPECT_TRUE(applyConfigEdit({Command::SetFireFromSlider}, config, 250, layout));
     EXPECT_EQ(config.fireTime, 150);
-    EXPECT_TRUE(ApplyConfigEdit({Command::StepFireTime, -1}, config, 0, layout));
+    EXPECT_TRUE(applyConfigEdit({Command::StepFireTime, -1}, config, 0, layout));
     EXPECT_EQ(config.fireTime, 149);
 
-    EXPECT_FALSE(ApplyConfigEdit({Command::Save}, config, 0, layout));
-    EXPECT_FALSE(ApplyConfigEdit({Command::ChooseDpiColour, 1}, config, 0, layout));
+    EXPECT_FALSE(applyConfigEdit({Command::Save}, config, 0, layout));
+    EXPECT_FALSE(applyConfigEdit({Command::ChooseDpiColour, 1}, config, 0, layout));
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(FunctionMenuWindow, TheOnlyPrimaryClickAsksFirst) {
         EXPECT_EQ(warningsShown_, 1);
         EXPECT_EQ(window().functionMenu() != nullptr, c.menuOpens);
         EXPECT_EQ(functions(), (std::array<int, kButtonCount>{1, 2, 3, 5, 4, 6}));
-        window().CloseFunctionMenu();
+        window().closeFunctionMenu();
     }
 }
 

@@ -41,18 +41,18 @@ TEST(HitTest, OnlyTheSharedFrameIsLiveOffTheMainPageAndSpeedsOnlyWithASpeed) {
     layout.advanceButtons[52] = button(60, 0, 10, 10);
     MouseConfig config;
 
-    EXPECT_EQ(ComputeHovers(25, 5, Page::Main, layout, config).main, 19);
-    EXPECT_EQ(ComputeHovers(25, 5, Page::Advanced, layout, config).main, kNoHover)
+    EXPECT_EQ(computeHovers(25, 5, Page::Main, layout, config).main, 19);
+    EXPECT_EQ(computeHovers(25, 5, Page::Advanced, layout, config).main, kNoHover)
         << "entry 19 is not part of the shared frame";
-    EXPECT_EQ(ComputeHovers(5, 5, Page::Colour, layout, config).main, 3);
+    EXPECT_EQ(computeHovers(5, 5, Page::Colour, layout, config).main, 3);
 
     for (const std::uint8_t ledType : {0, 1, 2, 3}) {
         SCOPED_TRACE(ledType);
         config.ledType = ledType;
-        EXPECT_EQ(ComputeHovers(45, 5, Page::Colour, layout, config).colour,
+        EXPECT_EQ(computeHovers(45, 5, Page::Colour, layout, config).colour,
                   ledType > 1 ? kNoHover : 12);
     }
-    EXPECT_EQ(ComputeHovers(65, 5, Page::Main, layout, config).advanced, 52)
+    EXPECT_EQ(computeHovers(65, 5, Page::Main, layout, config).advanced, 52)
         << "every layout is tested on every page";
 }
 

@@ -16,9 +16,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(start());
         click(centreOfMain(10));
-        ASSERT_NE(window().editorControls(), nullptr);
+        ASSERT_NE(window().macroPanel().controls(), nullptr);
     }
-    MacroEditorControls& controls() { return *window().editorControls(); }
+    MacroEditorControls& controls() { return *window().macroPanel().controls(); }
     macro::MacroTables& macros() { return context().settings.macros; }
     void addMacro(const QString& name) {
         controls().nameField->setText(name);
@@ -29,9 +29,9 @@ protected:
         CEditableListBox& list = *controls().eventList;
         const int height =
             list.count() ? list.visualItemRect(list.item(0)).height() : list.fontMetrics().height();
-        window().PrepareEventListMenu(QPoint(5, row * height + height / 2));
-        window().FinishEventListMenu();
-        window().OnEventListCommand(id);
+        window().macroPanel().prepareEventListMenu(QPoint(5, row * height + height / 2));
+        window().macroPanel().finishEventListMenu();
+        window().macroPanel().onEventListCommand(id);
     }
     void key(QEvent::Type type, quint32 keysym, bool repeat = false, ulong time = 0) {
         QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, 0, keysym, 0, QString(), repeat);
@@ -132,7 +132,7 @@ TEST_F(MacroEditorWindow, HidingTheWindowEndsARecording) {
     click(centreOfAdvanced(4));
     ASSERT_TRUE(window().pageState().recording);
     window().HideToTray();
-    EXPECT_FALSE(window().macroEditor().recording());
+    EXPECT_FALSE(window().macroPanel().recording());
 }
 
 } // namespace

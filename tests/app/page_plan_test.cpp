@@ -20,11 +20,11 @@ namespace image = skin::image;
 class PagePlanTest : public ::testing::Test {
 protected:
     PagePlanTest() {
-        for (std::size_t i = 0; i < skin::kMainButtonCount; ++i)
+        for (std::size_t i = 0; i < layout.mainButtons.size(); ++i)
             layout.mainButtons[i] = button(int(i), 0, "m" + std::to_string(i));
-        for (std::size_t i = 0; i < skin::kAdvanceButtonCount; ++i)
+        for (std::size_t i = 0; i < layout.advanceButtons.size(); ++i)
             layout.advanceButtons[i] = button(int(i), 1, "a" + std::to_string(i));
-        for (std::size_t i = 0; i < skin::kColorButtonCount; ++i)
+        for (std::size_t i = 0; i < layout.colorButtons.size(); ++i)
             layout.colorButtons[i] = button(int(i), 2, "c" + std::to_string(i));
         for (std::size_t k = 0; k < skin::kFunctionNameCount; ++k)
             layout.functionNames[k] = "f" + std::to_string(k + 1);
@@ -37,7 +37,7 @@ protected:
 
     PagePlan plan(Page page) {
         state.page = page;
-        return PlanPage(PaintInput{state, config, layout, macros, currentConfig, language});
+        return planPage(PaintInput{state, config, layout, macros, currentConfig, language});
     }
 
     // The copies of a layout entry's rectangle, by image, in painting order.
@@ -200,12 +200,12 @@ TEST_F(PagePlanTest, ColourPageShowsModeSpeedColoursPreviewAndDpi) {
               std::vector<std::string_view>{image::kColorNormalGray});
 }
 
-TEST(DpiDisplayNumber, FollowsTheStepTableAndClampsDamagedValues) {
-    EXPECT_EQ(DpiDisplayNumber(0), 200);
-    EXPECT_EQ(DpiDisplayNumber(6), 1600);
-    EXPECT_EQ(DpiDisplayNumber(7), 2000);
-    EXPECT_EQ(DpiDisplayNumber(11), 4800);
-    EXPECT_EQ(DpiDisplayNumber(200), 4800);
+TEST(dpiDisplayNumber, FollowsTheStepTableAndClampsDamagedValues) {
+    EXPECT_EQ(dpiDisplayNumber(0), 200);
+    EXPECT_EQ(dpiDisplayNumber(6), 1600);
+    EXPECT_EQ(dpiDisplayNumber(7), 2000);
+    EXPECT_EQ(dpiDisplayNumber(11), 4800);
+    EXPECT_EQ(dpiDisplayNumber(200), 4800);
 }
 
 } // namespace

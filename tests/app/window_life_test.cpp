@@ -1,10 +1,10 @@
 // The main window's life cycle and commands, on the simulated mouse.
 #include "app_fixture.h"
 
+#include "app/tray_controller.h"
 #include "app/ui_texts.h"
 #include "config/config_file.h"
 #include "platform/system/user_lock.h"
-#include "platform/ui/tray_icon.h"
 #include "protocol/command_set.h"
 #include "skin/popup_menu_resources.h"
 
@@ -36,7 +36,7 @@ TEST_F(WindowLife, StartsUpPushingTheSettingsAndEndsTellingTheMouse) {
     ASSERT_TRUE(start());
     EXPECT_TRUE(shown());
     EXPECT_EQ(window().windowTitle(), "ZANTOR");
-    EXPECT_TRUE(window().trayIcon()->added());
+    EXPECT_TRUE(window().tray()->added());
     EXPECT_TRUE(window().hostButtonsRunning());
     EXPECT_EQ(commandsSent().size(), kPushReports);
     EXPECT_EQ(context().simulated->state().dpiStepCodes[2],
@@ -45,7 +45,7 @@ TEST_F(WindowLife, StartsUpPushingTheSettingsAndEndsTellingTheMouse) {
     window().ExitProgram();
     EXPECT_TRUE(window().ended());
     EXPECT_EQ(window().exitCode(), 0);
-    EXPECT_FALSE(window().trayIcon()->added());
+    EXPECT_FALSE(window().tray()->added());
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(commandsSent().back(), CMD_HOST_EXIT);
     EXPECT_EQ(context().simulated->state().hostExits, 1);
@@ -68,7 +68,7 @@ TEST_F(WindowLife, WithoutAMouseThePlugInMessageShowsAndTheProgramEnds) {
         EXPECT_TRUE(window.ended());
         EXPECT_EQ(window.exitCode(), 1);
         EXPECT_FALSE(window.isVisible());
-        EXPECT_FALSE(window.trayIcon()->added());
+        EXPECT_FALSE(window.tray()->added());
         ASSERT_EQ(fresh.dialogs->messages.size(), 1u);
         EXPECT_EQ(fresh.dialogs->messages[0], QString::fromUtf8(c.message));
         EXPECT_TRUE(fresh.context->simulated->trace().empty()) << "no exit report without a mouse";
@@ -94,7 +94,7 @@ TEST_F(WindowLife, KeysAndTheWindowManagersCloseNeverEndTheProgram) {
     window().close();
     EXPECT_FALSE(window().ended());
     EXPECT_FALSE(shown()) << "hidden in the tray (or minimised where there is no tray)";
-    window().OnTrayCommand(skin::kShowWindowEnglish);
+    window().tray()->onTrayCommand(skin::kShowWindowEnglish);
     EXPECT_TRUE(shown());
 }
 
@@ -102,7 +102,7 @@ TEST_F(WindowLife, TheMouseGoingAwayHidesTheWindowAndItsReturnShowsIt) {
     ASSERT_TRUE(start());
     context().simulated->unplug();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 3000));
-    window().OnTrayCommand(skin::kShowWindowKorean);
+    window().tray()->onTrayCommand(skin::kShowWindowKorean);
     EXPECT_FALSE(shown()) << "Show Window without a mouse only says to plug it in";
     EXPECT_EQ(dialogs().messages.back(), qs(kPlugInMouse.english));
     context().simulated->plug();
@@ -113,7 +113,7 @@ TEST_F(WindowLife, ExitDriverSavesTheConfigurationBeingEdited) {
     ASSERT_TRUE(start());
     click(centreOfMain(66 + 12 * 4 + 6)); // level 4, step 6
     EXPECT_NE(ini("Config1", "DPI_SET4"), "6") << "edits are not saved by themselves";
-    window().OnTrayCommand(skin::kExitDriverEnglish);
+    window().tray()->onTrayCommand(skin::kExitDriverEnglish);
     EXPECT_TRUE(window().ended());
     EXPECT_EQ(ini("Config1", "DPI_SET4"), "6");
     EXPECT_EQ(commandsSent().back(), CMD_HOST_EXIT);

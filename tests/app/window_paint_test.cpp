@@ -122,7 +122,7 @@ TEST_F(WindowPaint, TheMaskShapesTheWindowAndEmptySkinInsideItDragsTheWindow) {
     // A spot of the bottom bar that no hot spot covers.
     QPoint empty;
     for (int x = 0; x < 800 && empty.isNull(); ++x)
-        if (!ComputeHovers(x, 573, Page::Main, context().layout, config()).any() &&
+        if (!computeHovers(x, 573, Page::Main, context().layout, config()).any() &&
             region.contains(QPoint(x, 573)))
             empty = QPoint(x, 573);
     ASSERT_FALSE(empty.isNull());

@@ -114,7 +114,7 @@ TEST_F(ConfigFileTest, FactoryLoadsReadTheResetSectionsAndLeaveMacrosAlone) {
 TEST_F(ConfigFileTest, ANormalLoadTakesTheSectionsMacroCopy) {
     macro::MacroRecord macro;
     macro.setName("Copy");
-    writeFile(file, "[Config1]\nK0=1\nmacroNum=1\n0=" + macro::EncodeMacro(macro) + "\n");
+    writeFile(file, "[Config1]\nK0=1\nmacroNum=1\n0=" + macro::encodeMacro(macro) + "\n");
     loadConfig(settings, file, 1, false);
     ASSERT_EQ(settings.macros.userMacroCount, 1);
     EXPECT_EQ(settings.macros.userMacros[0].nameUtf8(), "Copy");
@@ -142,7 +142,7 @@ TEST_F(ConfigFileTest, SavingWithoutMacrosKeepsTheSectionsMacroKeys) {
     ASSERT_TRUE(saveConfig(settings, file, 1, true));
     profile::ProfileStore::Snapshot after = profiles.snapshot(file);
     EXPECT_EQ(after.read("Config1", "macroNum", 5), "1");
-    EXPECT_EQ(after.read("Config1", "0", 4000), macro::EncodeMacro(settings.macros.userMacros[0]));
+    EXPECT_EQ(after.read("Config1", "0", 4000), macro::encodeMacro(settings.macros.userMacros[0]));
     EXPECT_EQ(after.read("Config1", "1", 10), "def") << "keys past the count stay";
 }
 

@@ -15,7 +15,7 @@ namespace {
 std::string library(const char* name) {
     macro::MacroRecord m;
     m.setName(name);
-    return "[Macros]\nmacroNum=1\n0=" + macro::EncodeMacro(m) + "\n";
+    return "[Macros]\nmacroNum=1\n0=" + macro::encodeMacro(m) + "\n";
 }
 
 TEST(Language, SwitchRecordsTheChoiceAndLoadsThatLibrary) {

@@ -167,8 +167,8 @@ TEST(MouseConfig, OutOfRangeValuesNeverIndexPastATable) {
     for (int level = 0; level < kDpiLevelCount; ++level) {
         c.recomputeDpiLevel(level);
         EXPECT_LE(c.dpiStepIndex(level), 11);
-        EXPECT_GE(c.dpiStepCell[level], kFirstStepCell + 12 * level);
-        EXPECT_LE(c.dpiStepCell[level], kFirstStepCell + 12 * level + 11);
+        EXPECT_GE(c.dpiStepCell[level], main_spots::kStepCells.first + 12 * level);
+        EXPECT_LE(c.dpiStepCell[level], main_spots::kStepCells.first + 12 * level + 11);
     }
     EXPECT_EQ(c.activeDpiLevel(), 5);
     c.dpiLevel = -3;

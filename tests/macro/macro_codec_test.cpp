@@ -34,9 +34,9 @@ MacroRecord ab() {
 TEST(MacroCodec, EncodesEveryFieldAsThreeDigits) {
     const std::string expected = fields({65, 0, 98, 0}) + zeros(36) + fields({1, 44, 1, 1}) +
                                  fields({65, 1, 30, 0}) + zeros(1016);
-    EXPECT_EQ(EncodeMacro(ab()), expected);
+    EXPECT_EQ(encodeMacro(ab()), expected);
     EXPECT_EQ(expected.size(), kEncodedLength);
-    EXPECT_EQ(DecodeMacro(expected, 1), ab());
+    EXPECT_EQ(decodeMacro(expected, 1), ab());
 }
 
 TEST(MacroCodec, KeyCodesRoundTripThroughVirtualKeys) {
@@ -60,9 +60,9 @@ TEST(MacroCodec, KeyCodesRoundTripThroughVirtualKeys) {
         SCOPED_TRACE(c.name);
         MacroRecord m;
         m.events[3] = {c.usage, KEY_UP};
-        const std::string text = EncodeMacro(m);
+        const std::string text = encodeMacro(m);
         EXPECT_EQ(text.substr(3 * (44 + 12), 3), fields({c.field}));
-        EXPECT_EQ(DecodeMacro(text, c.language).events[3].code, c.loadsAs);
+        EXPECT_EQ(decodeMacro(text, c.language).events[3].code, c.loadsAs);
     }
     EXPECT_EQ(VirtualKeyToHid(223, 0), 0x55) << "223 is keypad * for the Korean interface";
     EXPECT_EQ(VirtualKeyToHid(223, 1), 223);
@@ -83,7 +83,7 @@ TEST(MacroCodec, ShortOrMalformedTextReadsFieldByField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const MacroRecord m = DecodeMacro(c.text, 1);
+        const MacroRecord m = decodeMacro(c.text, 1);
         EXPECT_EQ(m.name[0], c.firstNameByte);
         EXPECT_EQ(m.name[1], c.secondNameByte);
         EXPECT_EQ(m.eventCount, 0);
@@ -95,7 +95,7 @@ TEST(MacroCodec, TheLastSlotsDelayKeepsItsHighByte) {
     m.events[254] = {0x28, KEY_DOWN};
     m.delays[254] = 300;
     m.delays[0] = 65535;
-    const MacroRecord back = DecodeMacro(EncodeMacro(m), 1);
+    const MacroRecord back = decodeMacro(encodeMacro(m), 1);
     EXPECT_EQ(back.delays[254], 300);
     EXPECT_EQ(back.delays[0], 65535);
     EXPECT_EQ(back, m);

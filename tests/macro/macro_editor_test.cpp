@@ -24,12 +24,16 @@ protected:
     }
     // The context a right click on `row` leaves for the commands.
     void clickRow(int row) {
-        auto& c = editor.context();
-        c.clickedRow = row;
-        c.rowCount = int(editor.view().eventRows.size());
-        c.selectedRow = row < c.rowCount ? row : -1;
-        c.macroIndex = editor.view().macroSelection;
-        c.eventIndex = c.selectedRow / 2;
+        constexpr int kRowHeight = 10;
+        const int selection = editor.view().macroSelection;
+        const auto click =
+            editor.eventListRightClick({.y = row * kRowHeight,
+                                        .rowHeight = kRowHeight,
+                                        .rowCount = int(editor.view().eventRows.size()),
+                                        .inside = true},
+                                       selection);
+        ASSERT_TRUE(click.has_value());
+        editor.eventListMenuClosed(click->selectRow, selection);
     }
 };
 
@@ -45,8 +49,8 @@ TEST_F(EditorTest, AddMacroLimitsAndMessages) {
     EXPECT_EQ(editor.AddMacro("thirteenth"), EditorMessage::CountExceeded);
     EXPECT_EQ(tables.userMacroCount, 12);
     EXPECT_EQ(editor.view().macroRows.size(), 12u);
-    EXPECT_EQ(EditorMessageText(EditorMessage::CountExceeded, 0), "매크로 수량 제한 초과");
-    EXPECT_EQ(EditorMessageText(EditorMessage::EnterName, 1), "Please enter a name");
+    EXPECT_EQ(editorMessageText(EditorMessage::CountExceeded, 0), "매크로 수량 제한 초과");
+    EXPECT_EQ(editorMessageText(EditorMessage::EnterName, 1), "Please enter a name");
 }
 
 TEST_F(EditorTest, AddedMacroStartsEmptyEvenOverAnOlderLoadsRecord) {
@@ -62,12 +66,12 @@ TEST_F(EditorTest, LongNamesAreCutTo19Units) {
     ASSERT_EQ(editor.AddMacro("abcdefghijklmnopqrstuvwxyz"), EditorMessage::None);
     EXPECT_EQ(macro(0).nameUtf8(), "abcdefghijklmnopqrs");
     EXPECT_EQ(editor.AddMacro("abcdefghijklmnopqrsXYZ"), EditorMessage::RepeatName);
-    EXPECT_EQ(FitMacroName("123456789012345678😀"), "123456789012345678");
+    EXPECT_EQ(fitMacroName("123456789012345678😀"), "123456789012345678");
 }
 
 TEST_F(EditorTest, DeleteMacroMovesTheRestDownAndSelectsTheOneAbove) {
     addMacros(3);
-    editor.SelectMacro(1);
+    editor.selectMacro(1);
     editor.DeleteMacro();
     EXPECT_EQ(tables.userMacroCount, 2);
     EXPECT_EQ(macro(1).nameUtf8(), "m2");
@@ -85,15 +89,15 @@ TEST_F(EditorTest, DeleteMacroMovesTheRestDownAndSelectsTheOneAbove) {
 TEST_F(EditorTest, ContextCommandsInsertAndDeleteEvents) {
     addMacros(1);
     clickRow(0);
-    editor.RunEventCommand(32809); // Add Backward, left, down: on an empty list at 0
+    editor.runEventCommand(32809); // Add Backward, left, down: on an empty list at 0
     ASSERT_EQ(macro(0).eventCount, 1);
     EXPECT_EQ(macro(0).events[0], (MacroEvent{0xF0, KEY_DOWN}));
     EXPECT_EQ(macro(0).delays[0], 30);
     EXPECT_EQ(editor.context().clickedRow, 2);
     clickRow(0);
-    editor.RunEventCommand(32830); // Korean Add Backward, left, up: after event 0
+    editor.runEventCommand(32830); // Korean Add Backward, left, up: after event 0
     clickRow(0);
-    editor.RunEventCommand(32806); // Add Forward, middle, down: before event 0
+    editor.runEventCommand(32806); // Add Forward, middle, down: before event 0
     ASSERT_EQ(macro(0).eventCount, 3);
     EXPECT_EQ(macro(0).events[0].code, 0xF2);
     EXPECT_EQ(macro(0).events[2], (MacroEvent{0xF0, KEY_UP}));
@@ -102,16 +106,58 @@ TEST_F(EditorTest, ContextCommandsInsertAndDeleteEvents) {
     EXPECT_EQ(editor.downLines(), 2);
     EXPECT_EQ(editor.upLines(), 1);
     clickRow(3); // the pause after event 1 deletes event 1
-    editor.RunEventCommand(32781);
+    editor.runEventCommand(32781);
     ASSERT_EQ(macro(0).eventCount, 2);
     EXPECT_EQ(macro(0).events[1], (MacroEvent{0xF0, KEY_UP}));
     EXPECT_EQ(editor.context().clickedRow, 1);
 }
 
+TEST_F(EditorTest, ARightClickSetsTheWorkingRowAndSaysWhetherTheMenuOpens) {
+    struct Case {
+        const char* name;
+        EventListPoint at;
+        int clickedRow;
+        EventListClick expected;
+    } const cases[] = {
+        // clang-format off
+        {"scrolled list", {.firstRow = 4, .y = 25, .rowHeight = 10, .rowCount = 9, .inside = true}, 6, {6, true}},
+        {"past the last row", {.y = 95, .rowHeight = 10, .rowCount = 5, .inside = true}, 9, {-1, false}},
+        {"empty list", {.y = 35, .rowHeight = 10, .rowCount = 0, .inside = true}, 3, {-1, true}},
+        {"outside the list", {.y = 15, .rowHeight = 10, .rowCount = 5, .inside = false}, 1, {1, false}},
+        {"no row height", {.firstRow = 2, .y = 15, .rowHeight = 0, .rowCount = 5, .inside = true}, 0, {0, true}},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto click = editor.eventListRightClick(c.at, 0);
+        ASSERT_TRUE(click.has_value());
+        EXPECT_EQ(click->selectRow, c.expected.selectRow);
+        EXPECT_EQ(click->openMenu, c.expected.openMenu);
+        EXPECT_EQ(editor.context().clickedRow, c.clickedRow);
+        EXPECT_EQ(editor.context().rowCount, c.at.rowCount);
+    }
+}
+
+TEST_F(EditorTest, WithoutASelectedMacroARightClickOnlyMovesTheWorkingRow) {
+    editor.context().rowCount = 7;
+    EXPECT_FALSE(editor.eventListRightClick({.y = 30, .rowHeight = 10, .rowCount = 2}, -1));
+    EXPECT_EQ(editor.context().clickedRow, 3);
+    EXPECT_EQ(editor.context().rowCount, 7);
+}
+
+TEST_F(EditorTest, AClosedMenuLeavesTheMacroAndEventTheCommandsActOn) {
+    editor.eventListMenuClosed(5, 14);
+    EXPECT_EQ(editor.context().selectedRow, 5);
+    EXPECT_EQ(editor.context().macroIndex, 11) << "capped at the last user macro";
+    EXPECT_EQ(editor.context().eventIndex, 2) << "a pause line belongs to the event before it";
+    editor.eventListMenuClosed(-1, 0);
+    EXPECT_EQ(editor.context().eventIndex, 0);
+}
+
 TEST_F(EditorTest, DeleteOnAnEmptyListDeletesNothing) {
     addMacros(1);
     clickRow(5);
-    editor.RunEventCommand(32781);
+    editor.runEventCommand(32781);
     EXPECT_EQ(macro(0).eventCount, 0);
 }
 
@@ -127,12 +173,12 @@ TEST_F(EditorTest, ModifyDelayOnlyOnPauseLines) {
     addMacros(1);
     for (int i = 0; i < 2; ++i) {
         clickRow(0);
-        editor.RunEventCommand(32802);
+        editor.runEventCommand(32802);
     }
     clickRow(0);
-    EXPECT_FALSE(editor.RunEventCommand(32780).openDelayEdit);
+    EXPECT_FALSE(editor.runEventCommand(32780).openDelayEdit);
     clickRow(1);
-    EXPECT_TRUE(editor.RunEventCommand(32835).openDelayEdit);
+    EXPECT_TRUE(editor.runEventCommand(32835).openDelayEdit);
     struct Case {
         const char* text;
         int row;
@@ -140,7 +186,7 @@ TEST_F(EditorTest, ModifyDelayOnlyOnPauseLines) {
     };
     for (const Case& c : {Case{"500", 1, 500}, Case{"  250ms", 1, 250}, Case{"70000", 1, 65535},
                           Case{"-5", 1, 0}, Case{"abc", 1, 0}, Case{"777", 0, 0}}) {
-        editor.DelayEdited(c.row, c.text);
+        editor.delayEdited(c.row, c.text);
         EXPECT_EQ(macro(0).delays[0], c.stored) << c.text;
     }
     EXPECT_EQ(editor.view().eventRows[1], "    0ms");
@@ -176,9 +222,9 @@ TEST_F(EditorTest, SelectingAMacroShowsItsOwnRepeatCount) {
     addMacros(2);
     macro(0).mode = MACRO_REPEAT;
     macro(0).repeatCount = 9;
-    editor.SelectMacro(0);
+    editor.selectMacro(0);
     EXPECT_EQ(editor.view().repeatField, "9");
-    editor.SelectMacro(1); // no events: still its own mode
+    editor.selectMacro(1); // no events: still its own mode
     EXPECT_EQ(editor.view().repeatField, "1");
     EXPECT_FALSE(editor.view().repeatEnabled);
 }
@@ -193,12 +239,12 @@ TEST_F(EditorTest, RecordingTurnsKeyStrokesIntoEvents) {
     macro(0).eventCount = 4;
     ASSERT_EQ(editor.ToggleRecording(), EditorMessage::None);
     EXPECT_EQ(macro(0).eventCount, 0);
-    EXPECT_FALSE(editor.CaptureKey(false, 0xA0, 0)); // Shift released: its press came before
-    EXPECT_TRUE(editor.CaptureKey(true, 'A', 1000));
-    EXPECT_FALSE(editor.CaptureKey(true, 'A', 1100)); // a repeat
-    EXPECT_TRUE(editor.CaptureKey(true, 'B', 1200));
-    EXPECT_TRUE(editor.CaptureKey(false, 'A', 2000));
-    EXPECT_TRUE(editor.CaptureKey(false, 'B', 2050));
+    EXPECT_FALSE(editor.captureKey(false, 0xA0, 0)); // Shift released: its press came before
+    EXPECT_TRUE(editor.captureKey(true, 'A', 1000));
+    EXPECT_FALSE(editor.captureKey(true, 'A', 1100)); // a repeat
+    EXPECT_TRUE(editor.captureKey(true, 'B', 1200));
+    EXPECT_TRUE(editor.captureKey(false, 'A', 2000));
+    EXPECT_TRUE(editor.captureKey(false, 'B', 2050));
     editor.DeleteMacro(); // not while recording
     EXPECT_EQ(tables.userMacroCount, 1);
     editor.ToggleRecording();
@@ -278,8 +324,8 @@ TEST(KeysymTest, KeysymsGiveVirtualKeys) {
           Case{0xFFAF, 0x6F}, Case{0xFFBE, 0x70}, Case{0xFFD5, 0x87}, Case{0xFF51, 0x25},
           Case{0xFF54, 0x28}, Case{0xFF1B, 0x1B}, Case{0xFFFF, 0x2E}, Case{0xFE20, 0x09},
           Case{0x1234, 0}})
-        EXPECT_EQ(KeysymToVirtualKey(c.keysym), c.virtualKey) << std::hex << c.keysym;
-    static_assert(KeysymToVirtualKey(0xFF0D) == 0x0D);
+        EXPECT_EQ(keysymToVirtualKey(c.keysym), c.virtualKey) << std::hex << c.keysym;
+    static_assert(keysymToVirtualKey(0xFF0D) == 0x0D);
 }
 
 } // namespace

@@ -50,8 +50,8 @@ TEST_F(MacroFilesTest, SaveAndLoadTheLibrary) {
 }
 
 TEST_F(MacroFilesTest, ACountPastTheKeysLoadsZeroRecords) {
-    writeFile(file, "[Macros]\nmacroNum=5\n0=" + EncodeMacro(named("a", 4)) + "\n1=" +
-                        EncodeMacro(named("b", 5)) + "\n2=" + EncodeMacro(named("c", 6)) + "\n");
+    writeFile(file, "[Macros]\nmacroNum=5\n0=" + encodeMacro(named("a", 4)) + "\n1=" +
+                        encodeMacro(named("b", 5)) + "\n2=" + encodeMacro(named("c", 6)) + "\n");
     tables.userMacros[4] = named("old", 7);
     loadMacroLibrary(context, file, tables);
     EXPECT_EQ(tables.userMacroCount, 5);
@@ -106,7 +106,7 @@ TEST_F(MacroFilesTest, AShorterSaveLeavesTheOldKeysBehind) {
     ASSERT_TRUE(saveMacroLibrary(profiles, file, tables));
     auto snapshot = profiles.snapshot(file);
     EXPECT_EQ(snapshot.read("Macros", "macroNum", 5), "3");
-    EXPECT_EQ(snapshot.read("Macros", "4", 4000), EncodeMacro(tables.userMacros[4]));
+    EXPECT_EQ(snapshot.read("Macros", "4", 4000), encodeMacro(tables.userMacros[4]));
     MacroTables loaded;
     loadMacroLibrary(context, file, loaded);
     EXPECT_EQ(loaded.userMacroCount, 3);

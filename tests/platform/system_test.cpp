@@ -80,7 +80,9 @@ TEST(Programs, TheLauncherStartsTheFirstInstalledCandidate) {
     test::TempDir dir;
     const std::string marker = dir.file("started");
     const std::string script = dir.file("bin/xcalc");
-    test::writeFile(script, "#!/bin/sh\necho \"$0\" > '" + marker + "'\n");
+    // Written whole, then renamed: the marker never exists half-written.
+    test::writeFile(script, "#!/bin/sh\necho \"$0\" > '" + marker + ".part' && mv '" + marker +
+                                ".part' '" + marker + "'\n");
     ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
     ScopedEnv path("PATH", dir.file("bin") + ":/usr/bin:/bin");
 

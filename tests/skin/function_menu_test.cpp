@@ -28,7 +28,7 @@ TEST(FunctionMenu, HeadingsOpenSecondLevelMenusLevelWithTheirRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto menu = SubMenuOf(c.row, c.userMacros);
+        const auto menu = subMenuOf(c.row, c.userMacros);
         EXPECT_EQ(menu, c.menu);
         if (menu) {
             EXPECT_EQ(menu->topOffsetRows(), c.topOffsetRows);
@@ -61,9 +61,9 @@ TEST(FunctionMenu, EachRowAssignsItsCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto sub = SubMenuOf(c.row, c.userMacros);
-        const auto code = c.subRow == kDirect ? DirectChoice(c.row)
-                          : sub               ? SubMenuChoice(*sub, c.subRow)
+        const auto sub = subMenuOf(c.row, c.userMacros);
+        const auto code = c.subRow == kDirect ? directChoice(c.row)
+                          : sub               ? subMenuChoice(*sub, c.subRow)
                                               : std::nullopt;
         EXPECT_EQ(code, c.code);
     }
@@ -86,10 +86,10 @@ TEST(FunctionMenu, RowsAreFoundByPosition) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MenuRowAt(c.x, c.y, W, h, rows), c.row);
+        EXPECT_EQ(menuRowAt(c.x, c.y, W, h, rows), c.row);
     }
-    EXPECT_EQ(MenuRowAt(0, 0, W, 0, rows), kNoRow) << "no row height (image missing)";
-    EXPECT_EQ(MenuRowAt(0, 0, W, h, 0), kNoRow) << "an empty second-level menu";
+    EXPECT_EQ(menuRowAt(0, 0, W, 0, rows), kNoRow) << "no row height (image missing)";
+    EXPECT_EQ(menuRowAt(0, 0, W, h, 0), kNoRow) << "an empty second-level menu";
 }
 
 TEST(FunctionMenu, RowTextsAreFunctionNamesOrMacroNames) {
@@ -98,23 +98,23 @@ TEST(FunctionMenu, RowTextsAreFunctionNamesOrMacroNames) {
         names[k] = "F" + std::to_string(k + 1);
     const std::vector<std::string> macros{"Alpha", "Beta"};
 
-    const auto first = FirstLevelTexts(names);
+    const auto first = firstLevelTexts(names);
     ASSERT_EQ(first.size(), 10u);
     EXPECT_EQ(first.front(), "F1");
     EXPECT_EQ(first.back(), "F10");
-    EXPECT_EQ(SubMenuTexts(*SubMenuOf(8, 2), names, macros),
+    EXPECT_EQ(subMenuTexts(*subMenuOf(8, 2), names, macros),
               (std::vector<std::string>{"F21", "F22", "F23", "F24", "F25", "F26", "F27", "F28",
                                         "F29", "F30"}));
-    EXPECT_EQ(SubMenuTexts(*SubMenuOf(10, 2), names, macros).back(), "F38");
-    EXPECT_EQ(SubMenuTexts(*SubMenuOf(9, 2), names, macros), macros);
+    EXPECT_EQ(subMenuTexts(*subMenuOf(10, 2), names, macros).back(), "F38");
+    EXPECT_EQ(subMenuTexts(*subMenuOf(9, 2), names, macros), macros);
 }
 
 TEST(FunctionMenu, UserMacroNamesAreThoseThereAreUpToTwelve) {
     macro::MacroTables tables;
     tables.userMacroCount = 40; // from a damaged file
-    EXPECT_EQ(UserMacroNames(tables).size(), macro::MAX_USER_MACROS);
+    EXPECT_EQ(userMacroNames(tables).size(), macro::MAX_USER_MACROS);
     tables.userMacroCount = 0;
-    EXPECT_TRUE(UserMacroNames(tables).empty());
+    EXPECT_TRUE(userMacroNames(tables).empty());
 }
 
 TEST(FunctionMenu, TheWarningShowsOnlyForTheLastPrimaryClick) {
@@ -136,7 +136,7 @@ TEST(FunctionMenu, TheWarningShowsOnlyForTheLastPrimaryClick) {
         MouseConfig config;
         for (int b = 0; b < kButtonCount; ++b)
             config.buttonFunction[b] = c.functions[std::size_t(b)];
-        EXPECT_EQ(NeedsFunctionWarning(config, c.button), c.warns);
+        EXPECT_EQ(needsFunctionWarning(config, c.button), c.warns);
     }
 }
 
@@ -144,11 +144,11 @@ TEST(FunctionMenu, WarningButtonsAreFoundByPositionOkFirst) {
     const std::array<SkinButton, kWarningButtonCount> layout{
         SkinButton{120, 100, 100, 32, "OK"}, SkinButton{200, 100, 100, 32, "Cancel"},
         SkinButton{0, 0, 400, 60, "Message"}};
-    EXPECT_EQ(WarningButtonAt(120, 100, layout), kWarningOk);
-    EXPECT_EQ(WarningButtonAt(210, 110, layout), kWarningOk) << "OK wins where they overlap";
-    EXPECT_EQ(WarningButtonAt(299, 131, layout), kWarningCancel);
-    EXPECT_EQ(WarningButtonAt(300, 110, layout), kNoRow);
-    EXPECT_EQ(WarningButtonAt(50, 30, layout), kNoRow) << "the message is no button";
+    EXPECT_EQ(warningButtonAt(120, 100, layout), kWarningOk);
+    EXPECT_EQ(warningButtonAt(210, 110, layout), kWarningOk) << "OK wins where they overlap";
+    EXPECT_EQ(warningButtonAt(299, 131, layout), kWarningCancel);
+    EXPECT_EQ(warningButtonAt(300, 110, layout), kNoRow);
+    EXPECT_EQ(warningButtonAt(50, 30, layout), kNoRow) << "the message is no button";
 }
 
 } // namespace

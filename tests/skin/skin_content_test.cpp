@@ -56,8 +56,8 @@ const Layouts& layouts() {
     static const Layouts loaded = [] {
         Layouts l;
         profile::ProfileStore store;
-        EXPECT_TRUE(LoadSkinLayouts(l.english, store, kHome, kEnglish));
-        EXPECT_TRUE(LoadSkinLayouts(l.korean, store, kHome, kKorean));
+        EXPECT_TRUE(loadSkinLayouts(l.english, store, kHome, kEnglish));
+        EXPECT_TRUE(loadSkinLayouts(l.korean, store, kHome, kKorean));
         return l;
     }();
     return loaded;

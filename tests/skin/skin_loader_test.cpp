@@ -146,7 +146,7 @@ TEST_F(SkinLoaderTest, AMissingFileEmptiesItsPartAndAsksToExit) {
     write(LayoutFile::Warning, 0, "[BUTTONPOS]\n0=0,1,2,3,4,확인,\n");
     ASSERT_TRUE(LoadSkinMain(layout, store, paths, 1));
 
-    const Status status = LoadSkinLayouts(layout, store, paths, 0);
+    const Status status = loadSkinLayouts(layout, store, paths, 0);
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().code, ENOENT);
     EXPECT_EQ(status.error().message,
@@ -158,7 +158,7 @@ TEST_F(SkinLoaderTest, AMissingFileEmptiesItsPartAndAsksToExit) {
     EXPECT_EQ(layout.warningButtons[0].caption, "확인");
 
     std::filesystem::remove_all(paths.layoutDir(0));
-    const Status all = LoadSkinLayouts(layout, store, paths, 0);
+    const Status all = loadSkinLayouts(layout, store, paths, 0);
     ASSERT_FALSE(all);
     for (const char* name :
          {"skin_main.ini", "skin_color.ini", "skin_advance.ini", "LBWarning.ini"})
@@ -175,16 +175,16 @@ TEST_F(SkinLoaderTest, AFileThatCannotBeReadIsReportedAsSuch) {
 
 TEST_F(SkinLoaderTest, FunctionNamesOfALanguage) {
     write(LayoutFile::Main, 0, "[FUN_STRING]\n1=왼쪽 클릭\n41=사용자 매크로 1\n53=기능 없음\n");
-    const auto names = LoadFunctionNames(store, paths, 0);
+    const auto names = loadFunctionNames(store, paths, 0);
     ASSERT_TRUE(names);
     EXPECT_EQ((*names)[0], "왼쪽 클릭");
 
-    const auto missing = LoadFunctionNames(store, paths, 1);
+    const auto missing = loadFunctionNames(store, paths, 1);
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().message.find("skin_main_en.ini is missing"), std::string::npos);
 }
 
-TEST(FunctionDisplayName, ShowsMacroNamesForUserMacroCodesOnly) {
+TEST(functionDisplayName, ShowsMacroNamesForUserMacroCodesOnly) {
     FunctionNames names;
     for (std::size_t k = 0; k < names.size(); ++k)
         names[k] = "F" + std::to_string(k + 1);
@@ -198,7 +198,7 @@ TEST(FunctionDisplayName, ShowsMacroNamesForUserMacroCodesOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(FunctionDisplayName(c.code, names, macros), c.expected);
+        EXPECT_EQ(functionDisplayName(c.code, names, macros), c.expected);
     }
 }
 

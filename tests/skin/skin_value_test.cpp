@@ -7,7 +7,7 @@
 namespace zantor::skin {
 namespace {
 
-TEST(SplitSkinValue, SplitsAtCommasAndIgnoresTextAfterTheLastComma) {
+TEST(splitSkinValue, SplitsAtCommasAndIgnoresTextAfterTheLastComma) {
     struct Case {
         const char* name;
         std::string value;
@@ -30,11 +30,11 @@ TEST(SplitSkinValue, SplitsAtCommasAndIgnoresTextAfterTheLastComma) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SplitSkinValue(c.value), c.expected);
+        EXPECT_EQ(splitSkinValue(c.value), c.expected);
     }
 }
 
-TEST(SkinNumber, ReadsLikeTheCLibraryConversion) {
+TEST(skinNumber, ReadsLikeTheCLibraryConversion) {
     struct Case {
         const char* field;
         std::int32_t expected;
@@ -56,7 +56,7 @@ TEST(SkinNumber, ReadsLikeTheCLibraryConversion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
-        EXPECT_EQ(SkinNumber(c.field), c.expected);
+        EXPECT_EQ(skinNumber(c.field), c.expected);
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include "skin_painter.h"
 
+#include "config/advanced_hot_spots.h"
+#include "config/colour_hot_spots.h"
+#include "config/main_hot_spots.h"
 #include "skin/region_from_mask.h"
+#include "skin/skin_layout.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -18,6 +22,8 @@ namespace {
 
 constexpr int kEnglish = 1;
 constexpr int kKorean = 0;
+// The main-layout entries the advanced and lighting pages show.
+constexpr int kSharedFrame = main_spots::kSharedFrame.count;
 
 std::string name(const Entry& e) {
     return "entry " + std::to_string(e.index) + " (" + e.role + ")";
@@ -131,7 +137,8 @@ struct Checker {
         std::set<int> codes;
         for (const FunctionName& f : d.functionNames) {
             const std::string where = "function " + std::to_string(f.code);
-            if (f.code < 1 || f.code > 54 || !codes.insert(f.code).second)
+            if (f.code < 1 || f.code > int(skin::kFunctionNameCount) ||
+                !codes.insert(f.code).second)
                 fail(where + " is out of range or appears twice");
             for (const char* text : {f.english, f.korean}) {
                 checkText(where, text);
@@ -153,7 +160,7 @@ struct Checker {
                     break;
                 }
         }
-        if (codes.size() != 54)
+        if (codes.size() != skin::kFunctionNameCount)
             fail("the function names do not cover codes 1...54");
     }
 
@@ -180,22 +187,26 @@ std::vector<std::string> checkDescription(const Description& d) {
         switch (page.page) {
         case Page::Main: {
             frame.insert(frame.end(), page.entries.begin(), page.entries.end());
-            c.checkPlacement("main page", {{"main", frame, 150}}, {}, window);
+            c.checkPlacement("main page", {{"main", frame, main_spots::kCount}}, {}, window);
             break;
         }
         case Page::Advanced:
-            c.checkPlacement("advanced page", {{"main", frame, 19}, {"advanced", page.entries, 53}},
-                             d.controls, window);
+            c.checkPlacement(
+                "advanced page",
+                {{"main", frame, kSharedFrame}, {"advanced", page.entries, advanced_spots::kCount}},
+                d.controls, window);
             break;
         case Page::Color:
-            c.checkPlacement("lighting page", {{"main", frame, 19}, {"color", page.entries, 33}},
-                             {}, window);
+            c.checkPlacement(
+                "lighting page",
+                {{"main", frame, kSharedFrame}, {"color", page.entries, colour_spots::kCount}}, {},
+                window);
             break;
         }
         c.checkCaptions(page.entries, false);
     }
     c.checkCaptions(d.frame, false);
-    c.checkPlacement("warning window", {{"warning", d.warning, 3}}, {},
+    c.checkPlacement("warning window", {{"warning", d.warning, int(skin::kWarningButtonCount)}}, {},
                      skin::RegionFromMask(paintMask(d.warningWindow)));
     c.checkCaptions(d.warning, true);
     c.checkFunctionNames(d);

@@ -4,6 +4,9 @@
 #include "mouse_art.h"
 #include "skin_style.h"
 
+#include "config/main_hot_spots.h"
+#include "config/mouse_config.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -112,15 +115,19 @@ const Entry* findEntry(const std::vector<Entry>& entries, int index) {
 
 // Lines from each button slot to its part of the mouse.
 void drawLeaders(QPainter& p, const Description& d, const std::vector<Entry>& entries) {
+    constexpr SpotRange buttonSlots = main_spots::kButtonSlots;
     struct Leader {
         int slot;
         MousePart part;
         double ax, ay; // anchor on the mouse, design units
     };
     static constexpr Leader leaders[] = {
-        {20, MousePart::Left, 30, 40},  {21, MousePart::Right, 90, 40},
-        {22, MousePart::Wheel, 60, 30}, {23, MousePart::Forward, 5, 107},
-        {24, MousePart::Back, 5, 133},  {25, MousePart::Dpi, 60, 66},
+        {buttonSlots.at(0), MousePart::Left, 30, 40},
+        {buttonSlots.at(1), MousePart::Right, 90, 40},
+        {buttonSlots.at(2), MousePart::Wheel, 60, 30},
+        {buttonSlots.at(3), MousePart::Forward, 5, 107},
+        {buttonSlots.at(4), MousePart::Back, 5, 133},
+        {buttonSlots.at(5), MousePart::Dpi, 60, 66},
     };
     const MousePlacement& m = d.mainMouse;
     QColor line = kAccentSoft;
@@ -147,13 +154,13 @@ void drawLeaders(QPainter& p, const Description& d, const std::vector<Entry>& en
 void drawDpiScale(QPainter& p, const std::vector<Entry>& entries) {
     static constexpr const char* dpi[] = {"200",  "400",  "600",  "800",  "1000", "1200",
                                           "1600", "2000", "2400", "3200", "4000", "4800"};
-    const Entry* title = findEntry(entries, 37);
+    const Entry* title = findEntry(entries, main_spots::kLevelColumnTitle);
     if (!title)
         return;
     p.setFont(imageFont(11, false));
     p.setPen(kGlyph);
-    for (int j = 0; j < 12; ++j)
-        if (const Entry* cell = findEntry(entries, 66 + j))
+    for (int j = 0; j < kDpiStepCount; ++j)
+        if (const Entry* cell = findEntry(entries, main_spots::kStepCells.at(j)))
             p.drawText(QRectF(cell->box.x, title->box.y, cell->box.w, title->box.h),
                        Qt::AlignCenter, dpi[j]);
 }

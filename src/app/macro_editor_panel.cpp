@@ -1,0 +1,285 @@
+#include "app/macro_editor_panel.h"
+
+#include "app/app_context.h"
+#include "app/editable_list_box.h"
+#include "app/macro_editor_controls.h"
+#include "app/ui_texts.h"
+#include "config/advanced_hot_spots.h"
+#include "config/config_file.h"
+#include "macro/macro_files.h"
+#include "macro/x_keysyms.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QWidget>
+#include <QWindow>
+
+namespace zantor::app {
+
+MacroEditorPanel::MacroEditorPanel(AppContext& context, QWidget& window, Hooks hooks)
+    : ctx_(context), window_(window), hooks_(std::move(hooks)),
+      editor_(context.settings.macros, context.settings.macroLock,
+              [&context] { return int(context.settings.language); }) {}
+
+MacroEditorPanel::~MacroEditorPanel() = default;
+
+void MacroEditorPanel::setShown(bool shown) {
+    shown_ = shown;
+    if (!shown) {
+        stopRecording();
+        if (controls_)
+            controls_->setVisible(false);
+        return;
+    }
+    if (!controls_) {
+        controls_ = std::make_unique<MacroEditorControls>(&window_);
+        connect(controls_->macroList, &QListWidget::currentRowChanged, this, [this](int row) {
+            pullFields();
+            editor_.selectMacro(row);
+            sync();
+        });
+        connect(controls_->eventList, &CEditableListBox::rightReleased, this,
+                &MacroEditorPanel::ShowEventListMenu);
+        // Queued: the edit field is on its way out when it reports.
+        connect(controls_->eventList, &CEditableListBox::editEnded, this,
+                &MacroEditorPanel::OnDelayEdited, Qt::QueuedConnection);
+    }
+    controls_->place(ctx_.layout, window_.rect());
+    controls_->setFont(ctx_.fonts.small.of(ctx_.settings.language));
+    controls_->setVisible(true);
+    RefreshMacroEditor();
+}
+
+void MacroEditorPanel::RefreshMacroEditor() {
+    if (!controls_ || !shown_)
+        return;
+    editor_.Refresh();
+    sync();
+}
+
+void MacroEditorPanel::takeRepeatCount() {
+    if (controls_ && shown_)
+        editor_.ReadRepeatCount(controls_->repeatField->text().toStdString());
+}
+
+void MacroEditorPanel::sync() {
+    if (controls_)
+        controls_->show(editor_.view());
+    if (hooks_.changed)
+        hooks_.changed(editor_.recording());
+}
+
+void MacroEditorPanel::pullFields() {
+    if (!controls_)
+        return;
+    editor_.setNameField(controls_->nameField->text().toStdString());
+    editor_.setRepeatField(controls_->repeatField->text().toStdString());
+}
+
+void MacroEditorPanel::showMessage(macro::EditorMessage message) {
+    if (message != macro::EditorMessage::None)
+        ctx_.dialogs->message(&window_,
+                              qs(macro::editorMessageText(message, ctx_.settings.language)), {});
+}
+
+void MacroEditorPanel::onMacroEditorEntry(int entry) {
+    namespace as = advanced_spots;
+    if (!controls_)
+        return;
+    pullFields();
+    switch (entry) {
+    case as::kImportMacros:
+        ImportMacroLibrary();
+        break;
+    case as::kExportMacros:
+        ExportMacroLibrary();
+        break;
+    case as::kAddMacro:
+        showMessage(editor_.AddMacro(controls_->nameField->text().toStdString()));
+        controls_->macroList->setFocus();
+        break;
+    case as::kDeleteMacro:
+        editor_.DeleteMacro();
+        break;
+    case as::kRecord:
+        ToggleRecording();
+        break;
+    case as::kSaveMacros:
+        SaveMacros();
+        break;
+    case as::kRepeatCountMode:
+        editor_.ToggleRepeatCount();
+        break;
+    case as::kRepeatWhileHeldMode:
+        editor_.ToggleRepeatWhileHeld();
+        break;
+    default:
+        return;
+    }
+    sync();
+}
+
+void MacroEditorPanel::ImportMacroLibrary() {
+    const auto file = ctx_.dialogs->chooseFileToOpen(
+        &window_, QString::fromStdString(ctx_.paths.exeDir), qs(kMacroFileFilter));
+    if (hooks_.releaseTaken)
+        hooks_.releaseTaken();
+    if (!file)
+        return;
+    macro::loadMacroLibrary(ctx_.settings.macroFiles(), file->toStdString(), ctx_.settings.macros);
+    editor_.Refresh();
+}
+
+void MacroEditorPanel::ExportMacroLibrary() {
+    const auto file =
+        ctx_.dialogs->chooseFileToSave(&window_, QString::fromStdString(ctx_.paths.exeDir),
+                                       qs(kMacroFileFilter), qs(kMacroFileSuffix));
+    if (hooks_.releaseTaken)
+        hooks_.releaseTaken();
+    if (!file)
+        return;
+    if (const Status saved =
+            macro::saveMacroLibrary(ctx_.profiles, file->toStdString(), ctx_.settings.macros);
+        !saved)
+        ctx_.dialogs->message(&window_, qs(kMacrosNotSaved.of(ctx_.settings.language)),
+                              QString::fromStdString(saved.error().message));
+}
+
+void MacroEditorPanel::SaveMacros() {
+    Settings& s = ctx_.settings;
+    editor_.ReadRepeatCount(controls_->repeatField->text().toStdString());
+    Status saved =
+        macro::saveMacroLibrary(ctx_.profiles, ctx_.paths.macroFile(s.language), s.macros);
+    if (saved)
+        saved = saveConfig(s, ctx_.paths.configFile(), s.currentConfig, true);
+    if (!saved)
+        ctx_.dialogs->message(&window_, qs(kMacrosNotSaved.of(s.language)),
+                              QString::fromStdString(saved.error().message));
+}
+
+bool MacroEditorPanel::prepareEventListMenu(QPoint position) {
+    if (!controls_ || !shown_ || editor_.recording())
+        return false;
+    CEditableListBox& list = *controls_->eventList;
+    const int rowHeight =
+        list.count() > 0 ? list.visualItemRect(list.item(0)).height() : list.fontMetrics().height();
+    const auto click =
+        editor_.eventListRightClick({.firstRow = list.verticalScrollBar()->value(),
+                                     .y = position.y(),
+                                     .rowHeight = rowHeight,
+                                     .rowCount = list.count(),
+                                     .inside = list.viewport()->rect().contains(position)},
+                                    controls_->macroList->currentRow());
+    if (!click)
+        return false;
+    list.setCurrentRow(click->selectRow);
+    return click->openMenu;
+}
+
+void MacroEditorPanel::finishEventListMenu() {
+    editor_.eventListMenuClosed(controls_->eventList->currentRow(),
+                                controls_->macroList->currentRow());
+}
+
+void MacroEditorPanel::ShowEventListMenu(QPoint position) {
+    const bool show = prepareEventListMenu(position);
+    if (!controls_ || controls_->macroList->currentRow() < 0)
+        return;
+    const QAction* chosen = nullptr;
+    if (QMenu* menu = ctx_.contextMenu.popup(); show && menu)
+        chosen = menu->exec(controls_->eventList->viewport()->mapToGlobal(position));
+    finishEventListMenu();
+    if (chosen)
+        onEventListCommand(chosen->data().toInt());
+}
+
+void MacroEditorPanel::onEventListCommand(int id) {
+    if (!controls_)
+        return;
+    pullFields();
+    const auto result = editor_.runEventCommand(id);
+    sync();
+    showMessage(result.message);
+    if (result.openDelayEdit)
+        controls_->eventList->openEdit(editor_.context().clickedRow);
+}
+
+void MacroEditorPanel::OnDelayEdited(int row, const QString& text, bool keep) {
+    pullFields();
+    if (keep)
+        editor_.delayEdited(row, text.toStdString());
+    else
+        editor_.RefreshEventList(editor_.context().macroIndex);
+    sync();
+}
+
+void MacroEditorPanel::ToggleRecording() {
+    controls_->eventList->setFocus();
+    if (editor_.recording()) {
+        stopRecording();
+        return;
+    }
+    if (editor_.view().macroRows.empty()) {
+        showMessage(macro::EditorMessage::SelectFirst);
+        return;
+    }
+    if (!grabKeys())
+        return;
+    editor_.ToggleRecording();
+    sync();
+}
+
+void MacroEditorPanel::stopRecording() {
+    if (editor_.recording())
+        editor_.ToggleRecording();
+    releaseKeys();
+    sync();
+}
+
+bool MacroEditorPanel::grabKeys() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        ctx_.dialogs->message(&window_, qs(kRecordingNeedsX11.of(ctx_.settings.language)),
+                              platform);
+        return false;
+    }
+    // Other platforms (offscreen) have no grab: keys reach the recorder through the window.
+    if (platform != QLatin1String("xcb"))
+        return true;
+    window_.grabKeyboard();
+    QWindow* handle = window_.windowHandle();
+    const bool grabbed = handle && handle->setKeyboardGrabEnabled(true);
+    QGuiApplication::sync(); // the grab reaches the server now, not with the next event
+    if (!grabbed) {
+        releaseKeys();
+        ctx_.dialogs->message(&window_, qs(kKeyboardBusy.of(ctx_.settings.language)), {});
+    }
+    return grabbed;
+}
+
+void MacroEditorPanel::releaseKeys() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    window_.releaseKeyboard();
+    if (QWindow* handle = window_.windowHandle())
+        handle->setKeyboardGrabEnabled(false);
+    QGuiApplication::sync(); // or the next key still comes to us
+}
+
+bool MacroEditorPanel::captureKey(QKeyEvent* event, bool down) {
+    if (!editor_.recording())
+        return false;
+    // X repeats a held key as release and press pairs; a held key is one press and one release.
+    if (!event->isAutoRepeat()) {
+        const auto virtualKey = macro::keysymToVirtualKey(event->nativeVirtualKey());
+        if (editor_.captureKey(down, virtualKey, std::uint32_t(event->timestamp())))
+            sync();
+    }
+    event->accept();
+    return true;
+}
+
+} // namespace zantor::app

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "macro/macro_editor.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QString;
+class QWidget;
+
+namespace zantor::app {
+
+struct AppContext;
+struct MacroEditorControls;
+
+// The macro editor on the advanced page of `window`: its four controls, its hot spots, the
+// event list's context menu, and the keyboard grab of a recording. The window hands it the
+// editor's hot spots and, while a recording runs, its key strokes.
+class MacroEditorPanel final : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The editor changed: the window's record button and the macro's mode marks follow it.
+        std::function<void(bool recording)> changed;
+        // A file dialog took the release of the press that opened it.
+        std::function<void()> releaseTaken;
+    };
+
+    MacroEditorPanel(AppContext& context, QWidget& window, Hooks hooks);
+    ~MacroEditorPanel() override;
+
+    macro::MacroEditor& editor() { return editor_; }
+    bool recording() const { return editor_.recording(); }
+    // Null until the advanced page was first shown.
+    MacroEditorControls* controls() const { return controls_.get(); }
+
+    // Shows the controls on the window's layout (the advanced page opened, or the language
+    // changed while it is shown) or hides them, ending a recording.
+    void setShown(bool shown);
+    void RefreshMacroEditor();
+    // An advanced-page hot spot of the editor (advanced_spots::kEditorCommands).
+    void onMacroEditorEntry(int entry);
+    // The repeat-count field into its macro, while the page is shown (a settings push).
+    void takeRepeatCount();
+
+    // Where a right click at `position` (event list viewport) puts the event list's context
+    // menu: the working row is selected; true when the menu is to be shown there.
+    bool prepareEventListMenu(QPoint position);
+    // The context after the menu closed: selection, macro and event the commands act on.
+    void finishEventListMenu();
+    void ShowEventListMenu(QPoint position);
+    void onEventListCommand(int id);
+
+    // Stops a running recording and lets the keyboard go.
+    void stopRecording();
+    // A key stroke that reached the window; false when no recording runs.
+    bool captureKey(QKeyEvent* event, bool down);
+
+private:
+    void sync();
+    void pullFields();
+    void showMessage(macro::EditorMessage message);
+    void ImportMacroLibrary();
+    void ExportMacroLibrary();
+    void SaveMacros();
+    void ToggleRecording();
+    bool grabKeys();
+    void releaseKeys();
+    void OnDelayEdited(int row, const QString& text, bool keep);
+
+    AppContext& ctx_;
+    QWidget& window_;
+    Hooks hooks_;
+    macro::MacroEditor editor_;
+    std::unique_ptr<MacroEditorControls> controls_;
+    bool shown_ = false;
+};
+
+} // namespace zantor::app

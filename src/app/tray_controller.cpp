@@ -1,0 +1,63 @@
+#include "app/tray_controller.h"
+
+#include "app/app_context.h"
+#include "app/app_icon.h"
+#include "app/app_options.h"
+#include "app/ui_texts.h"
+#include "config/config_file.h"
+#include "skin/popup_menu_resources.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <cstdio>
+
+namespace zantor::app {
+
+TrayController::TrayController(AppContext& context, Hooks hooks)
+    : ctx_(context), hooks_(std::move(hooks)), icon_(appIcon(), qs(kWindowTitle)) {
+    connect(&icon_, &ui::TrayIcon::doubleClicked, this, [this] { hooks_.showWindow(); });
+    // Queued: "Exit Driver" removes the icon, which must not happen inside its own click.
+    connect(&icon_, &ui::TrayIcon::menuRequested, this, &TrayController::onTrayMenu,
+            Qt::QueuedConnection);
+}
+
+void TrayController::AddTrayIcon() {
+    icon_.add();
+}
+
+void TrayController::RemoveTrayIcon() {
+    icon_.remove();
+}
+
+void TrayController::onTrayMenu(QPoint globalPosition) {
+    QMenu* menu = ctx_.trayMenu.popup();
+    if (!menu)
+        return;
+    if (const QAction* chosen = menu->exec(globalPosition))
+        onTrayCommand(chosen->data().toInt());
+}
+
+void TrayController::onTrayCommand(int id) {
+    switch (id) {
+    case skin::kShowWindowEnglish:
+    case skin::kShowWindowKorean:
+        if (ctx_.device->link.connected())
+            hooks_.showWindow();
+        else
+            hooks_.showPlugInMessage();
+        break;
+    case skin::kExitDriverEnglish:
+    case skin::kExitDriverKorean:
+        if (const Status saved = saveConfig(ctx_.settings, ctx_.paths.configFile(),
+                                            ctx_.settings.currentConfig, true);
+            !saved)
+            std::fprintf(stderr, "zantor: %s\n", saved.error().message.c_str());
+        hooks_.exitProgram(kExitOk);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace zantor::app
