@@ -32,6 +32,8 @@ Result<AppOptions> parseAppOptions(const std::vector<std::string_view>& args) {
             options.simulate = true;
         } else if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--hidden") {
+            options.hidden = true;
         } else if (arg == "--quit-after-first-frame") {
             options.quitAfterFirstFrame = true;
         } else if (arg == "--help" || arg == "-h") {

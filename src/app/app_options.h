@@ -12,7 +12,7 @@
 namespace zantor::app {
 
 inline constexpr std::string_view kUsage =
-    "usage: zantor [--home DIR] [--simulate] [--trace]\n"
+    "usage: zantor [--home DIR] [--simulate] [--trace] [--hidden]\n"
     "       zantor [--home DIR] [--simulate] --render main|advanced|colour --output FILE.png\n"
     "\n"
     "  --home DIR     keep the configuration, macros and skin in DIR (default: beside the\n"
@@ -20,6 +20,7 @@ inline constexpr std::string_view kUsage =
     "  --simulate     run on a simulated mouse; the desktop's own pointer settings stay as they\n"
     "                 are (what would be set is printed)\n"
     "  --trace        print every report sent to or read from the mouse\n"
+    "  --hidden       start in the tray without showing the window (the session's start)\n"
     "  --render PAGE  paint a page of the current configuration into a PNG file and end,\n"
     "                 without a window or a mouse\n"
     "  --quit-after-first-frame\n"
@@ -29,6 +30,7 @@ struct AppOptions {
     std::string home;
     bool simulate = false;
     bool trace = false;
+    bool hidden = false;
     std::optional<Page> render; // --render PAGE
     std::string output;         // --output FILE
     bool quitAfterFirstFrame = false;

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/gmouse_dlg.h"
+#include "app/qt_message_filter.h"
 #include "app/termination_signals.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_box.h"
@@ -27,6 +28,7 @@ int CKOV_GMouseApp::InitInstance() {
     CKOV_GMouseDlg window(context, CKOV_GMouseDlg::Options{
                                        .takeHostButtonsLock = !options_.simulate,
                                        .quitAfterFirstFrame = options_.quitAfterFirstFrame,
+                                       .startHidden = options_.hidden,
                                    });
     QObject::connect(instance.get(), &ui::SingleInstance::restoreRequested, &window,
                      &CKOV_GMouseDlg::ShowFromTray);
@@ -34,9 +36,12 @@ int CKOV_GMouseApp::InitInstance() {
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window,
                      [&window] { window.ExitProgram(kExitOk); });
 
+    onDisplayLost([&window] { window.displayLost(); });
+
     // The exit sequence may already have run in a dialog of the start-up (a SIGTERM, say).
     if (window.initialise() && !window.ended())
         QApplication::exec();
+    onDisplayLost(nullptr);
     window.stopWorkers();
     std::cout.flush();
     return window.exitCode();

@@ -25,6 +25,12 @@
 #include <thread>
 
 namespace zantor::app {
+namespace {
+
+// How long a hidden start waits for a tray to appear.
+constexpr std::chrono::milliseconds kTrayWait{10000};
+
+} // namespace
 
 CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), options_(options),
@@ -99,7 +105,10 @@ bool CKOV_GMouseDlg::initialise() {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     pushSettings();
     tray_->AddTrayIcon();
-    show();
+    if (options_.startHidden)
+        startInTray();
+    else
+        show();
     if (options_.takeHostButtonsLock && !hostButtons_)
         ctx_.dialogs->message(this, qs(kHostButtonsElsewhere.of(ctx_.settings.language)), {});
     return true;
@@ -178,6 +187,19 @@ void CKOV_GMouseDlg::HideToTray() {
     hide();
 }
 
+void CKOV_GMouseDlg::startInTray() {
+    // At the start of a session the panel with the tray may come up after the program: give it
+    // time before falling back to a minimised window.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        HideToTray();
+        return;
+    }
+    QTimer::singleShot(kTrayWait, this, [this] {
+        if (!isVisible())
+            HideToTray();
+    });
+}
+
 void CKOV_GMouseDlg::ShowFromTray() {
     if (ended_)
         return;
@@ -226,6 +248,14 @@ void CKOV_GMouseDlg::onMouseRemoved() {
 
 void CKOV_GMouseDlg::onPowerBroadcast() {
     pushSettings();
+}
+
+void CKOV_GMouseDlg::displayLost() {
+    if (!ended_ && ctx_.device && ctx_.device->link.writeOpen())
+        ctx_.device->commands.SendHostExit();
+    ended_ = true;
+    exitCode_ = kExitError;
+    stopWorkers();
 }
 
 void CKOV_GMouseDlg::stopWorkers() {

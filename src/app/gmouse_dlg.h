@@ -39,6 +39,7 @@ public:
     struct Options {
         bool takeHostButtonsLock = true; // false: host-side buttons are this process's alone
         bool quitAfterFirstFrame = false;
+        bool startHidden = false; // in the tray, as after "hide to tray"
     };
 
     CKOV_GMouseDlg(AppContext& context, Options options);
@@ -50,6 +51,9 @@ public:
     bool initialise();
 
     void HideToTray();
+    // The display has gone and the program is about to end: the mouse still gets the exit
+    // report, and the workers stop. No window is touched.
+    void displayLost();
     void ShowFromTray();
     // Removes the tray icon, tells the mouse the host program ends (when its command
     // collection is open) and ends the event loop with `exitCode`.
@@ -94,6 +98,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void startInTray();
     void startHostButtons();
     bool loadLayouts();
     // The two popup menus of the interface language, in the window's font where it fits.

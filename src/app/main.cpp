@@ -1,6 +1,7 @@
 // zantor: the window program of the ZANTOR mouse.
 #include "app/app_options.h"
 #include "app/gmouse_app.h"
+#include "app/qt_message_filter.h"
 #include "app/render_page.h"
 #include "app/ui_texts.h"
 
@@ -25,7 +26,9 @@ int main(int argc, char** argv) {
     if (options->render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    installQtMessageFilter();
     QApplication app(argc, argv);
+    releaseHeldQtMessages();
     QApplication::setApplicationName("zantor");
     QApplication::setApplicationDisplayName(qs(kWindowTitle));
     QApplication::setDesktopFileName("zantor");
