@@ -74,6 +74,7 @@ bool CKOV_GMouseDlg::initialise() {
         return false;
     applyShape();
     loadMacroLibraries(ctx_);
+    takeBaseline(ctx_.settings.currentConfig);
     loadMenus();
 
     tray_ = std::make_unique<TrayController>(
@@ -87,6 +88,10 @@ bool CKOV_GMouseDlg::initialise() {
     watcher_ = std::make_unique<DeviceWatcher>(*device.backend, device.link);
     connect(watcher_.get(), &DeviceWatcher::mouseArrived, this, &CKOV_GMouseDlg::onMouseArrived);
     connect(watcher_.get(), &DeviceWatcher::mouseRemoved, this, &CKOV_GMouseDlg::onMouseRemoved);
+    fileWatch_ = std::make_unique<ConfigFileWatch>(std::vector<std::string>{
+        ctx_.paths.configFile(), ctx_.paths.macroFile(0), ctx_.paths.macroFile(1)});
+    connect(fileWatch_.get(), &ConfigFileWatch::filesChanged, this,
+            &CKOV_GMouseDlg::onFilesChanged);
     power_ = std::make_unique<ui::PowerMonitor>();
     connect(power_.get(), &ui::PowerMonitor::powerBroadcast, this,
             &CKOV_GMouseDlg::onPowerBroadcast);
@@ -169,6 +174,17 @@ void CKOV_GMouseDlg::pushSettings() {
                          device::PushHooks{.repaint = [this] {
                              update();
                          }});
+}
+
+void CKOV_GMouseDlg::takeBaseline(std::int32_t section) {
+    fileSync_.takeBaseline(ctx_.settings, ctx_.paths, section);
+}
+
+void CKOV_GMouseDlg::onFilesChanged() {
+    if (ended_ || fileSync_.sync(ctx_.settings, ctx_.paths) == ConfigFileSync::Outcome::Unchanged)
+        return;
+    macroPanel_.RefreshMacroEditor();
+    update();
 }
 
 void CKOV_GMouseDlg::HideToTray() {

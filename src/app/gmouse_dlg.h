@@ -2,11 +2,13 @@
 
 #include "app/app_context.h"
 #include "app/click_table.h"
+#include "app/config_file_watch.h"
 #include "app/lighting_preview.h"
 #include "app/macro_editor_panel.h"
 #include "app/page_state.h"
 #include "app/skin_image_cache.h"
 #include "app/window_shape.h"
+#include "config/config_file_sync.h"
 #include "device/host_buttons.h"
 #include "platform/system/user_lock.h"
 #include "skin/function_menu.h"
@@ -65,6 +67,9 @@ public:
     void onMouseArrived();
     void onMouseRemoved();
     void onPowerBroadcast();
+    // config.ini or a macro library changed on disk (zantorctl, say): show what is there now,
+    // keeping the window's own unsaved edits.
+    void onFilesChanged();
 
     // Ends the host-side button threads and the lighting preview; waits for them.
     void stopWorkers();
@@ -105,6 +110,8 @@ private:
     void loadMenus();
     void applyShape();
     void pushSettings();
+    // The record was just loaded from configuration `section`: edits count from here.
+    void takeBaseline(std::int32_t section);
     // New hover indices; repaints when one of them changed.
     void setHovers(const Hovers& hovers);
     Hovers hoversAt(QPoint position) const;
@@ -135,6 +142,8 @@ private:
     std::unique_ptr<TrayController> tray_;
     std::unique_ptr<DeviceWatcher> watcher_;
     std::unique_ptr<ui::PowerMonitor> power_;
+    ConfigFileSync fileSync_;
+    std::unique_ptr<ConfigFileWatch> fileWatch_;
     std::optional<UserLock> hostButtonsLock_;
     std::unique_ptr<device::HostButtons> hostButtons_;
     LightingPreview preview_;

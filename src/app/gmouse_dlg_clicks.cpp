@@ -178,6 +178,7 @@ void CKOV_GMouseDlg::sendToTray() {
     state_.hovers.main = kNoHover;
     logIfFailed(saveDpiLevel(s, ctx_.paths.configFile(), kTrayConfig), "hide to tray");
     loadConfig(s, ctx_.paths.configFile(), kTrayConfig, false);
+    takeBaseline(kTrayConfig);
     HideToTray();
 }
 
@@ -185,6 +186,7 @@ void CKOV_GMouseDlg::chooseConfig(int n) {
     Settings& s = ctx_.settings;
     s.currentConfig = n;
     loadConfig(s, ctx_.paths.configFile(), n, false);
+    takeBaseline(n);
     macroPanel_.RefreshMacroEditor();
     update();
 }
@@ -221,6 +223,7 @@ void CKOV_GMouseDlg::factoryReset() {
     resetToFactory(s, ctx_.paths.configFile(), ctx_.paths.macroFile(s.language),
                    FactoryResetHooks{.afterReload =
                                          [this] {
+                                             takeBaseline(ctx_.settings.currentConfig);
                                              macroPanel_.RefreshMacroEditor();
                                              update();
                                          },
@@ -232,6 +235,7 @@ void CKOV_GMouseDlg::factoryReset() {
 
 void CKOV_GMouseDlg::switchLanguage(int language) {
     setLanguage(ctx_.settings, ctx_.paths, language);
+    takeBaseline(ctx_.settings.currentConfig);
     if (!loadLayouts())
         return;
     loadMenus();

@@ -31,17 +31,14 @@ std::string factorySection(std::int32_t n, std::int32_t language) {
     return n == 5 && language == 1 ? "CfgReset_EN5" : "CfgReset" + std::to_string(n);
 }
 
-void loadConfig(Settings& settings, const std::string& file, std::int32_t n, bool factory) {
-    const std::string section = factory ? factorySection(n, settings.language) : configSection(n);
-    const auto snapshot = settings.profiles.snapshot(file);
+void readConfigValues(MouseConfig& c, const ConfigReader& read) {
     const auto number = [&](const std::string& name, std::size_t buffer = kShortBuffer) {
-        return profile::parseDecimal(snapshot.read(section, name, buffer));
+        return profile::parseDecimal(read(name, buffer));
     };
     const auto low8 = [&](const std::string& name, std::size_t buffer = kShortBuffer) {
         return static_cast<std::uint8_t>(number(name, buffer));
     };
 
-    MouseConfig& c = settings.config;
     for (int b = 0; b < kButtonCount; ++b)
         c.buttonFunction[b] = number(key("K", b));
     c.wheelStatus = number("WHEEL_STATUS");
@@ -62,15 +59,23 @@ void loadConfig(Settings& settings, const std::string& file, std::int32_t n, boo
     c.wheelSpeed = low8("WHEEL_SPEED");
     c.pollingRate = low8("USB_SPEED");
     c.fireTime = number("FIRE_TIME");
+}
 
+void loadConfig(Settings& settings, const std::string& file, std::int32_t n, bool factory) {
+    const std::string section = factory ? factorySection(n, settings.language) : configSection(n);
+    const auto snapshot = settings.profiles.snapshot(file);
+    readConfigValues(settings.config, [&](const std::string& name, std::size_t buffer) {
+        return snapshot.read(section, name, buffer);
+    });
     if (!factory)
         macro::loadMacroSection(settings.macroFiles(), file, section, settings.macros);
 }
 
-void writeConfigSection(profile::ProfileStore::Batch& batch, const std::string& section,
-                        const MouseConfig& c) {
-    const auto put = [&](const std::string& name, std::int32_t value) {
-        batch.write(section, name, std::to_string(value));
+ConfigValues configValues(const MouseConfig& c) {
+    ConfigValues values;
+    values.reserve(std::size_t(kButtonCount + 10 + 5 * kDpiLevelCount));
+    const auto put = [&](std::string name, std::int32_t value) {
+        values.emplace_back(std::move(name), value);
     };
 
     for (int b = 0; b < kButtonCount; ++b)
@@ -92,6 +97,13 @@ void writeConfigSection(profile::ProfileStore::Batch& batch, const std::string& 
     put("WHEEL_SPEED", c.wheelSpeed);
     put("USB_SPEED", c.pollingRate);
     put("FIRE_TIME", c.fireTime);
+    return values;
+}
+
+void writeConfigSection(profile::ProfileStore::Batch& batch, const std::string& section,
+                        const MouseConfig& c) {
+    for (const auto& [name, value] : configValues(c))
+        batch.write(section, name, std::to_string(value));
 }
 
 Status saveConfig(Settings& settings, const std::string& file, std::int32_t n, bool withMacros) {

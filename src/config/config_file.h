@@ -4,7 +4,10 @@
 #include "platform/result.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zantor {
 
@@ -20,6 +23,15 @@ inline constexpr std::int32_t kExchangeConfig = 7; // the section of an exported
 std::string configSection(std::int32_t n);
 // The factory section of configuration n: CfgReset_EN5 for 5 with the English interface.
 std::string factorySection(std::int32_t n, std::int32_t language);
+
+// The setting keys of a configuration with their values, in save order.
+using ConfigValues = std::vector<std::pair<std::string, std::int32_t>>;
+ConfigValues configValues(const MouseConfig& config);
+
+// Fills config from stored setting values: read(key, bufferSize) gives a key's value as the
+// INI layer reads it (empty when missing). Derived members are recomputed.
+using ConfigReader = std::function<std::string(const std::string& key, std::size_t bufferSize)>;
+void readConfigValues(MouseConfig& config, const ConfigReader& read);
 
 // Fills settings.config from section Config<n> (or the factory section of n) of file. A normal
 // load also replaces the user macro table by the section's copy.

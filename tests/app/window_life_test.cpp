@@ -119,6 +119,28 @@ TEST_F(WindowLife, ExitDriverSavesTheConfigurationBeingEdited) {
     EXPECT_EQ(commandsSent().back(), CMD_HOST_EXIT);
 }
 
+TEST_F(WindowLife, AnotherProgramsChangesShowWithoutUndoingUnsavedEdits) {
+    ASSERT_TRUE(start());
+    profile::ProfileStore zantorctl; // another program's own INI layer
+    const std::string file = context().paths.configFile();
+    const auto arrives = [&](auto condition) {
+        for (int waited = 0; waited < 5000 && !condition(); waited += 20)
+            QTest::qWait(20);
+        return condition();
+    };
+
+    ASSERT_TRUE(zantorctl.write(file, "Config1", "K3", "44"));
+    EXPECT_TRUE(arrives([&] { return config().buttonFunction[3] == 44; }));
+
+    click(centreOfMain(66 + 12 * 4 + 6)); // level 4, step 6: not saved yet
+    ASSERT_TRUE(zantorctl.write(file, "Config1", "K4", "45"));
+    EXPECT_TRUE(arrives([&] { return config().buttonFunction[4] == 45; }));
+    EXPECT_EQ(config().dpiStep[4], 6);
+    click(centreOfMain(0)); // save
+    EXPECT_EQ(ini("Config1", "DPI_SET4"), "6");
+    EXPECT_EQ(ini("Config1", "K4"), "45") << "the save wrote a stale copy over another program's";
+}
+
 TEST_F(WindowLife, AReleaseActsOnTheEntryUnderThePointerAtThatMoment) {
     ASSERT_TRUE(start());
     const std::size_t pushed = commandsSent().size();

@@ -1,0 +1,99 @@
+#include "config/config_file_sync.h"
+
+#include "config/app_paths.h"
+#include "config/config_file.h"
+#include "config/settings.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <span>
+
+namespace zantor {
+namespace {
+
+bool isStoredConfig(std::int32_t n) {
+    return n >= 1 && n < kTrayConfig;
+}
+
+template <class Table> std::span<const macro::MacroRecord> userMacros(const Table& table) {
+    return {table.userMacros.data(),
+            std::min<std::size_t>(table.userMacroCount, macro::MAX_USER_MACROS)};
+}
+
+} // namespace
+
+ConfigFileSync::Stored ConfigFileSync::read(Settings& settings, const AppPaths& paths,
+                                            std::int32_t section) {
+    Settings files(settings.profiles, settings.messages);
+    files.language = settings.language.load();
+    const std::string configFile = paths.configFile();
+    loadConfig(files, configFile, section, false);
+    macro::loadMacroLibrary(files.macroFiles(), paths.macroFile(files.language), files.macros);
+
+    Stored stored;
+    stored.currentConfig = readCurrentConfig(settings.profiles, configFile);
+    stored.section = section;
+    stored.config = files.config;
+    stored.userMacros = files.macros.userMacros;
+    stored.userMacroCount = files.macros.userMacroCount;
+    return stored;
+}
+
+void ConfigFileSync::takeBaseline(Settings& settings, const AppPaths& paths, std::int32_t section) {
+    baseline_ = read(settings, paths, section);
+}
+
+ConfigFileSync::Outcome ConfigFileSync::sync(Settings& settings, const AppPaths& paths) {
+    if (!baseline_)
+        return Outcome::Unchanged;
+    const Stored& base = *baseline_;
+    Stored files = read(settings, paths, base.section);
+    const ConfigValues baseValues = configValues(base.config);
+    const ConfigValues fileValues = configValues(files.config);
+    if (files.currentConfig == base.currentConfig && fileValues == baseValues &&
+        std::ranges::equal(userMacros(files), userMacros(base)))
+        return Outcome::Unchanged;
+
+    const ConfigValues ownValues = configValues(settings.config);
+    const std::int32_t currentBefore = settings.currentConfig;
+    const bool ownMacroEdits = !std::ranges::equal(userMacros(settings.macros), userMacros(base));
+    const bool edited =
+        settings.currentConfig != base.currentConfig || ownValues != baseValues || ownMacroEdits;
+    if (!edited) {
+        if (files.currentConfig != base.currentConfig && isStoredConfig(files.currentConfig)) {
+            // Another program made another configuration current: load it as a start would.
+            settings.currentConfig = files.currentConfig;
+            files = read(settings, paths, files.currentConfig);
+        }
+        settings.config = files.config;
+    } else {
+        // Key by key: the owner's edit where it made one, the file's value everywhere else.
+        std::map<std::string, std::int32_t, std::less<>> merged(fileValues.begin(),
+                                                                fileValues.end());
+        for (std::size_t i = 0; i < ownValues.size(); ++i)
+            if (ownValues[i] != baseValues[i])
+                merged[ownValues[i].first] = ownValues[i].second;
+        readConfigValues(settings.config, [&](const std::string& key, std::size_t) {
+            const auto it = merged.find(key);
+            return it == merged.end() ? std::string() : std::to_string(it->second);
+        });
+    }
+    const bool macrosFollow =
+        !ownMacroEdits && !std::ranges::equal(userMacros(files), userMacros(settings.macros));
+    if (macrosFollow) {
+        std::unique_lock lock(settings.macroLock);
+        settings.macros.userMacros = files.userMacros;
+        settings.macros.userMacroCount = files.userMacroCount;
+        settings.macros.selectedMacro = std::clamp<std::int32_t>(
+            settings.macros.selectedMacro, 0, std::max(0, files.userMacroCount - 1));
+    }
+    baseline_ = std::move(files);
+    // The owner's own save comes back here with nothing new in it.
+    if (!macrosFollow && settings.currentConfig == currentBefore &&
+        configValues(settings.config) == ownValues)
+        return Outcome::Unchanged;
+    return edited ? Outcome::Merged : Outcome::Followed;
+}
+
+} // namespace zantor
