@@ -3,6 +3,7 @@
 #include "config/app_paths.h"
 #include "config/config_file.h"
 #include "config/settings.h"
+#include "platform/message/user_messages.h"
 
 #include <algorithm>
 #include <map>
@@ -25,7 +26,9 @@ template <class Table> std::span<const macro::MacroRecord> userMacros(const Tabl
 
 ConfigFileSync::Stored ConfigFileSync::read(Settings& settings, const AppPaths& paths,
                                             std::int32_t section) {
-    Settings files(settings.profiles, settings.messages);
+    // A file missing now was reported when the owner loaded it; a sync reads quietly.
+    CollectedMessages quiet;
+    Settings files(settings.profiles, quiet);
     files.language = settings.language.load();
     const std::string configFile = paths.configFile();
     loadConfig(files, configFile, section, false);
