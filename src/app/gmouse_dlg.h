@@ -6,6 +6,7 @@
 #include "app/macro_editor_panel.h"
 #include "app/page_state.h"
 #include "app/skin_image_cache.h"
+#include "app/ui_texts.h"
 #include "app/window_shape.h"
 #include "device/host_buttons.h"
 #include "platform/system/user_lock.h"
@@ -104,7 +105,10 @@ private:
     // The two popup menus of the interface language, in the window's font where it fits.
     void loadMenus();
     void applyShape();
-    void pushSettings();
+    // The settings push; returns the first of its saves that failed.
+    Status pushSettings();
+    // Tells the user, in a message box, when a save failed.
+    void reportSaveFailure(const Status& saved, const UiText& text);
     // New hover indices; repaints when one of them changed.
     void setHovers(const Hovers& hovers);
     Hovers hoversAt(QPoint position) const;

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "device/device_context.h"
 #include "platform/log.h"
+#include "platform/message/user_messages.h"
 #include "protocol/event_report.h"
 
 #include <algorithm>
@@ -171,8 +172,11 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
         settings_.config.applyDeviceDpiLevel(level);
         if (hooks_.repaint)
             hooks_.repaint();
-        logIfFailed(saveDpiLevel(settings_, paths_.configFile(), settings_.currentConfig),
-                    "DPI level");
+        const Status saved = saveDpiLevel(settings_, paths_.configFile(), settings_.currentConfig);
+        if (!saved && !dpiSaveFailing_)
+            settings_.messages.showMessage("The DPI level could not be saved.",
+                                           saved.error().message);
+        dpiSaveFailing_ = !saved;
     }
     const std::int32_t function = settings_.config.buttonFunction[i];
     const std::int32_t index = indexWithinKind(function);

@@ -75,6 +75,8 @@ private:
     std::atomic<std::uint32_t> actionNumber_{0};
     // The action a stop request is for: a request made as an action ends never reaches the next.
     std::atomic<std::uint32_t> stopRequested_{0};
+    // The executor's: whether the last DPI-level save failed, so a run of failures is told once.
+    bool dpiSaveFailing_ = false;
     // The listener's own view of the action it handed over.
     int runningDeviceButton_ = 0;
     bool runningStopsOnRelease_ = false;

@@ -5,6 +5,8 @@
 #include "device/settings_push.h"
 
 #include <atomic>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zantor::device {
 namespace {
@@ -30,7 +32,7 @@ protected:
     // Assigns a function to the side button, pushes, starts the threads, forgets the push.
     void assign(std::int32_t function) {
         settings.config.buttonFunction[kSideButton] = function;
-        PushSettings(settings, paths, device, desktop);
+        ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
         buttons->start();
         takeSent();
     }
@@ -156,6 +158,22 @@ TEST_F(HostButtonsTest, TheDpiLevelTheMouseReportsIsFollowedAndSaved) {
     EXPECT_EQ(settings.config.dpiLevel, 3);
     EXPECT_GE(repaints.load(), 1);
     EXPECT_EQ(profiles.read(paths.configFile(), "Config1", "DPI_LEVEL", 5), "3");
+}
+
+// The level is followed either way; a run of failed saves is told once, not at every press.
+TEST_F(HostButtonsTest, ADpiLevelThatCannotBeSavedIsToldOnce) {
+    assign(6);
+    ASSERT_EQ(::unlink(paths.configFile().c_str()), 0);
+    ASSERT_EQ(::mkfifo(paths.configFile().c_str(), 0600), 0);
+    for (std::uint8_t level : {2, 4}) {
+        const std::uint8_t report[] = {0x06, 0xF5, level, 0, 0, 0, 0, 0};
+        mouse.injectInputReport(report);
+        ASSERT_TRUE(finished(level / 2u));
+        EXPECT_EQ(settings.config.dpiLevel, level);
+    }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "The DPI level could not be saved.");
+    EXPECT_NE(messages.messages[0].detail.find(paths.configFile()), std::string::npos);
 }
 
 TEST_F(HostButtonsTest, LaunchersAndBuiltInMacros) {
