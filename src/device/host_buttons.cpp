@@ -44,7 +44,7 @@ void raisePriority() {
 } // namespace
 
 void HostButtons::start() {
-    actionPending_ = false;
+    handOver_.fetch_and(~kPendingBit);
     stopRequested_ = 0;
     listener_ = std::thread([this] {
         raisePriority();
@@ -128,10 +128,10 @@ void HostButtons::onEventReport(std::span<const std::uint8_t> report) {
     runningStopsOnRelease_ = stopsOnRelease;
     pendingButton_.store(event.code);
     pendingLevel_.store(event.state);
-    actionNumber_.fetch_add(1);
     {
         std::lock_guard lock(mutex_);
-        actionPending_.store(true, std::memory_order_release);
+        const std::uint64_t number = (handOver_.load() >> 1) + 1;
+        handOver_.store(number << 1 | kPendingBit, std::memory_order_release);
     }
     wake_.notify_all();
 }
@@ -149,15 +149,15 @@ void HostButtons::execute() {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || actionPending_.load(); });
+            wake_.wait(lock, [this] { return stopping_ || busy(); });
             if (stopping_)
                 return;
         }
         const std::uint8_t button = pendingButton_.load();
         const std::uint8_t level = pendingLevel_.load();
-        const std::uint32_t number = actionNumber_.load();
+        const std::uint32_t number = actionsStarted();
         carryOut(button, level, number);
-        actionPending_.store(false, std::memory_order_release);
+        handOver_.fetch_and(~kPendingBit, std::memory_order_release);
     }
 }
 

@@ -77,6 +77,24 @@ TEST_F(HostButtonsTest, AMediaKeyIsOneReportAndItsReleaseNothing) {
     EXPECT_EQ(mouse.state().mediaKeys, (std::vector<std::uint16_t>{0xE2}));
 }
 
+// "Started and idle" must mean the action ended: a caller that sees it and presses again must
+// never have that press land during the action and be taken for a stop request.
+TEST_F(HostButtonsTest, StartedAndIdleMeansTheActionEnded) {
+    assign(28);
+    const std::uint8_t press[] = {0x06, 0xF5, 0x01, 0, 0, 0, 0, 0};
+    for (std::uint32_t n = 1; n <= 2000; ++n) {
+        mouse.injectInputReport(press);
+        // Spinning, as a caller that acts at once would: a short gap in the hand-over shows.
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (buttons->actionsStarted() < n || buttons->busy()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                << "press " << n << " was dropped";
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(sentCount(), n) << "press " << n << ": its report is sent once it is idle";
+    }
+}
+
 TEST_F(HostButtonsTest, AMacroPlaysWithItsPausesThenReleasesEverything) {
     userMacro(0, macro::MACRO_ONCE, 1, 50);
     settings.macros.userMacros[0].delays[1] = 20;
