@@ -14,6 +14,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace zantor {
 namespace {
@@ -114,6 +115,21 @@ TEST(UserLock, OnlyOneHolderAtATime) {
         EXPECT_NE(second.error().message.find("already"), std::string::npos);
     }
     EXPECT_TRUE(UserLock::take("test")) << "released with its holder";
+}
+
+// Another user could create the lock first in a folder anyone may write to.
+TEST(UserLock, NeverInAFolderOtherUsersMayWriteTo) {
+    test::TempDir shared, cache;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", shared.path());
+    ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
+    const auto path = UserLock::pathOf("test");
+    ASSERT_TRUE(path) << path.error().message;
+    EXPECT_TRUE(path->starts_with(cache.path() + "/zantor/run/")) << *path;
+    struct stat st {};
+    ASSERT_EQ(::stat((cache.path() + "/zantor/run").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(UserLock::take("test"));
 }
 
 } // namespace
