@@ -52,8 +52,8 @@ bool configNumber(CliSession& session, const std::string& number, int& n, std::o
 }
 
 // One line on stderr for a load or save that failed; its message names the file and the reason.
-int reportFailure(const Status& saved, std::ostream& err) {
-    err << "zantorctl: " << saved.error().message << '\n';
+int reportFailure(const Status& failed, std::ostream& err) {
+    err << "zantorctl: " << failed.error().message << '\n';
     return kExitError;
 }
 
