@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/wait.h>
@@ -83,8 +84,22 @@ protected:
                                  "constMacro.dat", "B.ini", "target.ini"})
             files[name] = test::readFile(pristine.file(name));
         ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+        // A sanitizer build's leak check cannot run under ptrace, nor in a killed process.
+        if (const char* old = std::getenv("ASAN_OPTIONS"))
+            oldAsanOptions = old;
+        ::setenv("ASAN_OPTIONS",
+                 (oldAsanOptions ? *oldAsanOptions + ":" : std::string())
+                     .append("detect_leaks=0")
+                     .c_str(),
+                 1);
     }
-    void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
+    void TearDown() override {
+        ::unsetenv("XDG_RUNTIME_DIR");
+        if (oldAsanOptions)
+            ::setenv("ASAN_OPTIONS", oldAsanOptions->c_str(), 1);
+        else
+            ::unsetenv("ASAN_OPTIONS");
+    }
 
     using State = std::map<std::string, std::string>; // file → bytes
 
@@ -151,6 +166,7 @@ protected:
 
     test::TempDir pristine, home;
     std::map<std::string, std::string> files;
+    std::optional<std::string> oldAsanOptions;
 };
 
 TEST_F(SaveCrash, AKilledSaveLeavesTheFilesAsBeforeOrAfterASave) {

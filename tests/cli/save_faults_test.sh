@@ -11,6 +11,9 @@ if ! command -v strace >/dev/null || ! strace -f -o /dev/null true 2>/dev/null; 
     exit 77
 fi
 
+# A sanitizer build's leak check cannot run under ptrace; the runs here are about files.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/zantor-faults-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
