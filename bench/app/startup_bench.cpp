@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -30,6 +31,14 @@ std::string makeTempDir() {
     if (!::mkdtemp(pattern.data()))
         std::abort();
     return pattern;
+}
+
+// Reads one chunk from fd, waiting at most 30 s: a child that hangs ends the run, not the bench.
+ssize_t readWithin(int fd, char* buffer, std::size_t size) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 30000) != 1)
+        return -1;
+    return ::read(fd, buffer, size);
 }
 
 pid_t spawn(const std::vector<std::string>& args, int stdoutFd) {
@@ -60,7 +69,7 @@ std::string startXvfb(pid_t& pid) {
     ::close(fds[1]);
     std::string number;
     char c;
-    while (pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+    while (pid > 0 && readWithin(fds[0], &c, 1) == 1 && c != '\n')
         number += c;
     ::close(fds[0]);
     return number.empty() ? std::string() : ":" + number;
@@ -84,13 +93,16 @@ std::optional<Run> runOnce(const std::string& zantor, const std::string& home) {
     std::string text;
     char buffer[256];
     Run run;
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+    ssize_t n;
+    while ((n = readWithin(out[0], buffer, sizeof buffer)) > 0) {
         text.append(buffer, std::size_t(n));
         if (run.firstFrameMs == 0 && text.find("first frame") != std::string::npos)
             run.firstFrameMs =
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     ::close(out[0]);
+    if (n < 0)
+        ::kill(pid, SIGKILL); // it hung
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -46,9 +47,18 @@ double wakeupsPerSecond(std::chrono::seconds span) {
     return double(workerWakeups() - before) / double(span.count());
 }
 
+// Waits until the given number of actions has started and the last one ended; an action that
+// never comes ends the benchmark with an error instead of a hang.
 void waitIdle(const device::HostButtons& buttons, std::uint32_t actions) {
-    while (buttons.actionsStarted() < actions || buttons.busy())
+    const auto deadline = Clock::now() + 10s;
+    while (buttons.actionsStarted() < actions || buttons.busy()) {
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "host_buttons_bench: action %u never came or never ended\n",
+                         actions);
+            std::exit(1);
+        }
         std::this_thread::yield();
+    }
 }
 
 } // namespace
@@ -63,7 +73,11 @@ int main() {
     auto& macro = home.settings.macros.userMacros[0];
     macro.eventCount = 100;
     macro.mode = macro::MACRO_ONCE;
-    device::PushSettings(home.settings, home.paths, home.device, desktop);
+    if (Status saved = device::PushSettings(home.settings, home.paths, home.device, desktop);
+        !saved) {
+        std::fprintf(stderr, "host_buttons_bench: %s\n", saved.error().message.c_str());
+        return 1;
+    }
     device::HostButtons buttons(home.settings, home.paths, home.device, {});
     buttons.start();
 

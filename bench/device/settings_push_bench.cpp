@@ -17,7 +17,11 @@ int main() {
     std::vector<double> ms;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        device::PushSettings(home.settings, home.paths, home.device, desktop);
+        if (Status saved = device::PushSettings(home.settings, home.paths, home.device, desktop);
+            !saved) {
+            std::fprintf(stderr, "settings_push_bench: %s\n", saved.error().message.c_str());
+            return 1;
+        }
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());

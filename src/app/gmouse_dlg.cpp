@@ -11,6 +11,7 @@
 #include "app/ui_texts.h"
 #include "config/config_file.h"
 #include "device/settings_push.h"
+#include "platform/log.h"
 #include "platform/ui/power_monitor.h"
 #include "skin/skin_loader.h"
 
@@ -108,7 +109,7 @@ bool CKOV_GMouseDlg::initialise() {
         return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    pushSettings();
+    logIfFailed(pushSettings(), "push at start-up");
     tray_->AddTrayIcon();
     if (options_.startHidden)
         startInTray();
@@ -168,12 +169,12 @@ void CKOV_GMouseDlg::applyShape() {
         clearMask();
 }
 
-void CKOV_GMouseDlg::pushSettings() {
+Status CKOV_GMouseDlg::pushSettings() {
     macroPanel_.takeRepeatCount();
-    device::PushSettings(ctx_.settings, ctx_.paths, *ctx_.device, *ctx_.desktop,
-                         device::PushHooks{.repaint = [this] {
-                             update();
-                         }});
+    return device::PushSettings(ctx_.settings, ctx_.paths, *ctx_.device, *ctx_.desktop,
+                                device::PushHooks{.repaint = [this] {
+                                    update();
+                                }});
 }
 
 void CKOV_GMouseDlg::takeBaseline(std::int32_t section) {
@@ -263,7 +264,7 @@ void CKOV_GMouseDlg::onMouseRemoved() {
 }
 
 void CKOV_GMouseDlg::onPowerBroadcast() {
-    pushSettings();
+    logIfFailed(pushSettings(), "push after a power event");
 }
 
 void CKOV_GMouseDlg::displayLost() {

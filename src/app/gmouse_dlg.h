@@ -7,6 +7,7 @@
 #include "app/macro_editor_panel.h"
 #include "app/page_state.h"
 #include "app/skin_image_cache.h"
+#include "app/ui_texts.h"
 #include "app/window_shape.h"
 #include "config/config_file_sync.h"
 #include "device/host_buttons.h"
@@ -109,7 +110,10 @@ private:
     // The two popup menus of the interface language, in the window's font where it fits.
     void loadMenus();
     void applyShape();
-    void pushSettings();
+    // The settings push; returns the first of its saves that failed.
+    Status pushSettings();
+    // Tells the user, in a message box, when a save failed.
+    void reportSaveFailure(const Status& saved, const UiText& text);
     // The record was just loaded from configuration `section`: edits count from here.
     void takeBaseline(std::int32_t section);
     // New hover indices; repaints when one of them changed.

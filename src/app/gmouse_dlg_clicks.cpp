@@ -85,7 +85,7 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
         sendToTray();
         return;
     case Command::Apply:
-        pushSettings();
+        reportSaveFailure(pushSettings(), kSaveFailed);
         return;
     case Command::ChooseConfig:
         chooseConfig(click.argument);
@@ -166,11 +166,15 @@ void CKOV_GMouseDlg::chooseDpiColour(int level) {
     update();
 }
 
+void CKOV_GMouseDlg::reportSaveFailure(const Status& saved, const UiText& text) {
+    if (!saved)
+        ctx_.dialogs->message(this, qs(text.of(ctx_.settings.language)),
+                              QString::fromStdString(saved.error().message));
+}
+
 void CKOV_GMouseDlg::save() {
     Settings& s = ctx_.settings;
-    if (const Status saved = saveConfig(s, ctx_.paths.configFile(), s.currentConfig, true); !saved)
-        ctx_.dialogs->message(this, qs(kSaveFailed.of(s.language)),
-                              QString::fromStdString(saved.error().message));
+    reportSaveFailure(saveConfig(s, ctx_.paths.configFile(), s.currentConfig, true), kSaveFailed);
 }
 
 void CKOV_GMouseDlg::sendToTray() {
@@ -220,21 +224,23 @@ void CKOV_GMouseDlg::exportConfig() {
 
 void CKOV_GMouseDlg::factoryReset() {
     Settings& s = ctx_.settings;
-    resetToFactory(s, ctx_.paths.configFile(), ctx_.paths.macroFile(s.language),
-                   FactoryResetHooks{.afterReload =
-                                         [this] {
-                                             takeBaseline(ctx_.settings.currentConfig);
-                                             macroPanel_.RefreshMacroEditor();
-                                             update();
-                                         },
-                                     .pushSettings =
-                                         [this] {
-                                             pushSettings();
-                                         }});
+    const Status reset =
+        resetToFactory(s, ctx_.paths.configFile(), ctx_.paths.macroFile(s.language),
+                       FactoryResetHooks{.afterReload =
+                                             [this] {
+                                                 takeBaseline(ctx_.settings.currentConfig);
+                                                 macroPanel_.RefreshMacroEditor();
+                                                 update();
+                                             },
+                                         .pushSettings =
+                                             [this] {
+                                                 return pushSettings();
+                                             }});
+    reportSaveFailure(reset, kSaveFailed);
 }
 
 void CKOV_GMouseDlg::switchLanguage(int language) {
-    setLanguage(ctx_.settings, ctx_.paths, language);
+    reportSaveFailure(setLanguage(ctx_.settings, ctx_.paths, language), kLanguageSaveFailed);
     takeBaseline(ctx_.settings.currentConfig);
     if (!loadLayouts())
         return;

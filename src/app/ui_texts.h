@@ -26,6 +26,8 @@ inline constexpr UiText kPlugInMouse{"Please plug-in【ZANTOR】USB Mouse",
                                      "USB 마우스를 연결하십시오.ZANTOR"};
 inline constexpr UiText kSaveFailed{"The configuration could not be saved.",
                                     "설정을 저장하지 못했습니다."};
+inline constexpr UiText kLanguageSaveFailed{"The language could not be saved.",
+                                            "언어를 저장하지 못했습니다."};
 inline constexpr UiText kExportFailed{"The configuration could not be exported.",
                                       "설정을 내보내지 못했습니다."};
 inline constexpr UiText kSkinMissing{"The skin's layout files are missing.",

@@ -15,6 +15,13 @@ std::unique_ptr<CliSession> CliSession::open(const GlobalOptions& options, std::
             << " a ZANTOR home folder? see --home)\n";
         return nullptr;
     }
+    // A file that is there but cannot be read would load as zeros: nothing may be shown, sent
+    // or saved from that.
+    const auto config = session->profiles.snapshot(configFile);
+    if (const Error* failure = config.failure()) {
+        err << "zantorctl: " << failure->message << '\n';
+        return nullptr;
+    }
     session->settings.language = readLanguage(session->profiles, configFile);
     return session;
 }

@@ -21,7 +21,7 @@ struct CliSession {
     Settings settings{profiles, messages};
 
     // Opens the home folder the options name; prints why and returns nullptr when it holds no
-    // configuration file. The interface language is read from it.
+    // configuration file or one that cannot be read. The interface language is read from it.
     static std::unique_ptr<CliSession> open(const GlobalOptions& options, std::ostream& err);
 };
 

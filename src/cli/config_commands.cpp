@@ -5,6 +5,9 @@
 #include "config/config_file.h"
 #include "config/exchange.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace zantor::cli {
 namespace {
 
@@ -32,12 +35,26 @@ bool parseArgs(const Arguments& args, bool wantsFile, std::string& file, std::st
     return true;
 }
 
+// Configuration 6 is the tray's scratch copy: these commands work on the user's five.
 bool configNumber(CliSession& session, const std::string& number, int& n, std::ostream& err) {
     if (number.empty()) {
         n = readCurrentConfig(session.profiles, session.paths.configFile());
         return true;
     }
-    return parseConfigNumber(number, n, err);
+    if (!parseConfigNumber(number, n, err))
+        return false;
+    if (n > kUserConfigCount) {
+        err << "zantorctl: configuration " << n
+            << " is the tray's scratch configuration; choose 1 to " << kUserConfigCount << '\n';
+        return false;
+    }
+    return true;
+}
+
+// One line on stderr for a load or save that failed; its message names the file and the reason.
+int reportFailure(const Status& failed, std::ostream& err) {
+    err << "zantorctl: " << failed.error().message << '\n';
+    return kExitError;
 }
 
 } // namespace
@@ -55,8 +72,10 @@ int applyCommand(const GlobalOptions& options, const Arguments& args, std::ostre
         return kExitUsage;
     if (const int status = requireMouse(session->device->link, err); status != 0)
         return status; // nothing changed
-    session->load(n);
-    session->push();
+    if (Status loaded = session->load(n); !loaded)
+        return reportFailure(loaded, err);
+    if (Status saved = session->push(); !saved)
+        return reportFailure(saved, err);
     out << "configuration " << n << " applied to the mouse\n";
     return kExitOk;
 }
@@ -90,10 +109,8 @@ int exportCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     if (const int status = openExchange(options, args, "export", err, e); status != kExitOk)
         return status;
     loadConfig(e.session->settings, e.session->paths.configFile(), e.n, false);
-    if (Status s = exportConfig(e.session->settings, e.file); !s) {
-        err << "zantorctl: " << s.error().message << '\n';
-        return kExitError;
-    }
+    if (Status s = exportConfig(e.session->settings, e.file); !s)
+        return reportFailure(s, err);
     out << "configuration " << e.n << " exported to " << e.file << '\n';
     return kExitOk;
 }
@@ -107,7 +124,10 @@ int importCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     // overwrite configuration n with zeros.
     const auto exchange = e.session->profiles.snapshot(e.file);
     if (!exchange.exists()) {
-        err << "zantorctl: cannot read " << e.file << '\n';
+        if (const Error* failure = exchange.failure())
+            err << "zantorctl: " << failure->message << '\n';
+        else
+            err << "zantorctl: cannot read " << e.file << ": " << std::strerror(ENOENT) << '\n';
         return kExitError;
     }
     if (!exchange.hasSection(configSection(kExchangeConfig))) {
@@ -117,10 +137,8 @@ int importCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     }
     Settings& settings = e.session->settings;
     importConfig(settings, e.file);
-    if (Status s = saveConfig(settings, e.session->paths.configFile(), e.n, true); !s) {
-        err << "zantorctl: " << s.error().message << '\n';
-        return kExitError;
-    }
+    if (Status s = saveConfig(settings, e.session->paths.configFile(), e.n, true); !s)
+        return reportFailure(s, err);
     out << e.file << " imported as configuration " << e.n << '\n';
     return kExitOk;
 }
@@ -138,13 +156,19 @@ int resetCommand(const GlobalOptions& options, const Arguments& args, std::ostre
     const std::string configFile = session->paths().configFile();
     session->device->link.Scan();
     const bool mouse = session->mousePresent();
-    settings.currentConfig = readCurrentConfig(settings.profiles, configFile);
+    // As the window does: the record holds the current configuration, whose MACRO_MODE2 the
+    // rebuilt Config1 keeps.
+    if (Status loaded = session->load(readCurrentConfig(settings.profiles, configFile)); !loaded)
+        return reportFailure(loaded, err);
     FactoryResetHooks hooks;
     if (mouse)
         hooks.pushSettings = [&] {
-            session->push();
+            return session->push();
         };
-    resetToFactory(settings, configFile, session->paths().macroFile(settings.language), hooks);
+    if (Status s = resetToFactory(settings, configFile,
+                                  session->paths().macroFile(settings.language), hooks);
+        !s)
+        return reportFailure(s, err);
     out << "configurations 1 to 5 restored to their factory settings in " << configFile << '\n';
     if (!mouse)
         out << "no ZANTOR mouse found: the mouse was not updated (run zantorctl apply later)\n";

@@ -21,16 +21,20 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
     return session;
 }
 
-void DeviceSession::load(int n) {
+Status DeviceSession::load(int n) {
     Settings& s = settings();
     s.currentConfig = n;
     loadConfig(s, paths().configFile(), n, false);
-    macro::loadMacroLibrary(s.macroFiles(), paths().macroFile(s.language), s.macros);
+    const std::string library = paths().macroFile(s.language);
+    if (const auto snapshot = s.profiles.snapshot(library); snapshot.failure())
+        return *snapshot.failure();
+    macro::loadMacroLibrary(s.macroFiles(), library, s.macros);
     macro::loadBuiltInMacros(s.macroFiles(), paths().constMacroFile(), s.macros);
+    return Ok{};
 }
 
-void DeviceSession::push() {
-    device::PushSettings(settings(), paths(), *device, *desktop);
+Status DeviceSession::push() {
+    return device::PushSettings(settings(), paths(), *device, *desktop);
 }
 
 } // namespace zantor::cli

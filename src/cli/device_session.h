@@ -29,9 +29,11 @@ struct DeviceSession {
     bool mousePresent() const { return device->link.connected() && device->link.writeOpen(); }
 
     // What the window loads at start-up for configuration n: the section, then the user macro
-    // library of the language and the built-in macros.
-    void load(int n);
-    void push();
+    // library of the language and the built-in macros. Fails when the library is there but
+    // cannot be read: its empty table would replace the section's macros at the next save.
+    Status load(int n);
+    // The settings push; returns the first save that failed.
+    Status push();
 };
 
 } // namespace zantor::cli

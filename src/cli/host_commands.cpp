@@ -69,9 +69,15 @@ struct SimulatedRun {
         run.session = DeviceSession::open(options, out, err);
         if (!run.session || requireMouse(run.session->device->link, err) != 0)
             return std::nullopt;
-        run.session->load(
-            readCurrentConfig(run.session->settings().profiles, run.session->paths().configFile()));
-        run.session->push();
+        if (Status loaded = run.session->load(readCurrentConfig(run.session->settings().profiles,
+                                                                run.session->paths().configFile()));
+            !loaded) {
+            err << "zantorctl: " << loaded.error().message << '\n';
+            return std::nullopt;
+        }
+        // The buttons work from what was sent; a save that failed is still told.
+        if (Status saved = run.session->push(); !saved)
+            err << "zantorctl: " << saved.error().message << '\n';
         run.buttons = std::make_unique<device::HostButtons>(
             run.session->settings(), run.session->paths(), *run.session->device,
             device::HostButtons::Hooks{});
@@ -170,10 +176,16 @@ int listenCommand(const GlobalOptions& options, const Arguments& args, std::ostr
         return kExitError;
     auto& link = session->device->link;
     logIfFailed(session->device->backend->registerNotifications(), "device notifications");
-    session->load(readCurrentConfig(session->settings().profiles, session->paths().configFile()));
+    if (Status loaded = session->load(
+            readCurrentConfig(session->settings().profiles, session->paths().configFile()));
+        !loaded) {
+        err << "zantorctl: " << loaded.error().message << '\n';
+        return kExitError;
+    }
     link.Scan();
     if (session->mousePresent()) {
-        session->push();
+        if (Status saved = session->push(); !saved)
+            err << "zantorctl: " << saved.error().message << '\n';
         out << "listening to the mouse; Ctrl+C ends\n";
     } else {
         out << "no ZANTOR mouse found; waiting for one (Ctrl+C ends)\n";

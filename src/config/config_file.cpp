@@ -127,8 +127,9 @@ std::int32_t readLanguage(profile::ProfileStore& profiles, const std::string& fi
 }
 
 std::int32_t readCurrentConfig(profile::ProfileStore& profiles, const std::string& file) {
-    return profile::parseDecimal(
-        profiles.read(file, kInitSection, kCurrentConfigKey, kShortBuffer));
+    const std::int32_t n =
+        profile::parseDecimal(profiles.read(file, kInitSection, kCurrentConfigKey, kShortBuffer));
+    return n >= 1 && n <= kUserConfigCount ? n : 1;
 }
 
 } // namespace zantor

@@ -17,8 +17,9 @@ class MouseConfig;
 inline constexpr const char* kInitSection = "Init";
 inline constexpr const char* kCurrentConfigKey = "CurConfig";
 inline constexpr const char* kLanguageKey = "VER_SEL";
-inline constexpr std::int32_t kTrayConfig = 6;     // written and loaded by send-to-tray
-inline constexpr std::int32_t kExchangeConfig = 7; // the section of an exported file
+inline constexpr std::int32_t kUserConfigCount = 5; // Config1…Config5
+inline constexpr std::int32_t kTrayConfig = 6;      // written and loaded by send-to-tray
+inline constexpr std::int32_t kExchangeConfig = 7;  // the section of an exported file
 
 std::string configSection(std::int32_t n);
 // The factory section of configuration n: CfgReset_EN5 for 5 with the English interface.
@@ -49,7 +50,8 @@ Status saveDpiLevel(Settings& settings, const std::string& file, std::int32_t n)
 
 // Low 8 bits of Init/VER_SEL; 0 when missing.
 std::int32_t readLanguage(profile::ProfileStore& profiles, const std::string& file);
-// Init/CurConfig as stored (0 when missing).
+// Init/CurConfig; a value outside 1…5 (missing, not a number, the tray's 6) reads as 1, so no
+// push ever stores or sends a configuration that is not one of the user's five.
 std::int32_t readCurrentConfig(profile::ProfileStore& profiles, const std::string& file);
 
 } // namespace zantor

@@ -14,21 +14,27 @@ void importConfig(Settings& settings, const std::string& file) {
     loadConfig(settings, file, kExchangeConfig, false);
 }
 
-void resetToFactory(Settings& settings, const std::string& configFile, const std::string& macroFile,
-                    const FactoryResetHooks& hooks) {
+Status resetToFactory(Settings& settings, const std::string& configFile,
+                      const std::string& macroFile, const FactoryResetHooks& hooks) {
     settings.config.loadFactoryDefaults();
-    logIfFailed(saveConfig(settings, configFile, 1, false), "factory reset");
+    if (Status s = saveConfig(settings, configFile, 1, false); !s)
+        return s;
     for (int n = 5; n >= 2; --n) {
         loadConfig(settings, configFile, n, true);
-        logIfFailed(saveConfig(settings, configFile, n, false), "factory reset");
+        if (Status s = saveConfig(settings, configFile, n, false); !s)
+            return s;
     }
     loadConfig(settings, configFile, settings.currentConfig, false);
     if (hooks.afterReload)
         hooks.afterReload();
-    if (Status s = macro::saveMacroLibrary(settings.profiles, macroFile, settings.macros); !s)
-        logDebug("factory reset: %s", s.error().message.c_str());
-    if (hooks.pushSettings)
-        hooks.pushSettings();
+    // The configurations are rebuilt: the mouse gets them even when the library cannot be saved.
+    Status result = macro::saveMacroLibrary(settings.profiles, macroFile, settings.macros);
+    if (hooks.pushSettings) {
+        Status pushed = hooks.pushSettings();
+        if (result && !pushed)
+            result = std::move(pushed);
+    }
+    return result;
 }
 
 } // namespace zantor

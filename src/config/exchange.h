@@ -17,14 +17,16 @@ void importConfig(Settings& settings, const std::string& file);
 
 // The steps of a factory reset that the window fills in.
 struct FactoryResetHooks {
-    std::function<void()> afterReload;  // refresh the macro editor, repaint
-    std::function<void()> pushSettings; // the settings push to the mouse
+    std::function<void()> afterReload;    // refresh the macro editor, repaint
+    std::function<Status()> pushSettings; // the settings push to the mouse; its saves' result
 };
 
 // Rebuilds Config1…Config5 of configFile from the built-in defaults and the factory sections,
 // keeping every section's macro keys; reloads the current configuration, writes its macro copy
-// to the macro library, then pushes the settings.
-void resetToFactory(Settings& settings, const std::string& configFile, const std::string& macroFile,
-                    const FactoryResetHooks& hooks);
+// to the macro library, then pushes the settings. The record should hold the current
+// configuration when called: Config1 keeps its MACRO_MODE2. A configuration that cannot be
+// saved stops the reset before anything is reloaded or pushed; the first failed save is returned.
+Status resetToFactory(Settings& settings, const std::string& configFile,
+                      const std::string& macroFile, const FactoryResetHooks& hooks);
 
 } // namespace zantor

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "device/device_context.h"
 #include "platform/log.h"
+#include "platform/message/user_messages.h"
 #include "protocol/event_report.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ void raisePriority() {
 } // namespace
 
 void HostButtons::start() {
-    actionPending_ = false;
+    handOver_.fetch_and(~kPendingBit);
     stopRequested_ = 0;
     listener_ = std::thread([this] {
         raisePriority();
@@ -127,10 +128,10 @@ void HostButtons::onEventReport(std::span<const std::uint8_t> report) {
     runningStopsOnRelease_ = stopsOnRelease;
     pendingButton_.store(event.code);
     pendingLevel_.store(event.state);
-    actionNumber_.fetch_add(1);
     {
         std::lock_guard lock(mutex_);
-        actionPending_.store(true, std::memory_order_release);
+        const std::uint64_t number = (handOver_.load() >> 1) + 1;
+        handOver_.store(number << 1 | kPendingBit, std::memory_order_release);
     }
     wake_.notify_all();
 }
@@ -148,15 +149,15 @@ void HostButtons::execute() {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || actionPending_.load(); });
+            wake_.wait(lock, [this] { return stopping_ || busy(); });
             if (stopping_)
                 return;
         }
         const std::uint8_t button = pendingButton_.load();
         const std::uint8_t level = pendingLevel_.load();
-        const std::uint32_t number = actionNumber_.load();
+        const std::uint32_t number = actionsStarted();
         carryOut(button, level, number);
-        actionPending_.store(false, std::memory_order_release);
+        handOver_.fetch_and(~kPendingBit, std::memory_order_release);
     }
 }
 
@@ -171,8 +172,11 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
         settings_.config.applyDeviceDpiLevel(level);
         if (hooks_.repaint)
             hooks_.repaint();
-        logIfFailed(saveDpiLevel(settings_, paths_.configFile(), settings_.currentConfig),
-                    "DPI level");
+        const Status saved = saveDpiLevel(settings_, paths_.configFile(), settings_.currentConfig);
+        if (!saved && !dpiSaveFailing_)
+            settings_.messages.showMessage("The DPI level could not be saved.",
+                                           saved.error().message);
+        dpiSaveFailing_ = !saved;
     }
     const std::int32_t function = settings_.config.buttonFunction[i];
     const std::int32_t index = indexWithinKind(function);

@@ -45,9 +45,11 @@ public:
     void stop();
 
     // True while a handed-over action is being carried out.
-    bool busy() const { return actionPending_.load(std::memory_order_acquire); }
+    bool busy() const { return (handOver_.load(std::memory_order_acquire) & kPendingBit) != 0; }
     // How many presses have been handed over so far.
-    std::uint32_t actionsStarted() const { return actionNumber_.load(std::memory_order_acquire); }
+    std::uint32_t actionsStarted() const {
+        return static_cast<std::uint32_t>(handOver_.load(std::memory_order_acquire) >> 1);
+    }
 
     // One event report, as the listener thread takes it (public for the listener's tests).
     void onEventReport(std::span<const std::uint8_t> report);
@@ -57,7 +59,7 @@ private:
     void execute();
     void carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number);
     void playMacro(bool isUserMacro, std::size_t index, std::uint32_t number);
-    void requestStop() { stopRequested_.store(actionNumber_.load()); }
+    void requestStop() { stopRequested_.store(actionsStarted()); }
     bool stopRequestedFor(std::uint32_t number) const { return stopRequested_.load() == number; }
     // Waits until the deadline on the steady clock; false when the service is stopping.
     bool waitUntil(std::chrono::steady_clock::time_point deadline);
@@ -67,14 +69,18 @@ private:
     DeviceContext& device_;
     Hooks hooks_;
 
-    // Hand-over: the listener writes the pending fields and the action number, then sets
-    // actionPending (release); the executor reads them after seeing it (acquire).
-    std::atomic<bool> actionPending_{false};
+    // Hand-over: the listener writes the pending fields, then publishes the action's number and
+    // the pending bit in one store (release); the executor reads them after seeing the bit
+    // (acquire) and clears only the bit when the action ends. One word, so a caller never sees
+    // a new number with the bit not yet set and takes the action for finished.
+    static constexpr std::uint64_t kPendingBit = 1;
+    std::atomic<std::uint64_t> handOver_{0}; // action number << 1 | pending
     std::atomic<std::uint8_t> pendingButton_{0};
     std::atomic<std::uint8_t> pendingLevel_{0};
-    std::atomic<std::uint32_t> actionNumber_{0};
     // The action a stop request is for: a request made as an action ends never reaches the next.
     std::atomic<std::uint32_t> stopRequested_{0};
+    // The executor's: whether the last DPI-level save failed, so a run of failures is told once.
+    bool dpiSaveFailing_ = false;
     // The listener's own view of the action it handed over.
     int runningDeviceButton_ = 0;
     bool runningStopsOnRelease_ = false;

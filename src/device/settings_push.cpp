@@ -16,6 +16,12 @@ void logFailure(const Status& status, const char* what) {
         logDebug("settings push, %s: %s", what, status.error().message.c_str());
 }
 
+// Keeps the first failed save of a push.
+void keepFirstFailure(Status& first, Status status) {
+    if (first && !status)
+        first = std::move(status);
+}
+
 } // namespace
 
 int desktopPointerSpeed(int pointerSpeed) {
@@ -28,19 +34,17 @@ int desktopWheelLines(int wheelSpeed) {
     return std::uint8_t(wheelSpeed + 1);
 }
 
-void PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
-                  DesktopSettings& desktop, const PushHooks& hooks) {
+Status PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
+                    DesktopSettings& desktop, const PushHooks& hooks) {
     if (hooks.takeRepeatCount)
         hooks.takeRepeatCount();
     const std::string configFile = paths.configFile();
     const std::int32_t current = settings.currentConfig;
-    logFailure(macro::saveMacroLibrary(settings.profiles, paths.macroFile(settings.language),
-                                       settings.macros),
-               "macro library");
-    logFailure(settings.profiles.write(configFile, kInitSection, kCurrentConfigKey,
-                                       std::to_string(current)),
-               "CurConfig");
-    logFailure(saveConfig(settings, configFile, current, true), "configuration");
+    Status saved = macro::saveMacroLibrary(settings.profiles, paths.macroFile(settings.language),
+                                           settings.macros);
+    keepFirstFailure(saved, settings.profiles.write(configFile, kInitSection, kCurrentConfigKey,
+                                                    std::to_string(current)));
+    keepFirstFailure(saved, saveConfig(settings, configFile, current, true));
 
     MouseConfig& c = settings.config;
     protocol::CommandSender& send = device.commands;
@@ -68,7 +72,9 @@ void PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& devi
         logFailure(desktop.setPointerSpeed(desktopPointerSpeed(c.pointerSpeed)), "pointer speed");
     if (desktop.wheelLines())
         logFailure(desktop.setWheelLines(desktopWheelLines(c.wheelSpeed)), "wheel lines");
-    logFailure(saveConfig(settings, configFile, current, true), "configuration");
+    keepFirstFailure(saved, saveConfig(settings, configFile, current, true));
+    logFailure(saved, "saving");
+    return saved;
 }
 
 } // namespace zantor::device

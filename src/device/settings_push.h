@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/mouse_config.h"
+#include "platform/result.h"
 
 #include <array>
 #include <cstdint>
@@ -34,8 +35,9 @@ static_assert(kPushReports == 21);
 
 // Makes the mouse and the desktop match the configuration being edited and stores it: the
 // macro library, CurConfig and the current section, the kPushReports command reports, the desktop's
-// pointer speed and wheel lines, then the section again.
-void PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
-                  DesktopSettings& desktop, const PushHooks& hooks = {});
+// pointer speed and wheel lines, then the section again. Returns the first save that failed (the
+// reports are sent either way), so the user can be told the configuration was not stored.
+Status PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
+                    DesktopSettings& desktop, const PushHooks& hooks = {});
 
 } // namespace zantor::device

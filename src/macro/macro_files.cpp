@@ -20,7 +20,9 @@ std::uint16_t loadRecords(const MacroFileContext& context, const std::string& fi
                           std::string_view section, std::span<MacroRecord> records) {
     const auto snapshot = context.profiles.snapshot(file);
     if (!snapshot.exists())
-        context.messages.showMessage("Error", "cannot open the macro file " + file);
+        context.messages.showMessage("Error", snapshot.failure()
+                                                  ? snapshot.failure()->message
+                                                  : "cannot open the macro file " + file);
     const auto stored = profile::parseDecimal(snapshot.read(section, kMacroCountKey, kCountBuffer));
     const auto count = static_cast<std::uint16_t>(
         std::clamp<std::int32_t>(stored, 0, static_cast<std::int32_t>(records.size())));

@@ -5,8 +5,14 @@
 namespace zantor::protocol {
 namespace {
 
-std::uint8_t low8(int value) {
+std::uint8_t low8(std::uint32_t value) {
     return std::uint8_t(value & 0xFF);
+}
+
+// Arithmetic on values from the file is done modulo 2^32, so any int (DPI0_R=999999999) gives
+// the low bits a two's-complement sum would, without signed overflow.
+std::uint32_t bits(int value) {
+    return static_cast<std::uint32_t>(value);
 }
 
 void header(CommandReport& r, std::uint8_t command) {
@@ -114,15 +120,15 @@ void encodeLight(CommandReport& r, int cycleColourMask, int ledType, int ledCycl
 void encodeDpi(CommandReport& r, int currentLevel, int levelIndex, int dpiSetting,
                int enabledLevelBits) {
     header(r, CMD_DPI);
-    r[2] = low8(0x40 + currentLevel);
-    r[3] = low8(dpiStepCode(dpiSetting) * 16 + 8 + levelIndex);
-    r[4] = low8(enabledLevelBits & 0x3F);
+    r[2] = low8(0x40 + bits(currentLevel));
+    r[3] = low8(dpiStepCode(dpiSetting) * 16u + 8 + bits(levelIndex));
+    r[4] = low8(bits(enabledLevelBits) & 0x3F);
 }
 
 void encodeDpiColour(CommandReport& r, int levelIndex, int red, int green, int blue) {
     header(r, CMD_DPI_COLOR);
-    r[2] = low8(levelIndex * 32 + green);
-    r[3] = low8(red * 16 + blue);
+    r[2] = low8(bits(levelIndex) * 32 + bits(green));
+    r[3] = low8(bits(red) * 16 + bits(blue));
 }
 
 void encodeFire(CommandReport& r, int fireTime) {

@@ -1,13 +1,26 @@
 #include "skin/skin_image.h"
 
+#include "platform/read_all.h"
+
+#include <QBuffer>
 #include <QImageReader>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace zantor::skin {
 
 QImage decodeRgbImage(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
+    // Read by us, not by Qt: only a regular file, opened without blocking, of a bounded size.
+    auto bytes = readRegularFile(path, kMaxImageBytes);
+    if (!bytes) {
+        if (bytes.error().code != ENOENT)
+            std::fprintf(stderr, "zantor: %s\n", bytes.error().message.c_str());
+        return {};
+    }
+    QByteArray data = QByteArray::fromStdString(*bytes);
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
     QImage image = reader.read();
     if (image.isNull())
         return {};

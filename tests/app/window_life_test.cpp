@@ -4,6 +4,7 @@
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
 #include "config/config_file.h"
+#include "config/main_hot_spots.h"
 #include "platform/system/user_lock.h"
 #include "protocol/command_set.h"
 #include "skin/popup_menu_resources.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zantor::app::test {
 namespace {
@@ -216,6 +219,40 @@ TEST_F(WindowLife, ExportImportAndFactoryResetGoThroughTheirDialogs) {
     click(centreOfMain(16));
     EXPECT_EQ(config().fireTime, 50) << "the shipped first configuration";
     EXPECT_EQ(commandsSent().size(), pushed + kPushReports);
+}
+
+// A config.ini that cannot be read (a FIFO in its place) cannot be saved either: each action
+// that saves says so, and the reset pushes nothing.
+TEST_F(WindowLife, EveryActionThatSavesSaysWhenTheSaveFailed) {
+    ASSERT_TRUE(start());
+    const std::string configFile = context().paths.configFile();
+    ASSERT_EQ(::unlink(configFile.c_str()), 0);
+    ASSERT_EQ(::mkfifo(configFile.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        int spot;
+        const UiText& text;
+        bool pushes;
+    } cases[] = {
+        {"apply", main_spots::kApply, kSaveFailed, true},
+        {"factory reset", main_spots::kFactoryReset, kSaveFailed, false},
+        {"language", main_spots::kLanguageButtons.at(1), kLanguageSaveFailed, false},
+        {"save", main_spots::kSave, kSaveFailed, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t messages = dialogs().messages.size();
+        const std::size_t sent = commandsSent().size();
+        click(centreOfMain(c.spot));
+        ASSERT_EQ(dialogs().messages.size(), messages + 1);
+        EXPECT_EQ(dialogs().messages.back(), qs(c.text.english));
+        EXPECT_TRUE(dialogs().details.back().contains(QString::fromStdString(configFile)))
+            << dialogs().details.back().toStdString();
+        EXPECT_EQ(commandsSent().size(), sent + (c.pushes ? kPushReports : 0));
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(configFile.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "never replaced";
 }
 
 TEST_F(WindowLife, TheDpiColourDialogSetsTheLevelsColourUnlessCancelled) {

@@ -84,6 +84,74 @@ TEST_F(DeviceFlowTest, ResetRebuildsTheFilesAndSaysWhenTheMouseWasNotUpdated) {
     EXPECT_EQ(out.str().find("not updated"), std::string::npos);
 }
 
+// The reports a traced run sent, without their times.
+std::string sentReports(const std::string& trace) {
+    std::string reports;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto sent = line.find(" > "); sent != std::string::npos)
+            reports += line.substr(sent) + '\n';
+    return reports;
+}
+
+// A CurConfig outside 1…5 reads as 1: apply neither creates [Config99] nor pushes zeros.
+TEST_F(DeviceFlowTest, ACurrentConfigurationOutOfRangeReadsAsOne) {
+    const std::string shipped = config();
+    const auto curConfig = shipped.find("CurConfig=1\n");
+    ASSERT_NE(curConfig, std::string::npos);
+    const auto withCurConfig = [&](const std::string& line) {
+        return shipped.substr(0, curConfig) + line + shipped.substr(curConfig + 12);
+    };
+    ASSERT_EQ(run({"--simulate", "--trace", "apply", "1"}), kExitOk) << err.str();
+    const std::string pushOfOne = sentReports(out.str());
+    ASSERT_NE(pushOfOne, "");
+
+    for (const char* line :
+         {"CurConfig=0\n", "CurConfig=6\n", "CurConfig=99\n", "CurConfig=abc\n", ""}) {
+        SCOPED_TRACE(line);
+        test::writeFile(home.file("skins/config/config.ini"), withCurConfig(line));
+        ASSERT_EQ(run({"--simulate", "--trace", "apply"}), kExitOk) << err.str();
+        EXPECT_EQ(sentReports(out.str()), pushOfOne);
+        EXPECT_NE(config().find("CurConfig=1\n"), std::string::npos);
+        for (const char* section : {"[Config0]", "[Config99]", "[Configabc]"})
+            EXPECT_EQ(config().find(section), std::string::npos) << section;
+    }
+
+    test::writeFile(home.file("skins/config/config.ini"), withCurConfig("CurConfig=3\n"));
+    ASSERT_EQ(run({"--simulate", "apply"}), kExitOk) << err.str();
+    const std::string applied = config();
+    EXPECT_NE(applied.find("CurConfig=3\n"), std::string::npos);
+    ASSERT_EQ(run({"--simulate", "apply"}), kExitOk) << err.str();
+    EXPECT_EQ(config(), applied) << "an in-range value is kept byte for byte";
+}
+
+TEST_F(DeviceFlowTest, TheTrayScratchConfigurationIsOnlyShown) {
+    const std::string file = home.file("six.ini");
+    const std::string before = config();
+    for (Arguments args : {Arguments{"--simulate", "apply", "6"}, Arguments{"export", file, "6"},
+                           Arguments{"import", file, "6"}}) {
+        SCOPED_TRACE(args[1]);
+        EXPECT_EQ(run(args), kExitUsage);
+        EXPECT_NE(err.str().find("tray's scratch configuration"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(config(), before);
+    EXPECT_EQ(run({"show", "6"}), kExitOk) << err.str();
+}
+
+// Config1 is rebuilt from the built-in defaults but keeps the current configuration's
+// MACRO_MODE2, as the window's reset does.
+TEST_F(DeviceFlowTest, ResetKeepsTheMacroModeOfTheCurrentConfiguration) {
+    test::writeFile(home.file("mode.ini"), "[Config7]\nK0=1\nMACRO_MODE2=2\n");
+    ASSERT_EQ(run({"import", home.file("mode.ini"), "3"}), kExitOk) << err.str();
+    ASSERT_EQ(run({"--simulate", "apply", "3"}), kExitOk) << err.str();
+    ASSERT_EQ(run({"--simulate", "reset"}), kExitOk) << err.str();
+    const std::string text = config();
+    const auto one = text.find("[Config1]");
+    ASSERT_NE(one, std::string::npos);
+    const auto mode = text.find("MACRO_MODE2=", one);
+    EXPECT_EQ(text.substr(mode, 14), "MACRO_MODE2=2\n");
+}
+
 TEST_F(DeviceFlowTest, PressAndInjectCarryOutHostSideButtons) {
     ASSERT_EQ(run({"--simulate", "apply", "4"}), kExitOk); // K3 is volume down
     ASSERT_EQ(run({"--simulate", "--trace", "press", "3", "--hold", "20"}), kExitOk) << err.str();

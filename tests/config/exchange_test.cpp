@@ -102,11 +102,12 @@ TEST_F(ExchangeTest, FactoryResetRebuildsTheFiveConfigurationsInOrder) {
         loadConfig(settings, configFile, 5, false);
         const std::string macroModeBefore = std::to_string(settings.config.macroMode2);
         std::vector<std::string> calls;
-        resetToFactory(settings, configFile, dir.file("Macro.dat"),
-                       {[&] { calls.push_back("reload"); },
-                        [&] {
-                            calls.push_back("push");
-                        }});
+        ASSERT_TRUE(resetToFactory(settings, configFile, dir.file("Macro.dat"),
+                                   {[&] { calls.push_back("reload"); },
+                                    [&] {
+                                        calls.push_back("push");
+                                        return Status(Ok{});
+                                    }}));
         EXPECT_EQ(calls, (std::vector<std::string>{"reload", "push"}));
 
         auto snapshot = profiles.snapshot(configFile);

@@ -28,17 +28,17 @@ TEST(Language, SwitchRecordsTheChoiceAndLoadsThatLibrary) {
     CollectedMessages messages;
     Settings settings(profiles, messages);
 
-    setLanguage(settings, paths, kKorean);
+    ASSERT_TRUE(setLanguage(settings, paths, kKorean));
     EXPECT_EQ(settings.language, kKorean);
     EXPECT_EQ(readLanguage(profiles, paths.configFile()), kKorean);
     EXPECT_EQ(settings.macros.userMacros[0].nameUtf8(), "복사");
     EXPECT_EQ(test::readFile(paths.configFile()), "[Init]\nCurConfig=2\nVER_SEL=0\n");
 
     settings.macros.userMacros[0].setName("unsaved edit");
-    setLanguage(settings, paths, kKorean); // the same language again reloads too
+    ASSERT_TRUE(setLanguage(settings, paths, kKorean)); // the same language again reloads too
     EXPECT_EQ(settings.macros.userMacros[0].nameUtf8(), "복사");
 
-    setLanguage(settings, paths, kEnglish);
+    ASSERT_TRUE(setLanguage(settings, paths, kEnglish));
     EXPECT_EQ(settings.macros.userMacros[0].nameUtf8(), "Copy");
     EXPECT_TRUE(messages.messages.empty());
 }

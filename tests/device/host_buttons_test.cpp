@@ -5,6 +5,8 @@
 #include "device/settings_push.h"
 
 #include <atomic>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zantor::device {
 namespace {
@@ -30,7 +32,7 @@ protected:
     // Assigns a function to the side button, pushes, starts the threads, forgets the push.
     void assign(std::int32_t function) {
         settings.config.buttonFunction[kSideButton] = function;
-        PushSettings(settings, paths, device, desktop);
+        ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
         buttons->start();
         takeSent();
     }
@@ -73,6 +75,24 @@ TEST_F(HostButtonsTest, AMediaKeyIsOneReportAndItsReleaseNothing) {
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(takeSent(), (std::vector<std::string>{"07 17 00 E2 00 00 00 00"}));
     EXPECT_EQ(mouse.state().mediaKeys, (std::vector<std::uint16_t>{0xE2}));
+}
+
+// "Started and idle" must mean the action ended: a caller that sees it and presses again must
+// never have that press land during the action and be taken for a stop request.
+TEST_F(HostButtonsTest, StartedAndIdleMeansTheActionEnded) {
+    assign(28);
+    const std::uint8_t press[] = {0x06, 0xF5, 0x01, 0, 0, 0, 0, 0};
+    for (std::uint32_t n = 1; n <= 2000; ++n) {
+        mouse.injectInputReport(press);
+        // Spinning, as a caller that acts at once would: a short gap in the hand-over shows.
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (buttons->actionsStarted() < n || buttons->busy()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                << "press " << n << " was dropped";
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(sentCount(), n) << "press " << n << ": its report is sent once it is idle";
+    }
 }
 
 TEST_F(HostButtonsTest, AMacroPlaysWithItsPausesThenReleasesEverything) {
@@ -156,6 +176,22 @@ TEST_F(HostButtonsTest, TheDpiLevelTheMouseReportsIsFollowedAndSaved) {
     EXPECT_EQ(settings.config.dpiLevel, 3);
     EXPECT_GE(repaints.load(), 1);
     EXPECT_EQ(profiles.read(paths.configFile(), "Config1", "DPI_LEVEL", 5), "3");
+}
+
+// The level is followed either way; a run of failed saves is told once, not at every press.
+TEST_F(HostButtonsTest, ADpiLevelThatCannotBeSavedIsToldOnce) {
+    assign(6);
+    ASSERT_EQ(::unlink(paths.configFile().c_str()), 0);
+    ASSERT_EQ(::mkfifo(paths.configFile().c_str(), 0600), 0);
+    for (std::uint8_t level : {2, 4}) {
+        const std::uint8_t report[] = {0x06, 0xF5, level, 0, 0, 0, 0, 0};
+        mouse.injectInputReport(report);
+        ASSERT_TRUE(finished(level / 2u));
+        EXPECT_EQ(settings.config.dpiLevel, level);
+    }
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "The DPI level could not be saved.");
+    EXPECT_NE(messages.messages[0].detail.find(paths.configFile()), std::string::npos);
 }
 
 TEST_F(HostButtonsTest, LaunchersAndBuiltInMacros) {

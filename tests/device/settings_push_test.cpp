@@ -2,6 +2,8 @@
 
 #include "device/engine_fixture.h"
 
+#include <sys/stat.h>
+
 namespace zantor::device {
 namespace {
 
@@ -10,7 +12,7 @@ using test::readFile;
 class SettingsPushTest : public test::EngineFixture {};
 
 TEST_F(SettingsPushTest, TheDefaultConfigurationSendsTwentyOneReportsInOrder) {
-    PushSettings(settings, paths, device, desktop);
+    ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
     const auto sent = takeSent();
     ASSERT_EQ(sent.size(), 21u);
     const std::vector<std::string> buttons(sent.begin(), sent.begin() + 6);
@@ -29,7 +31,7 @@ TEST_F(SettingsPushTest, TheDefaultConfigurationSendsTwentyOneReportsInOrder) {
     EXPECT_EQ(state.dpiLevel, 1);
     EXPECT_EQ(state.rejectedReports, 0);
 
-    PushSettings(settings, paths, device, desktop);
+    ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
     EXPECT_EQ(takeSent(), sent) << "a second push sends the same reports";
 }
 
@@ -42,7 +44,7 @@ TEST_F(SettingsPushTest, DeviceCodesAndTheButtonsThatReportTheirDpiLevel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
         settings.config.buttonFunction[3] = c.function; // device button 5
-        PushSettings(settings, paths, device, desktop);
+        ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
         const auto sent = takeSent();
         ASSERT_EQ(sent.size(), 21u);
         char expected[32];
@@ -59,13 +61,13 @@ TEST_F(SettingsPushTest, DesktopSpeedsFollowTheirTablesAndAFailedQuerySkipsTheSe
     for (const auto& c : cases) {
         settings.config.pointerSpeed = std::uint8_t(c.pointerSpeed);
         settings.config.wheelSpeed = std::uint8_t(c.wheelSpeed);
-        PushSettings(settings, paths, device, desktop);
+        ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
         EXPECT_EQ(desktop.speed, c.desktopSpeed);
         EXPECT_EQ(desktop.lines, c.lines);
     }
     desktop.sets = 0;
     desktop.speedQueryFails = true;
-    PushSettings(settings, paths, device, desktop);
+    ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
     EXPECT_EQ(desktop.sets, 1) << "only the wheel lines";
 }
 
@@ -76,11 +78,11 @@ TEST_F(SettingsPushTest, WithoutAMouseTheFilesAndDesktopAreStillWritten) {
     settings.macros.userMacros[0].setName("Kept");
     settings.macros.userMacroCount = 1;
     std::vector<std::string> hooks;
-    PushSettings(settings, paths, device, desktop,
-                 {[&] { hooks.push_back("count"); },
-                  [&] {
-                      hooks.push_back("repaint");
-                  }});
+    ASSERT_TRUE(PushSettings(settings, paths, device, desktop,
+                             {[&] { hooks.push_back("count"); },
+                              [&] {
+                                  hooks.push_back("repaint");
+                              }}));
     EXPECT_TRUE(takeSent().empty());
     EXPECT_EQ(hooks, (std::vector<std::string>{"count", "repaint"}));
     EXPECT_EQ(desktop.sets, 2);
@@ -89,6 +91,19 @@ TEST_F(SettingsPushTest, WithoutAMouseTheFilesAndDesktopAreStillWritten) {
     EXPECT_EQ(snapshot.read("Config3", "K0", 5), "1");
     EXPECT_EQ(snapshot.read("Config3", "macroNum", 5), "1");
     EXPECT_EQ(profiles.read(paths.macroFile(1), "Macros", "macroNum", 5), "1");
+}
+
+// The mouse gets the configuration even when it cannot be stored, and the caller learns why.
+TEST_F(SettingsPushTest, ASaveThatFailsIsReturnedAndTheReportsAreStillSent) {
+    const std::string library = paths.macroFile(settings.language);
+    ASSERT_EQ(::mkfifo(library.c_str(), 0600), 0); // cannot be read, so is never rewritten
+    const Status saved = PushSettings(settings, paths, device, desktop);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().message.find(library), std::string::npos) << saved.error().message;
+    EXPECT_EQ(takeSent().size(), std::size_t(kPushReports));
+    struct stat st {};
+    ASSERT_EQ(::stat(library.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 } // namespace

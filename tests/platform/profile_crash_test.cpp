@@ -70,7 +70,9 @@ TEST(ProfileCrash, AWriterKilledAtAnyMomentLeavesAWholeFile) {
     // What killed writers left half done is cleared by the next save.
     ASSERT_TRUE(ProfileStore().write(path, "Init", "CurConfig", "2"));
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        EXPECT_EQ(entry.path().filename(), "config.ini");
+        EXPECT_TRUE(entry.path().filename() == "config.ini" ||
+                    entry.path().filename() == ".config.ini.lock")
+            << entry.path();
 }
 
 TEST(ProfileCrash, TwoProcessesSavingAtOnceLoseNoKey) {

@@ -1,11 +1,17 @@
 #include "platform/profile/profile_store.h"
 
+#include "platform/unique_fd.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace zantor::profile {
@@ -107,6 +113,109 @@ TEST(ProfileStore, SeesChangesMadeBehindItsBackAndKeepsPermissionsAndLinks) {
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(readFile(target), "[S]\nk=3\n");
+}
+
+// A file that exists but cannot be read must never be replaced by what a write builds from
+// nothing; reads from it fall back to their defaults and say why.
+TEST(ProfileStore, AFileThatCannotBeReadIsLeftAsItIs) {
+    TempDir dir;
+    const auto large = dir.file("large.ini");
+    writeFile(large, "[Config1]\nK0=1\n");
+    ASSERT_EQ(::truncate(large.c_str(), ProfileStore::kMaxFileBytes + 1), 0);
+    const auto fifo = dir.file("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto folder = dir.file("folder.ini");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"larger than the limit", large, "larger than 16 MB"},
+        {"a FIFO, read without blocking", fifo, "not a regular file"},
+        {"a folder", folder, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat before {
+        }, after{};
+        ASSERT_EQ(::stat(c.path.c_str(), &before), 0);
+        ProfileStore store;
+        const auto snapshot = store.snapshot(c.path);
+        EXPECT_FALSE(snapshot.exists());
+        ASSERT_NE(snapshot.failure(), nullptr);
+        EXPECT_NE(snapshot.failure()->message.find(c.reason), std::string::npos)
+            << snapshot.failure()->message;
+        EXPECT_EQ(store.read(c.path, "Config1", "K0", 5, "d"), "d");
+
+        const Status status = store.write(c.path, "Config1", "K1", "2");
+        ASSERT_FALSE(status);
+        EXPECT_NE(status.error().message.find(c.path), std::string::npos);
+        ASSERT_EQ(::stat(c.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+}
+
+TEST(ProfileStore, WritesFollowALinkOnlyWhereTheKernelWould) {
+    TempDir dir;
+    const auto target = dir.file("real.ini");
+    writeFile(target, "[S]\nk=1\n");
+    const auto shared = dir.file("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const auto own = shared + "/own.ini";
+    const auto foreign = shared + "/foreign.ini";
+    const auto toDevice = dir.file("null.ini");
+    ASSERT_EQ(::symlink(target.c_str(), own.c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), foreign.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", toDevice.c_str()), 0);
+    if (::lchown(foreign.c_str(), ::geteuid() + 4242, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+
+    ProfileStore store;
+    EXPECT_TRUE(store.write(own, "S", "k", "2")) << "the user's own link in a shared folder";
+    EXPECT_EQ(readFile(target), "[S]\nk=2\n");
+
+    const Status refused = store.write(foreign, "S", "k", "3");
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("belongs to another user"), std::string::npos)
+        << refused.error().message;
+    EXPECT_EQ(readFile(target), "[S]\nk=2\n");
+
+    const Status device = store.write(toDevice, "S", "k", "4");
+    ASSERT_FALSE(device);
+    EXPECT_NE(device.error().message.find("not a regular file"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device stays a device";
+}
+
+// Anyone may open a folder and lock it; the lock a save waits for is a private file.
+TEST(ProfileStore, ALockOnTheFolderOrAForeignLockFileNeverFreezesASave) {
+    TempDir dir;
+    const auto path = dir.file("config.ini");
+    writeFile(path, "[S]\nk=1\n");
+    UniqueFd folder(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_EQ(::flock(folder.get(), LOCK_EX), 0);
+    ProfileStore store;
+    auto save = std::async(std::launch::async, [&] { return store.write(path, "S", "k", "2"); });
+    const bool finished = save.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ::flock(folder.get(), LOCK_UN); // lets a blocked save finish either way
+    EXPECT_TRUE(finished) << "the save waited for the folder's lock";
+    EXPECT_TRUE(save.get());
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file(".config.ini.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    if (::chown(dir.file(".config.ini.lock").c_str(), ::geteuid() + 4242, -1) != 0 ||
+        ::chown(dir.path().c_str(), 0, -1) != 0)
+        GTEST_SKIP() << "giving the lock file to another user needs root";
+    const Status status = store.write(path, "S", "k", "3");
+    ASSERT_FALSE(status);
+    EXPECT_NE(status.error().message.find("belongs to another user"), std::string::npos);
+    EXPECT_EQ(readFile(path), "[S]\nk=2\n");
 }
 
 TEST(ProfileStore, ThreadsWritingAtOnceLoseNoKey) {

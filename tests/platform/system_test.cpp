@@ -1,6 +1,7 @@
 #include "platform/system/desktop_settings.h"
 #include "platform/system/program_launcher.h"
 #include "platform/system/run_program.h"
+#include "platform/system/termination_pipe.h"
 #include "platform/system/user_lock.h"
 
 #include "support/temp_home.h"
@@ -8,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace zantor {
 namespace {
@@ -114,6 +118,52 @@ TEST(UserLock, OnlyOneHolderAtATime) {
         EXPECT_NE(second.error().message.find("already"), std::string::npos);
     }
     EXPECT_TRUE(UserLock::take("test")) << "released with its holder";
+}
+
+// Another user could create the lock first in a folder anyone may write to.
+TEST(UserLock, NeverInAFolderOtherUsersMayWriteTo) {
+    test::TempDir shared, cache;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", shared.path());
+    ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
+    const auto path = UserLock::pathOf("test");
+    ASSERT_TRUE(path) << path.error().message;
+    EXPECT_TRUE(path->starts_with(cache.path() + "/zantor/run/")) << *path;
+    struct stat st {};
+    ASSERT_EQ(::stat((cache.path() + "/zantor/run").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(UserLock::take("test"));
+}
+
+// A child that installs the pipe, is sent SIGTERM, then takes the request after `takeAfter`
+// (or never); how it ended, seen within 10 s.
+int childEndingWith(std::optional<std::chrono::milliseconds> takeAfter) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TerminationPipe pipe;
+        ::kill(::getpid(), SIGTERM);
+        const auto start = std::chrono::steady_clock::now();
+        while (!takeAfter || std::chrono::steady_clock::now() - start < *takeAfter)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10)); // stuck, say in start-up
+        if (!pipe.takeRequest())
+            ::_exit(3);
+        std::this_thread::sleep_for(std::chrono::seconds(TerminationPipe::kGraceSeconds + 1));
+        ::_exit(0); // its own exit path, however long it takes
+    }
+    for (int i = 0; i < 1000; ++i) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return -1; // still running after 10 s
+}
+
+TEST(TerminationPipe, ARequestNobodyTakesEndsTheProgramAndATakenOneDoesNot) {
+    EXPECT_EQ(childEndingWith(std::nullopt), 128 + SIGTERM) << "-1: it hung";
+    EXPECT_EQ(childEndingWith(std::chrono::milliseconds(100)), 0);
 }
 
 } // namespace

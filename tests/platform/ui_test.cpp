@@ -1,10 +1,16 @@
 #include "platform/ui/single_instance.h"
 #include "platform/ui/tray_icon.h"
 
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace zantor::ui {
 namespace {
@@ -20,6 +26,38 @@ TEST(SingleInstance, ALaterStartAsksTheFirstToRestoreItsWindow) {
 
     first.reset(); // the first instance ends: the next start is the first again
     EXPECT_NE(SingleInstance::acquire(name), nullptr);
+}
+
+// The socket never goes to the shared temp folder, and a runtime folder that other users may
+// write to is not used.
+TEST(SingleInstance, TheSocketAndLockAreInTheUsersPrivateFolder) {
+    test::TempDir runtime, cache, shared;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    const QString name =
+        instanceName("zantor-test-" + QString::number(QCoreApplication::applicationPid()));
+    struct Case {
+        const char* name;
+        std::string runtimeDir, expectedFolder;
+    } cases[] = {
+        {"the runtime folder", runtime.path(), runtime.path()},
+        {"a world-writable runtime folder is passed over", shared.path(),
+         cache.path() + "/zantor/run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(c.runtimeDir));
+        qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path()));
+        auto first = SingleInstance::acquire(name);
+        ASSERT_NE(first, nullptr);
+        const QString folder = QString::fromStdString(c.expectedFolder);
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << "the socket";
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + name + ".lock"));
+        EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + "/" + name));
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(shared.path()) + "/" + name));
+        EXPECT_EQ(SingleInstance::acquire(name), nullptr) << "a second start is refused";
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 TEST(TrayIcon, AddingTwiceLeavesOneIcon) {

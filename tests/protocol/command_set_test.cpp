@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace zantor::protocol {
 namespace {
@@ -46,6 +47,13 @@ TEST(CommandEncoders, WriteExactlyTheirBytes) {
          "07 14 AF F0 AA AA AA AA"},
         {"dpi colour level 0 r0 g0 b15", [](auto& r) { encodeDpiColour(r, 0, 0, 0, 15); },
          "07 14 00 0F AA AA AA AA"},
+        // Values read unchecked from the file: their low bits, as the stores keep them.
+        {"dpi colour channels far out of range",
+         [](auto& r) { encodeDpiColour(r, 5, 999999999, 999999999, 5); },
+         "07 14 9F F5 AA AA AA AA"},
+        {"dpi current level at the int limit",
+         [](auto& r) { encodeDpi(r, std::numeric_limits<int>::max(), 0, 0, -1); },
+         "07 09 3F 18 3F AA AA AA"},
         {"fire 300", [](auto& r) { encodeFire(r, 300); }, "07 12 00 25 00 00 00 00"},
         {"fire 7", [](auto& r) { encodeFire(r, 7); }, "07 12 00 00 00 00 00 00"},
         {"fire 50", [](auto& r) { encodeFire(r, 50); }, "07 12 00 06 00 00 00 00"},

@@ -1,5 +1,8 @@
 #include "platform/profile/profile_store.h"
 
+#include "platform/profile/write_target.h"
+
+#include "platform/log.h"
 #include "platform/path.h"
 #include "platform/read_all.h"
 #include "platform/unique_fd.h"
@@ -35,28 +38,45 @@ std::string cutToChars(std::string_view text, std::size_t maxChars) {
     return std::string(text.substr(0, i));
 }
 
-// A write goes to the file a symbolic link points at, not over the link.
-std::string resolveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
-        }
-    }
-    return path;
+std::string nameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Temporary files are hidden beside their file: ".config.ini.tmp-XXXXXX".
 std::string temporaryPrefix(const std::string& path) {
-    const auto slash = path.rfind('/');
-    const auto name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = nameOf(path);
     return path.substr(0, path.size() - name.size()) + "." + name + ".tmp-";
 }
 
+// The lock every writer of path takes: ".config.ini.lock" beside it, a file of the user's own
+// with mode 0600 so no other user can open it and hold the lock (a lock on the folder, which any
+// user can open, would let anyone freeze every save).
+Result<UniqueFd> lockFileOf(const std::string& path, int folderFd) {
+    const std::string lockName = "." + nameOf(path) + ".lock";
+    const std::string lockPath = folderOf(path) + "/" + lockName;
+    UniqueFd fd(
+        ::openat(folderFd, lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        return systemError("cannot open the lock file", lockPath);
+    struct stat st {
+    }, folder{};
+    if (::fstat(fd.get(), &st) != 0 || ::fstat(folderFd, &folder) != 0)
+        return systemError("cannot check the lock file", lockPath);
+    if (!S_ISREG(st.st_mode) || (st.st_uid != ::geteuid() && st.st_uid != folder.st_uid))
+        return Error{EPERM, "cannot save " + path + ": its lock file " + lockPath +
+                                " belongs to another user"};
+    if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid() && ::fchmod(fd.get(), 0600) != 0)
+        logDebug("cannot make %s private: %s", lockPath.c_str(), std::strerror(errno));
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return systemError("cannot lock", lockPath);
+    }
+    return fd;
+}
+
 // A writer killed between creating its temporary file and the rename leaves the file behind;
-// the next writer, holding the folder lock, knows no save is under way and removes it.
+// the next writer, holding the lock, knows no save is under way and removes it.
 void removeStaleTemporaries(const std::string& path, int folderFd) {
     const std::string prefix = temporaryPrefix(path);
     const std::string namePrefix = prefix.substr(prefix.rfind('/') + 1);
@@ -102,11 +122,12 @@ Status replaceFile(const std::string& path, std::string_view text, int folderFd)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    Status status = writeAll(fd.get(), text, temp);
+    // Errors name the file being saved: the temporary file means nothing to the user.
+    Status status = writeAll(fd.get(), text, path);
     if (status && ::fchmod(fd.get(), mode) != 0)
-        status = systemError("cannot set the permissions of", temp);
+        status = systemError("cannot set the permissions of", path);
     if (status && ::fdatasync(fd.get()) != 0)
-        status = systemError("cannot flush", temp);
+        status = systemError("cannot write", path);
     if (status && ::rename(temp.c_str(), path.c_str()) != 0)
         status = systemError("cannot replace", path);
     if (!status) {
@@ -143,40 +164,61 @@ ProfileStore::FileIdentity ProfileStore::identityOf(const struct stat& st) {
                         st.st_ctim.tv_nsec};
 }
 
-std::shared_ptr<const IniDocument> ProfileStore::load(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+Result<std::shared_ptr<const IniDocument>> ProfileStore::load(const std::string& path) {
+    const auto forget = [&] {
         std::lock_guard lock(cacheMutex_);
         cache_.erase(path);
-        return nullptr;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        forget();
+        if (errno == ENOENT)
+            return std::shared_ptr<const IniDocument>();
+        return systemError("cannot read", path);
     }
     const FileIdentity identity = identityOf(st);
     {
         std::lock_guard lock(cacheMutex_);
         auto it = cache_.find(path);
-        if (it != cache_.end() && it->second.identity == identity)
+        if (it != cache_.end() && it->second.identity == identity && S_ISREG(st.st_mode))
             return it->second.document;
     }
+    forget();
 
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return nullptr;
-    auto text = readAll(fd.get(), std::numeric_limits<std::size_t>::max());
+    auto fd = openRegularFile(path);
+    if (!fd) {
+        if (fd.error().code == ENOENT)
+            return std::shared_ptr<const IniDocument>(); // removed since the stat
+        return fd.error();
+    }
+    if (::fstat(fd->get(), &st) != 0)
+        return systemError("cannot read", path);
+    const auto tooLarge = [&] {
+        return Error{EFBIG, "cannot read " + path + ": it is larger than " +
+                                std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB"};
+    };
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes)
+        return tooLarge(); // without reading it
+    auto text = readAll(fd->get(), kMaxFileBytes + 1);
     if (!text)
-        return nullptr;
+        return Error{text.error().code, "cannot read " + path + ": " + text.error().message};
+    if (text->size() > kMaxFileBytes)
+        return tooLarge();
     auto document = std::make_shared<const IniDocument>(IniDocument::parse(*text));
     // Only a file that did not change while it was read is worth keeping.
     struct stat after {};
-    if (::fstat(fd.get(), &after) == 0 && after.st_size == st.st_size &&
-        after.st_mtim.tv_nsec == st.st_mtim.tv_nsec && after.st_mtim.tv_sec == st.st_mtim.tv_sec) {
+    if (::fstat(fd->get(), &after) == 0 && identityOf(after) == identityOf(st)) {
         std::lock_guard lock(cacheMutex_);
-        cache_[path] = CachedFile{identity, document};
+        cache_[path] = CachedFile{identityOf(st), document};
     }
-    return document;
+    return std::shared_ptr<const IniDocument>(std::move(document));
 }
 
 ProfileStore::Snapshot ProfileStore::snapshot(const std::string& path) {
-    return Snapshot(load(path));
+    auto document = load(path);
+    if (!document)
+        return Snapshot(document.error());
+    return Snapshot(std::move(*document));
 }
 
 std::string ProfileStore::read(const std::string& path, std::string_view section,
@@ -218,23 +260,29 @@ Status ProfileStore::apply(const std::string& requestedPath,
                                      ": a name or value that would break the file's lines"};
         }
     }
-    const std::string path = resolveTarget(requestedPath);
+    const auto target = resolveWriteTarget(requestedPath);
+    if (!target)
+        return target.error();
+    const std::string& path = *target;
     const std::string folder = folderOf(path);
 
-    // Threads of this process queue here; other processes on the folder's advisory lock.
+    // Threads of this process queue here; other processes on the lock file.
     std::lock_guard writer(writeMutex_);
     UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
         return systemError("cannot open the folder of", path);
-    while (::flock(folderFd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return systemError("cannot lock the folder of", path);
-    }
+    const auto lockFile = lockFileOf(path, folderFd.get());
+    if (!lockFile)
+        return lockFile.error();
 
     removeStaleTemporaries(path, folderFd.get());
-    // Under the lock the file on disk is the latest: edit that, not what we saw before.
+    // Under the lock the file on disk is the latest: edit that, not what we saw before. Only a
+    // file that does not exist starts from nothing; one that cannot be read stays as it is.
     const auto current = load(path);
-    IniDocument document = current ? *current : IniDocument{};
+    if (!current)
+        return Error{current.error().code,
+                     "not saved: " + current.error().message + " (the file was left as it is)"};
+    IniDocument document = *current ? **current : IniDocument{};
     for (const auto& w : writes)
         document.set(w.section, w.key, w.value);
 
@@ -245,7 +293,7 @@ Status ProfileStore::apply(const std::string& requestedPath,
         cache_[path] =
             CachedFile{identityOf(st), std::make_shared<const IniDocument>(std::move(document))};
     }
-    return status; // the folder lock goes with folderFd
+    return status; // the lock goes with the lock file's descriptor
 }
 
 } // namespace zantor::profile

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,8 +22,12 @@ namespace zantor::profile {
 //   default when the file, section or key is missing;
 // - a write replaces the key's value or appends the key to its section, creating the section
 //   and the file when missing; every write is a rewrite into a temporary file in the same folder
-//   renamed over the old one, under an advisory lock on the folder, re-reading the file under
-//   the lock so that no other writer's key is lost;
+//   renamed over the old one, under an advisory lock on a lock file of the user's own beside it
+//   (".config.ini.lock", mode 0600), re-reading the file under the lock so that no other
+//   writer's key is lost;
+// - only a missing file is created: a file that exists but cannot be read (an I/O error, no
+//   permission, not a regular file, larger than kMaxFileBytes) fails the write and stays as it
+//   is, and reads from it fall back to their defaults;
 // - parsed files are cached and re-read only when they changed on disk.
 class ProfileStore {
 public:
@@ -30,6 +35,9 @@ public:
     class Snapshot {
     public:
         bool exists() const { return document_ != nullptr; }
+        // Why the file could not be read, when it exists but could not; null when it was read
+        // or does not exist.
+        const Error* failure() const { return failure_ ? &*failure_ : nullptr; }
         std::string read(std::string_view section, std::string_view key, std::size_t bufferSize,
                          std::string_view fallback = {}) const;
         bool hasSection(std::string_view section) const;
@@ -38,7 +46,9 @@ public:
         friend class ProfileStore;
         explicit Snapshot(std::shared_ptr<const IniDocument> document)
             : document_(std::move(document)) {}
+        explicit Snapshot(Error failure) : failure_(std::move(failure)) {}
         std::shared_ptr<const IniDocument> document_;
+        std::optional<Error> failure_;
     };
 
     // The writes of one operation, applied by commit() in call order in one atomic rewrite.
@@ -58,6 +68,9 @@ public:
         std::string path_;
         std::vector<Write> writes_;
     };
+
+    // Files larger than this are refused rather than read whole into memory.
+    static constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
     Snapshot snapshot(const std::string& path);
     std::string read(const std::string& path, std::string_view section, std::string_view key,
@@ -80,7 +93,9 @@ private:
     };
 
     static FileIdentity identityOf(const struct stat& st);
-    std::shared_ptr<const IniDocument> load(const std::string& path);
+    // The parsed file; a null document when it does not exist, an Error when it exists but
+    // cannot be read.
+    Result<std::shared_ptr<const IniDocument>> load(const std::string& path);
     Status apply(const std::string& path, const std::vector<Batch::Write>& writes);
 
     std::mutex cacheMutex_;

@@ -5,11 +5,15 @@
 namespace zantor {
 
 // SIGTERM and SIGINT (a logout, `kill`, Ctrl+C in the terminal) as a readable fd, so a program
-// ends through its own exit path instead of dying where it stands. Nothing is blocked, so
+// ends through its own exit path instead of dying where it stands. A request nobody takes within
+// kGraceSeconds (the program is blocked before its loop runs) ends the process with the status
+// the signal would have given (SIGALRM is used for that deadline). Nothing is blocked, so
 // programs started meanwhile get the usual signals. One instance per process; the default
 // actions come back when it is destroyed.
 class TerminationPipe {
 public:
+    static constexpr unsigned kGraceSeconds = 3;
+
     TerminationPipe();
     ~TerminationPipe();
     TerminationPipe(const TerminationPipe&) = delete;

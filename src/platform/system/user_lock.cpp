@@ -1,5 +1,7 @@
 #include "platform/system/user_lock.h"
 
+#include "platform/system/runtime_folder.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,14 +11,18 @@
 
 namespace zantor {
 
-std::string UserLock::pathOf(const std::string& name) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string dir = runtime && *runtime == '/' ? runtime : "/tmp";
-    return dir + "/zantor-" + std::to_string(::getuid()) + "-" + name + ".lock";
+Result<std::string> UserLock::pathOf(const std::string& name) {
+    auto folder = privateRuntimeFolder();
+    if (!folder)
+        return folder.error();
+    return *folder + "/zantor-" + std::to_string(::getuid()) + "-" + name + ".lock";
 }
 
 Result<UserLock> UserLock::take(const std::string& name) {
-    const std::string path = pathOf(name);
+    const auto lockPath = pathOf(name);
+    if (!lockPath)
+        return lockPath.error();
+    const std::string& path = *lockPath;
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd.valid())
         return Error{errno, "cannot open the lock file " + path + ": " + std::strerror(errno)};

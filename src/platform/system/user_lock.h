@@ -13,8 +13,8 @@ class UserLock {
 public:
     // Takes the lock named `name` without waiting; fails when another process holds it.
     static Result<UserLock> take(const std::string& name);
-    // Where the lock files live: $XDG_RUNTIME_DIR, else /tmp, with the user id in the name.
-    static std::string pathOf(const std::string& name);
+    // Where the lock files live: the user's private runtime folder, with the user id in the name.
+    static Result<std::string> pathOf(const std::string& name);
 
 private:
     explicit UserLock(UniqueFd fd) : fd_(std::move(fd)) {}

@@ -1,8 +1,9 @@
 #include "platform/ui/single_instance.h"
 
-#include <QDir>
+#include "platform/log.h"
+#include "platform/system/runtime_folder.h"
+
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -11,11 +12,15 @@ namespace {
 
 constexpr char kRestore[] = "restore\n";
 
-QString lockPath(const QString& name) {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir + "/" + name + ".lock";
+// The socket and its lock live in the user's private runtime folder, by full path: a bare
+// name would put the socket in /tmp, where another user could take the name first.
+QString runtimePath(const QString& name) {
+    const auto folder = privateRuntimeFolder();
+    if (!folder) {
+        logDebug("single instance: %s", folder.error().message.c_str());
+        return {};
+    }
+    return QString::fromStdString(*folder) + "/" + name;
 }
 
 } // namespace
@@ -25,13 +30,16 @@ QString instanceName(const QString& program) {
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::acquire(const QString& name) {
-    auto lock = std::make_unique<QLockFile>(lockPath(name));
+    const QString path = runtimePath(name);
+    if (path.isEmpty()) // no private folder: run unguarded rather than not at all
+        return std::unique_ptr<SingleInstance>(new SingleInstance(nullptr, {}));
+    auto lock = std::make_unique<QLockFile>(path + ".lock");
     lock->setStaleLockTime(0); // a lock whose process is gone is taken over, however old
     if (lock->tryLock(0))
-        return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(lock), name));
+        return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(lock), path));
 
     QLocalSocket socket;
-    socket.connectToServer(name);
+    socket.connectToServer(path);
     if (socket.waitForConnected(1000)) {
         socket.write(kRestore);
         socket.waitForBytesWritten(1000);
@@ -42,6 +50,8 @@ std::unique_ptr<SingleInstance> SingleInstance::acquire(const QString& name) {
 
 SingleInstance::SingleInstance(std::unique_ptr<QLockFile> lock, const QString& serverName)
     : lock_(std::move(lock)) {
+    if (!lock_)
+        return;
     // Holding the lock, any server left by a crashed instance is ours to replace.
     QLocalServer::removeServer(serverName);
     server_.setSocketOptions(QLocalServer::UserAccessOption);

@@ -11,6 +11,7 @@ namespace zantor::ui {
 
 // One running program per user: the first start holds a lock named after the program and the
 // user and listens for later starts; a later start asks the first to show its window and ends.
+// Both the lock and the socket are in the user's private runtime folder.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +23,8 @@ signals:
     void restoreRequested();
 
 private:
-    SingleInstance(std::unique_ptr<QLockFile> lock, const QString& serverName);
+    // Without a lock (no private folder to keep it in) the guard guards nothing.
+    SingleInstance(std::unique_ptr<QLockFile> lock, const QString& serverPath);
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
 };

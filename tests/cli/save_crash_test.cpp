@@ -1,0 +1,222 @@
+// zantorctl killed (SIGKILL) at random moments while it saves: import, export, apply and reset.
+// After every kill, the files of the home and the export target must together be exactly one of
+// the states an uninterrupted run passes through: each save is whole or absent, never torn, and
+// no save is lost or mixed with another.
+//
+// The states a run passes through are found first, with strace: the run is killed just before
+// its k-th rename, for k = 1, 2, … until it finishes. Skipped where strace cannot trace.
+// ZANTOR_CRASH_ROUNDS sets the number of random kills (default 240; the long run by hand uses
+// 1000 or more) and the test prints what the kills hit.
+#include "platform/profile/profile_store.h"
+#include "support/temp_home.h"
+#include "tools/data/shipped_data.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace zantor {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kZantorctl = std::string(ZANTOR_BINARY_DIR) + "/zantorctl";
+
+// Runs argv with stdout and stderr discarded; its pid.
+pid_t spawn(const std::vector<std::string>& args) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+int waitFor(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+bool straceWorks() {
+    const int status = waitFor(spawn({"strace", "-f", "-o", "/dev/null", "true"}));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class SaveCrash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!straceWorks())
+            GTEST_SKIP() << "strace is missing or cannot trace here";
+        ASSERT_TRUE(tools::writeShippedData(pristine.path()));
+        // Values as a hand-edited file may hold them ("0101", "06"): every save rewrites them
+        // ("101", "6"), and a reset changes all five configurations, so each save is a state.
+        profile::ProfileStore store;
+        for (int n = 1; n <= 5; ++n)
+            ASSERT_TRUE(store.write(pristine.file("skins/config/config.ini"),
+                                    "Config" + std::to_string(n), "FIRE_TIME",
+                                    "0" + std::to_string(100 + n)));
+        ASSERT_TRUE(store.write(pristine.file("Macro_EN.dat"), "Macros", "macroNum", "06"));
+        // An exchange file to import, and an export target with a section of its own.
+        test::writeFile(pristine.file("B.ini"),
+                        "[Config7]\nK0=1\nK1=3\nK2=2\nFIRE_TIME=99\nDPI_LEVEL=2\nmacroNum=0\n");
+        test::writeFile(pristine.file("target.ini"), "[Mine]\nkeep=1\n");
+        for (const char* name : {"skins/config/config.ini", "Macro_EN.dat", "Macro_CN.dat",
+                                 "constMacro.dat", "B.ini", "target.ini"})
+            files[name] = test::readFile(pristine.file(name));
+        ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+        // A sanitizer build's leak check cannot run under ptrace, nor in a killed process.
+        if (const char* old = std::getenv("ASAN_OPTIONS"))
+            oldAsanOptions = old;
+        ::setenv("ASAN_OPTIONS",
+                 (oldAsanOptions ? *oldAsanOptions + ":" : std::string())
+                     .append("detect_leaks=0")
+                     .c_str(),
+                 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_RUNTIME_DIR");
+        if (oldAsanOptions)
+            ::setenv("ASAN_OPTIONS", oldAsanOptions->c_str(), 1);
+        else
+            ::unsetenv("ASAN_OPTIONS");
+    }
+
+    using State = std::map<std::string, std::string>; // file → bytes
+
+    // The home as shipped; the files a round reads and writes.
+    void restore() {
+        fs::remove_all(home.path() + "/skins/config");
+        for (const auto& entry : fs::directory_iterator(home.path()))
+            if (entry.path().filename().string().starts_with("."))
+                fs::remove(entry.path()); // temporaries and locks of killed runs
+        fs::create_directories(home.path() + "/skins/config");
+        for (const auto& [name, bytes] : files)
+            test::writeFile(home.file(name), bytes);
+    }
+    State state() const {
+        State s;
+        for (const auto& [name, bytes] : files)
+            s[name] = test::readFile(home.file(name));
+        return s;
+    }
+
+    std::vector<std::string> command(const std::string& name) const {
+        std::vector<std::string> args{kZantorctl, "--home", home.path()};
+        if (name == "import")
+            args.insert(args.end(), {"import", home.file("B.ini"), "2"});
+        else if (name == "export")
+            args.insert(args.end(), {"export", home.file("target.ini"), "3"});
+        else
+            args.insert(args.end(), {"--simulate", name, name == "apply" ? "4" : ""});
+        if (args.back().empty())
+            args.pop_back();
+        return args;
+    }
+
+    // Every state an uninterrupted run passes through, in order, and how long the run takes.
+    std::vector<State> statesOf(const std::string& name, Clock::duration& runTime) {
+        std::vector<State> states;
+        for (int k = 1;; ++k) {
+            restore();
+            if (k == 1)
+                states.push_back(state());
+            std::vector<std::string> args{
+                "strace", "-f",
+                "-o",     "/dev/null",
+                "-e",     "trace=rename",
+                "-e",     "inject=rename:signal=SIGKILL:when=" + std::to_string(k)};
+            const auto run = command(name);
+            args.insert(args.end(), run.begin(), run.end());
+            const int status = waitFor(spawn(args));
+            if (states.back() != state())
+                states.push_back(state());
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                break; // no k-th rename: the run finished
+            EXPECT_LT(k, 50) << name << " never finished";
+            if (k >= 50)
+                break;
+        }
+        restore();
+        const auto start = Clock::now();
+        EXPECT_EQ(waitFor(spawn(command(name))), 0) << name;
+        runTime = Clock::now() - start;
+        EXPECT_EQ(state(), states.back()) << name << ": the traced and the plain run differ";
+        return states;
+    }
+
+    test::TempDir pristine, home;
+    std::map<std::string, std::string> files;
+    std::optional<std::string> oldAsanOptions;
+};
+
+TEST_F(SaveCrash, AKilledSaveLeavesTheFilesAsBeforeOrAfterASave) {
+    const char* env = std::getenv("ZANTOR_CRASH_ROUNDS");
+    const int rounds = env ? std::atoi(env) : 240;
+    const std::vector<std::string> names{"import", "export", "apply", "reset"};
+    std::map<std::string, std::vector<State>> states;
+    std::map<std::string, Clock::duration> runTimes;
+    for (const auto& name : names) {
+        states[name] = statesOf(name, runTimes[name]);
+        EXPECT_GE(states[name].size(), 2u) << name << " saved nothing";
+    }
+
+    std::mt19937 random(20261213);
+    struct Tally {
+        int before = 0, between = 0, after = 0;
+    };
+    std::map<std::string, Tally> tally;
+    for (int round = 0; round < rounds; ++round) {
+        const std::string& name = names[std::size_t(round) % names.size()];
+        restore();
+        // Anywhere from the start to a little past the end of an uninterrupted run.
+        const auto span =
+            std::chrono::duration_cast<std::chrono::microseconds>(runTimes[name] * 6 / 5);
+        std::uniform_int_distribution<long> delay(0, span.count());
+        const pid_t child = spawn(command(name));
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        waitFor(child);
+
+        const State now = state();
+        const auto& passed = states[name];
+        const auto found = std::find(passed.begin(), passed.end(), now);
+        ASSERT_NE(found, passed.end())
+            << name << ", round " << round << ": the files are in no state a run passes through";
+        Tally& t = tally[name];
+        if (found == passed.begin())
+            ++t.before;
+        else if (found + 1 == passed.end())
+            ++t.after;
+        else
+            ++t.between;
+    }
+    for (const auto& name : names)
+        std::printf("%-6s %zu states, run %.1f ms; kills leaving: before %d, between saves %d, "
+                    "after %d\n",
+                    name.c_str(), states[name].size(),
+                    std::chrono::duration<double, std::milli>(runTimes[name]).count(),
+                    tally[name].before, tally[name].between, tally[name].after);
+}
+
+} // namespace
+} // namespace zantor

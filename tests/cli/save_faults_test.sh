@@ -1,0 +1,83 @@
+#!/bin/bash
+# zantorctl under injected file faults (strace): a read fault never rewrites a file from nothing,
+# and a save that fails is one line on stderr naming the file and the reason, with status 1.
+# Skipped (77) where strace is missing or may not trace.
+set -u
+zantorctl=$1
+resources=$2
+
+if ! command -v strace >/dev/null || ! strace -f -o /dev/null true 2>/dev/null; then
+    echo "SKIPPED: strace is missing or cannot trace here (Debian: apt-get install strace)"
+    exit 77
+fi
+
+# A sanitizer build's leak check cannot run under ptrace; the runs here are about files.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zantor-faults-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fresh_home() {
+    rm -rf "$work/home" "$work/run"
+    mkdir -p "$work/home" "$work/run"
+    chmod 700 "$work/run"
+    cp -r "$resources/skins" "$work/home/"
+    cp "$resources"/*.dat "$work/home/"
+    printf '[Config7]\nK0=1\nK1=2\nmacroNum=0\n' >"$work/B.ini"
+    printf '[Keep]\nmine=1\n' >"$work/export.ini"
+    config=$work/home/skins/config/config.ini
+}
+
+snapshot() { md5sum "$config" "$work/home"/*.dat "$work/export.ini" | sed "s|$work/||"; }
+
+# check NAME REASON STRACE_ARGS... -- ZANTORCTL_ARGS...: status 1, no file changed, and the last
+# line on stderr is zantorctl's, naming a file of the test and REASON (a read fault may first
+# have been told by the load).
+check() {
+    local name=$1 reason=$2 expected=1
+    shift 2
+    local trace=()
+    while [ "$1" != "--" ]; do trace+=("$1"); shift; done
+    shift
+    fresh_home
+    local before
+    before=$(snapshot)
+    XDG_RUNTIME_DIR=$work/run strace -f -o /dev/null "${trace[@]}" \
+        "$zantorctl" --home "$work/home" "$@" >"$work/out" 2>"$work/err"
+    local status=$?
+    local problems=()
+    [ "$status" = "$expected" ] || problems+=("exit status $status, expected $expected")
+    [ "$(snapshot)" = "$before" ] || problems+=("a file changed: $(diff <(echo "$before") <(snapshot) | tr '\n' ' ')")
+    tail -n 1 "$work/err" | grep -q "^zantorctl: .*$work/.*$reason" ||
+        problems+=("the last line on stderr is not zantorctl's naming the file and '$reason'")
+    [ "$(grep -c '^zantorctl: ' "$work/err")" = 1 ] || problems+=("not one line from zantorctl")
+    grep -q '\.tmp-' "$work/err" && problems+=("stderr names the temporary file")
+    grep -qE 'applied|restored|imported|exported' "$work/out" && problems+=("stdout claims success")
+    if [ ${#problems[@]} -gt 0 ]; then
+        echo "FAILED: $name: ${problems[*]}"
+        echo "  stdout: $(cat "$work/out" | tr '\n' ' ')"
+        echo "  stderr: $(cat "$work/err" | tr '\n' ' ')"
+        failures=$((failures + 1))
+    else
+        echo "ok: $name: $(cat "$work/err")"
+    fi
+}
+
+for cmd in "import $work/B.ini 1" "--simulate apply 1" "--simulate reset" "export $work/export.ini 1"; do
+    # Every open of config.ini fails: nothing may be written from an empty document.
+    # shellcheck disable=SC2086
+    check "EIO opening config.ini: $cmd" "Input/output error" -P "$work/home/skins/config/config.ini" \
+        -e trace=openat -e inject=openat:error=EIO -- $cmd
+    # A full disk: every save's flush fails.
+    # shellcheck disable=SC2086
+    check "ENOSPC saving: $cmd" "No space left on device" -e trace=fdatasync -e inject=fdatasync:error=ENOSPC -- $cmd
+done
+# The export target's own first open fails: its other sections must survive.
+check "EIO opening the export target" "Input/output error" -P "$work/export.ini" -e trace=openat \
+    -e inject=openat:error=EIO -- export "$work/export.ini" 1
+# The macro library cannot be read: apply must not rewrite it as an empty table.
+check "EIO opening Macro_EN.dat" "Input/output error" -P "$work/home/Macro_EN.dat" -e trace=openat \
+    -e inject=openat:error=EIO -- --simulate apply 1
+
+[ "$failures" = 0 ] || exit 1
