@@ -19,6 +19,7 @@ test_packages=(
     umockdev libumockdev-dev
     xvfb xdotool trayer x11-utils
     desktop-file-utils appstream
+    locales
 )
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 
