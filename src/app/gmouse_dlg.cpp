@@ -165,10 +165,14 @@ void CKOV_GMouseDlg::applyShape() {
 
 void CKOV_GMouseDlg::pushSettings() {
     macroPanel_.takeRepeatCount();
-    device::PushSettings(ctx_.settings, ctx_.paths, *ctx_.device, *ctx_.desktop,
-                         device::PushHooks{.repaint = [this] {
-                             update();
-                         }});
+    const auto pushed = device::PushSettings(ctx_.settings, ctx_.paths, *ctx_.device, *ctx_.desktop,
+                                             device::PushHooks{.repaint = [this] {
+                                                 update();
+                                             }});
+    // Without a mouse nothing could be sent, and the window is in the tray anyway.
+    if (pushed.failedSends > 0 && ctx_.device->link.connected())
+        ctx_.dialogs->message(this, qs(kMouseRefusedSettings.of(ctx_.settings.language)),
+                              QString::fromStdString(pushed.lastFailure));
 }
 
 void CKOV_GMouseDlg::HideToTray() {

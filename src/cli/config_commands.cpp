@@ -56,7 +56,8 @@ int applyCommand(const GlobalOptions& options, const Arguments& args, std::ostre
     if (const int status = requireMouse(session->device->link, err); status != 0)
         return status; // nothing changed
     session->load(n);
-    session->push();
+    if (const int status = session->push(err); status != kExitOk)
+        return status;
     out << "configuration " << n << " applied to the mouse\n";
     return kExitOk;
 }
@@ -140,15 +141,16 @@ int resetCommand(const GlobalOptions& options, const Arguments& args, std::ostre
     const bool mouse = session->mousePresent();
     settings.currentConfig = readCurrentConfig(settings.profiles, configFile);
     FactoryResetHooks hooks;
+    int pushed = kExitOk;
     if (mouse)
         hooks.pushSettings = [&] {
-            session->push();
+            pushed = session->push(err);
         };
     resetToFactory(settings, configFile, session->paths().macroFile(settings.language), hooks);
     out << "configurations 1 to 5 restored to their factory settings in " << configFile << '\n';
     if (!mouse)
         out << "no ZANTOR mouse found: the mouse was not updated (run zantorctl apply later)\n";
-    return kExitOk;
+    return pushed;
 }
 
 } // namespace zantor::cli

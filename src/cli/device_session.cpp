@@ -29,8 +29,13 @@ void DeviceSession::load(int n) {
     macro::loadBuiltInMacros(s.macroFiles(), paths().constMacroFile(), s.macros);
 }
 
-void DeviceSession::push() {
-    device::PushSettings(settings(), paths(), *device, *desktop);
+int DeviceSession::push(std::ostream& err) {
+    const auto pushed = device::PushSettings(settings(), paths(), *device, *desktop);
+    if (pushed.failedSends == 0)
+        return kExitOk;
+    err << "zantorctl: the mouse did not take the settings: " << pushed.failedSends << " of "
+        << device::kPushReports << " reports were not sent (" << pushed.lastFailure << ")\n";
+    return kExitError;
 }
 
 } // namespace zantor::cli

@@ -26,12 +26,14 @@ struct DeviceSession {
 
     Settings& settings() { return store->settings; }
     const AppPaths& paths() const { return store->paths; }
-    bool mousePresent() const { return device->link.connected() && device->link.writeOpen(); }
+    bool mousePresent() const { return device->link.connected(); }
 
     // What the window loads at start-up for configuration n: the section, then the user macro
     // library of the language and the built-in macros.
     void load(int n);
-    void push();
+    // Pushes the configuration being edited; when reports did not reach the mouse, says how
+    // many and why on err and returns kExitError, otherwise kExitOk.
+    int push(std::ostream& err);
 };
 
 } // namespace zantor::cli

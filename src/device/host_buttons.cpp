@@ -84,7 +84,8 @@ void HostButtons::listen() {
         }
         if (device_.link.ReadEvent()) {
             pause = 2ms;
-            onEventReport(device_.link.eventBuffer());
+            onEventReport(device_.link.eventBuffer(), device_.link.eventConnection());
+            reportsTaken_.fetch_add(1, std::memory_order_release);
             continue;
         }
         if (!waitUntil(std::chrono::steady_clock::now() + pause))
@@ -94,6 +95,10 @@ void HostButtons::listen() {
 }
 
 void HostButtons::onEventReport(std::span<const std::uint8_t> report) {
+    onEventReport(report, device_.link.connection());
+}
+
+void HostButtons::onEventReport(std::span<const std::uint8_t> report, std::uint32_t connection) {
     const protocol::DecodedEvent event = protocol::DecodeEvent(report);
     if (event.kind == protocol::EventKind::StopRequest) {
         if (busy())
@@ -127,6 +132,7 @@ void HostButtons::onEventReport(std::span<const std::uint8_t> report) {
     runningStopsOnRelease_ = stopsOnRelease;
     pendingButton_.store(event.code);
     pendingLevel_.store(event.state);
+    pendingConnection_.store(connection);
     actionNumber_.fetch_add(1);
     {
         std::lock_guard lock(mutex_);
@@ -155,12 +161,15 @@ void HostButtons::execute() {
         const std::uint8_t button = pendingButton_.load();
         const std::uint8_t level = pendingLevel_.load();
         const std::uint32_t number = actionNumber_.load();
-        carryOut(button, level, number);
+        carryOut(button, level, number, pendingConnection_.load());
         actionPending_.store(false, std::memory_order_release);
     }
 }
 
-void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number) {
+void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number,
+                           std::uint32_t connection) {
+    if (device_.link.connection() != connection)
+        return; // the mouse that reported the press is gone
     const auto* order = std::find(deviceButtonOrder.begin(), deviceButtonOrder.end(),
                                   int(button) - protocol::kEventButtonBase);
     if (order == deviceButtonOrder.end())
@@ -178,13 +187,13 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
     const std::int32_t index = indexWithinKind(function);
     switch (functionKindOf(function)) {
     case FunctionKind::MediaKey:
-        device_.commands.SendMediaKey(index);
+        device_.commands.SendMediaKey(index); // a failure is in the link's debug log
         break;
     case FunctionKind::BuiltInMacro:
-        playMacro(false, std::size_t(index), number);
+        playMacro(false, std::size_t(index), number, connection);
         break;
     case FunctionKind::UserMacro:
-        playMacro(true, std::size_t(index), number);
+        playMacro(true, std::size_t(index), number, connection);
         break;
     case FunctionKind::Calculator:
     case FunctionKind::Terminal:
@@ -200,7 +209,16 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
     }
 }
 
-void HostButtons::playMacro(bool isUserMacro, std::size_t index, std::uint32_t number) {
+void HostButtons::playMacro(bool isUserMacro, std::size_t index, std::uint32_t number,
+                            std::uint32_t connection) {
+    // Checked before every send: a macro outlives neither the mouse it plays on nor a scan
+    // that replaced it (a while-held macro would otherwise never see its release).
+    auto mouseGone = [&] {
+        if (device_.link.connection() == connection)
+            return false;
+        device_.commands.ForgetHeldKeys();
+        return true;
+    };
     const macro::MacroTables& tables = settings_.macros;
     const macro::MacroRecord& record =
         isUserMacro ? tables.userMacros[index] : tables.builtInMacros[index];
@@ -223,11 +241,15 @@ void HostButtons::playMacro(bool isUserMacro, std::size_t index, std::uint32_t n
                 pause =
                     std::chrono::milliseconds(std::max(record.delays[k], macro::MIN_EVENT_DELAY));
             }
+            if (mouseGone())
+                return;
             device_.commands.KeyEvent(event.code, event.action);
             deadline += pause;
             if (!waitUntil(deadline))
                 break;
         }
+        if (mouseGone())
+            return;
         device_.commands.ReleaseAll();
         if (stopRequestedFor(number)) {
             break;

@@ -26,7 +26,9 @@ struct DeviceContext;
 // listener thread reads the mouse's event reports and hands presses over; an action executor
 // thread carries one action out at a time. A press that arrives while an action runs stops it
 // after its current pass and is itself dropped, unless the action is a while-held user macro,
-// which only its own button's release stops.
+// which only its own button's release stops. An action belongs to the connection its press
+// came from: when the mouse is removed it ends at once, and nothing of it reaches a mouse
+// that arrives later.
 class HostButtons {
 public:
     struct Hooks {
@@ -48,15 +50,21 @@ public:
     bool busy() const { return actionPending_.load(std::memory_order_acquire); }
     // How many presses have been handed over so far.
     std::uint32_t actionsStarted() const { return actionNumber_.load(std::memory_order_acquire); }
+    // How many event reports the listener has read and handled so far.
+    std::uint32_t reportsTaken() const { return reportsTaken_.load(std::memory_order_acquire); }
 
-    // One event report, as the listener thread takes it (public for the listener's tests).
+    // One event report, as the listener thread takes it from the current connection (public
+    // for the listener's tests).
     void onEventReport(std::span<const std::uint8_t> report);
 
 private:
     void listen();
+    void onEventReport(std::span<const std::uint8_t> report, std::uint32_t connection);
     void execute();
-    void carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number);
-    void playMacro(bool isUserMacro, std::size_t index, std::uint32_t number);
+    void carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number,
+                  std::uint32_t connection);
+    void playMacro(bool isUserMacro, std::size_t index, std::uint32_t number,
+                   std::uint32_t connection);
     void requestStop() { stopRequested_.store(actionNumber_.load()); }
     bool stopRequestedFor(std::uint32_t number) const { return stopRequested_.load() == number; }
     // Waits until the deadline on the steady clock; false when the service is stopping.
@@ -72,7 +80,9 @@ private:
     std::atomic<bool> actionPending_{false};
     std::atomic<std::uint8_t> pendingButton_{0};
     std::atomic<std::uint8_t> pendingLevel_{0};
+    std::atomic<std::uint32_t> pendingConnection_{0};
     std::atomic<std::uint32_t> actionNumber_{0};
+    std::atomic<std::uint32_t> reportsTaken_{0};
     // The action a stop request is for: a request made as an action ends never reaches the next.
     std::atomic<std::uint32_t> stopRequested_{0};
     // The listener's own view of the action it handed over.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace zantor {
 struct AppPaths;
@@ -32,10 +33,17 @@ int desktopWheelLines(int wheelSpeed);
 inline constexpr int kPushReports = kButtonCount + 1 + 1 + 2 * kDpiLevelCount + 1;
 static_assert(kPushReports == 21);
 
+// What reached the mouse: the command reports that did not go out, and why the last of them
+// did not.
+struct PushResult {
+    int failedSends = 0;
+    std::string lastFailure;
+};
+
 // Makes the mouse and the desktop match the configuration being edited and stores it: the
 // macro library, CurConfig and the current section, the kPushReports command reports, the desktop's
 // pointer speed and wheel lines, then the section again.
-void PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
-                  DesktopSettings& desktop, const PushHooks& hooks = {});
+PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
+                        DesktopSettings& desktop, const PushHooks& hooks = {});
 
 } // namespace zantor::device

@@ -4,6 +4,7 @@
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
 #include "config/config_file.h"
+#include "config/main_hot_spots.h"
 #include "platform/system/user_lock.h"
 #include "protocol/command_set.h"
 #include "skin/popup_menu_resources.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace zantor::app::test {
@@ -74,6 +76,20 @@ TEST_F(WindowLife, WithoutAMouseThePlugInMessageShowsAndTheProgramEnds) {
         EXPECT_TRUE(fresh.context->simulated->trace().empty()) << "no exit report without a mouse";
         window.stopWorkers();
     }
+}
+
+TEST_F(WindowLife, ApplySaysWhenTheMouseDidNotTakeTheSettings) {
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(dialogs().messages.empty());
+    context().simulated->refuseReports(EPIPE);
+    click(centreOfMain(main_spots::kApply));
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().messages[0], qs(kMouseRefusedSettings.of(context().settings.language)));
+    EXPECT_EQ(dialogs().details[0], "cannot send a feature report to simulated: Broken pipe");
+
+    context().simulated->refuseReports(0);
+    click(centreOfMain(main_spots::kApply));
+    EXPECT_EQ(dialogs().messages.size(), 1u) << "a push the mouse took says nothing";
 }
 
 TEST_F(WindowLife, AMissingLayoutFileEndsTheProgramSayingWhich) {

@@ -29,8 +29,19 @@ TEST_F(SettingsPushTest, TheDefaultConfigurationSendsTwentyOneReportsInOrder) {
     EXPECT_EQ(state.dpiLevel, 1);
     EXPECT_EQ(state.rejectedReports, 0);
 
-    PushSettings(settings, paths, device, desktop);
+    EXPECT_EQ(PushSettings(settings, paths, device, desktop).failedSends, 0);
     EXPECT_EQ(takeSent(), sent) << "a second push sends the same reports";
+}
+
+TEST_F(SettingsPushTest, ReportsTheSendsTheMouseDidNotTake) {
+    mouse.refuseReports(EPIPE);
+    const PushResult refused = PushSettings(settings, paths, device, desktop);
+    EXPECT_EQ(refused.failedSends, kPushReports);
+    EXPECT_EQ(refused.lastFailure, "cannot send a feature report to simulated: Broken pipe");
+    EXPECT_EQ(desktop.sets, 2) << "the desktop settings are still made";
+
+    mouse.refuseReports(0);
+    EXPECT_EQ(PushSettings(settings, paths, device, desktop).failedSends, 0);
 }
 
 TEST_F(SettingsPushTest, DeviceCodesAndTheButtonsThatReportTheirDpiLevel) {
@@ -76,12 +87,13 @@ TEST_F(SettingsPushTest, WithoutAMouseTheFilesAndDesktopAreStillWritten) {
     settings.macros.userMacros[0].setName("Kept");
     settings.macros.userMacroCount = 1;
     std::vector<std::string> hooks;
-    PushSettings(settings, paths, device, desktop,
-                 {[&] { hooks.push_back("count"); },
-                  [&] {
-                      hooks.push_back("repaint");
-                  }});
+    const PushResult pushed = PushSettings(settings, paths, device, desktop,
+                                           {[&] { hooks.push_back("count"); },
+                                            [&] {
+                                                hooks.push_back("repaint");
+                                            }});
     EXPECT_TRUE(takeSent().empty());
+    EXPECT_EQ(pushed.failedSends, kPushReports);
     EXPECT_EQ(hooks, (std::vector<std::string>{"count", "repaint"}));
     EXPECT_EQ(desktop.sets, 2);
     auto snapshot = profiles.snapshot(paths.configFile());
