@@ -235,8 +235,12 @@ Status ProfileStore::apply(const std::string& requestedPath,
     // Under the lock the file on disk is the latest: edit that, not what we saw before.
     const auto current = load(path);
     IniDocument document = current ? *current : IniDocument{};
+    bool changed = !current;
     for (const auto& w : writes)
-        document.set(w.section, w.key, w.value);
+        changed = document.set(w.section, w.key, w.value) || changed;
+    // A push saves what is on disk already more often than not: no rewrite, no flush.
+    if (!changed && !options_.rewriteUnchanged)
+        return Ok{};
 
     Status status = replaceFile(path, document.serialize(), folderFd.get());
     struct stat st {};

@@ -23,9 +23,18 @@ namespace zantor::profile {
 //   and the file when missing; every write is a rewrite into a temporary file in the same folder
 //   renamed over the old one, under an advisory lock on the folder, re-reading the file under
 //   the lock so that no other writer's key is lost;
-// - parsed files are cached and re-read only when they changed on disk.
+// - parsed files are cached and re-read only when they changed on disk;
+// - a group of writes that leaves the file's text as it is does not rewrite it.
 class ProfileStore {
 public:
+    struct Options {
+        // Rewrite the file even when the writes change nothing (as every write once did):
+        // the baseline of the benchmarks.
+        bool rewriteUnchanged = false;
+    };
+    ProfileStore() = default;
+    explicit ProfileStore(Options options) : options_(options) {}
+
     // A parsed file as it was when taken; reads from one snapshot cost no system call.
     class Snapshot {
     public:
@@ -83,6 +92,7 @@ private:
     std::shared_ptr<const IniDocument> load(const std::string& path);
     Status apply(const std::string& path, const std::vector<Batch::Write>& writes);
 
+    Options options_;
     std::mutex cacheMutex_;
     std::map<std::string, CachedFile> cache_;
     std::mutex writeMutex_;
