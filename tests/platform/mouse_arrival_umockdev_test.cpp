@@ -225,8 +225,9 @@ TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleAndOpensTheMouseOnceAccessIsGiven
     addBootInterface(1, 1);
     addVendorInterface(1, 2);
     // The vendor node belongs to root alone, as before the udev rule is installed.
-    const std::string node = std::filesystem::canonical(
-        std::string(umockdev_testbed_get_root_dir(testbed_)) + "/dev/hidraw3");
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    const std::string node = std::filesystem::canonical(std::string(root) + "/dev/hidraw3");
+    g_free(root);
     ASSERT_EQ(::chmod(node.c_str(), 0), 0);
     WithoutFileOverride asAUser;
 
