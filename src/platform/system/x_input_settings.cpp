@@ -90,4 +90,9 @@ Status XInputSettings::setPointerSpeed(int speed) {
     return result;
 }
 
+Status XInputSettings::setWheelLines(int lines) {
+    logDebug("the X server has no wheel scroll lines: %d kept in the settings file only", lines);
+    return FileSettings::setWheelLines(lines);
+}
+
 } // namespace zantor

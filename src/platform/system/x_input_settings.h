@@ -19,6 +19,8 @@ public:
 
     std::optional<int> pointerSpeed() override;
     Status setPointerSpeed(int speed) override;
+    // Kept in the file, and the debug log says that no program reads them there.
+    Status setWheelLines(int lines) override;
 
 private:
     // The ids of the pointers with a libinput acceleration that are no touchpads.
