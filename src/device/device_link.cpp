@@ -12,6 +12,10 @@ bool isCollection(const hid::HidCaps& caps, std::uint16_t usagePage) {
     return caps.usagePage == usagePage && caps.usage == kVendorUsage;
 }
 
+// The pin of this thread: which link, and the connection its sends are kept to.
+thread_local const DeviceLink* pinnedLink = nullptr;
+thread_local std::uint32_t pinnedConnection = 0;
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -112,6 +116,10 @@ bool DeviceLink::SendCommand(std::span<const std::uint8_t> report) {
         std::lock_guard lock(mutex_);
         handle = writeHandle_;
         length = writeCaps_.featureReportByteLength;
+        if (pinnedLink == this && pinnedConnection != connection_.load()) {
+            lastSendFailure_ = "the mouse this report was meant for is gone";
+            return false;
+        }
         if (!handle)
             lastSendFailure_ = "the mouse's command collection is not open";
     }
@@ -168,12 +176,26 @@ DeviceChangeOutcome DeviceLink::OnDeviceChange(hid::DeviceEvent event,
             return DeviceChangeOutcome::None;
         // The handles stay: reads and sends on them fail until the next scan replaces them.
         connected_ = false;
-        connection_.fetch_add(1, std::memory_order_release);
+        {
+            std::lock_guard lock(mutex_);
+            connection_.fetch_add(1, std::memory_order_release);
+        }
         return DeviceChangeOutcome::Removed;
     case hid::DeviceEvent::Other:
         break;
     }
     return DeviceChangeOutcome::None;
+}
+
+DeviceLink::SendPin::SendPin(const DeviceLink& link, std::uint32_t connection)
+    : previousLink_(pinnedLink), previousConnection_(pinnedConnection) {
+    pinnedLink = &link;
+    pinnedConnection = connection;
+}
+
+DeviceLink::SendPin::~SendPin() {
+    pinnedLink = previousLink_;
+    pinnedConnection = previousConnection_;
 }
 
 std::vector<DeviceChangeOutcome> DeviceLink::processNotifications() {

@@ -82,6 +82,21 @@ public:
     // to itself (a macro played on it) ends when this changes.
     std::uint32_t connection() const { return connection_.load(std::memory_order_acquire); }
 
+    // While one lives, the sends its thread makes through this link go to the given
+    // connection only: once that connection has ended, they fail rather than reach the mouse
+    // that is there now. Checked under the same lock as the handle is taken.
+    class SendPin {
+    public:
+        SendPin(const DeviceLink& link, std::uint32_t connection);
+        ~SendPin();
+        SendPin(const SendPin&) = delete;
+        SendPin& operator=(const SendPin&) = delete;
+
+    private:
+        const DeviceLink* previousLink_;
+        std::uint32_t previousConnection_;
+    };
+
     // Wakes a read blocked in ReadEvent; every later ReadEvent fails at once.
     void shutdown();
 

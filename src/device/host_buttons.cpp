@@ -170,6 +170,7 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
                            std::uint32_t connection) {
     if (device_.link.connection() != connection)
         return; // the mouse that reported the press is gone
+    const DeviceLink::SendPin pin(device_.link, connection);
     const auto* order = std::find(deviceButtonOrder.begin(), deviceButtonOrder.end(),
                                   int(button) - protocol::kEventButtonBase);
     if (order == deviceButtonOrder.end())

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 namespace zantor::device {
 namespace {
@@ -247,6 +248,25 @@ TEST_F(DeviceLinkTest, SendsTheFeatureLengthOfTheCommandCollection) {
         ASSERT_EQ(system.sent.size(), 1u);
         EXPECT_EQ(system.sent[0].second, c.sent);
     }
+}
+
+TEST_F(DeviceLinkTest, APinnedThreadSendsToItsConnectionOnly) {
+    mouse("mouse-r", 0xFF00);
+    mouse("mouse-w", 0xFF01);
+    ASSERT_TRUE(link.Scan());
+    const protocol::CommandReport report{0x07, 0x15, 0x04};
+    {
+        const DeviceLink::SendPin pin(link, link.connection());
+        EXPECT_TRUE(link.SendCommand(report));
+        ASSERT_TRUE(link.Scan()); // the mouse again, but another connection
+        EXPECT_FALSE(link.SendCommand(report));
+        EXPECT_EQ(link.lastSendFailure(), "the mouse this report was meant for is gone");
+        bool otherThread = false;
+        std::thread([&] { otherThread = link.SendCommand(report); }).join();
+        EXPECT_TRUE(otherThread) << "the pin holds for its own thread only";
+    }
+    EXPECT_TRUE(link.SendCommand(report));
+    EXPECT_EQ(backend.sent.size(), 3u);
 }
 
 TEST_F(DeviceLinkTest, NothingOpenBeforeTheFirstScan) {
