@@ -20,6 +20,7 @@ test_packages=(
     xvfb xdotool trayer x11-utils
     desktop-file-utils appstream
     strace
+    locales
 )
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 

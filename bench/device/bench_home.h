@@ -28,7 +28,7 @@ inline std::string makeTempHome() {
 }
 
 struct BenchHome {
-    BenchHome() {
+    explicit BenchHome(profile::ProfileStore::Options storeOptions = {}) : profiles(storeOptions) {
         settings.config.loadFactoryDefaults();
         for (auto& m : settings.macros.userMacros) {
             m.setName("Benchmark macro");

@@ -73,7 +73,7 @@ int main() {
     auto& macro = home.settings.macros.userMacros[0];
     macro.eventCount = 100;
     macro.mode = macro::MACRO_ONCE;
-    if (Status saved = device::PushSettings(home.settings, home.paths, home.device, desktop);
+    if (Status saved = device::PushSettings(home.settings, home.paths, home.device, desktop).saved;
         !saved) {
         std::fprintf(stderr, "host_buttons_bench: %s\n", saved.error().message.c_str());
         return 1;

@@ -171,10 +171,15 @@ void CKOV_GMouseDlg::applyShape() {
 
 Status CKOV_GMouseDlg::pushSettings() {
     macroPanel_.takeRepeatCount();
-    return device::PushSettings(ctx_.settings, ctx_.paths, *ctx_.device, *ctx_.desktop,
-                                device::PushHooks{.repaint = [this] {
-                                    update();
-                                }});
+    auto pushed = device::PushSettings(ctx_.settings, ctx_.paths, *ctx_.device, *ctx_.desktop,
+                                       device::PushHooks{.repaint = [this] {
+                                           update();
+                                       }});
+    // Without a mouse nothing could be sent, and the window is in the tray anyway.
+    if (pushed.failedSends > 0 && ctx_.device->link.connected())
+        ctx_.dialogs->message(this, qs(kMouseRefusedSettings.of(ctx_.settings.language)),
+                              QString::fromStdString(pushed.lastFailure));
+    return std::move(pushed.saved);
 }
 
 void CKOV_GMouseDlg::takeBaseline(std::int32_t section) {

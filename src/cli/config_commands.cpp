@@ -74,8 +74,10 @@ int applyCommand(const GlobalOptions& options, const Arguments& args, std::ostre
         return status; // nothing changed
     if (Status loaded = session->load(n); !loaded)
         return reportFailure(loaded, err);
-    if (Status saved = session->push(); !saved)
-        return reportFailure(saved, err);
+    if (const auto pushed = session->push(err); !pushed.saved)
+        return reportFailure(pushed.saved, err);
+    else if (pushed.failedSends > 0)
+        return kExitError;
     out << "configuration " << n << " applied to the mouse\n";
     return kExitOk;
 }
@@ -161,9 +163,12 @@ int resetCommand(const GlobalOptions& options, const Arguments& args, std::ostre
     if (Status loaded = session->load(readCurrentConfig(settings.profiles, configFile)); !loaded)
         return reportFailure(loaded, err);
     FactoryResetHooks hooks;
+    bool sendsFailed = false;
     if (mouse)
         hooks.pushSettings = [&] {
-            return session->push();
+            auto pushed = session->push(err);
+            sendsFailed = pushed.failedSends > 0;
+            return std::move(pushed.saved);
         };
     if (Status s = resetToFactory(settings, configFile,
                                   session->paths().macroFile(settings.language), hooks);
@@ -172,7 +177,7 @@ int resetCommand(const GlobalOptions& options, const Arguments& args, std::ostre
     out << "configurations 1 to 5 restored to their factory settings in " << configFile << '\n';
     if (!mouse)
         out << "no ZANTOR mouse found: the mouse was not updated (run zantorctl apply later)\n";
-    return kExitOk;
+    return sendsFailed ? kExitError : kExitOk;
 }
 
 } // namespace zantor::cli

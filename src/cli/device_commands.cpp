@@ -111,15 +111,18 @@ std::unique_ptr<hid::HidBackend> makeHidBackend(const GlobalOptions& options,
     return backend;
 }
 
+std::string noMouseReason(const device::DeviceLink& link) {
+    if (const auto failures = link.openFailures(); !failures.empty())
+        return ": " + failures.front().error.message;
+    if (link.mouseSeen() && !link.writeOpen())
+        return ": " + link.devicePath() + " is the mouse but offers no command collection";
+    if (link.mouseSeen() && !link.readOpen())
+        return ": " + link.devicePath() + " is the mouse but offers no event collection";
+    return {};
+}
+
 int reportNoMouse(const device::DeviceLink& link, std::ostream& err) {
-    const auto failures = link.openFailures();
-    if (!failures.empty())
-        err << kNoMouse << ": " << failures.front().error.message << '\n';
-    else if (link.connected())
-        err << kNoMouse << ": " << link.devicePath()
-            << " is the mouse but offers no command collection\n";
-    else
-        err << kNoMouse << '\n';
+    err << kNoMouse << noMouseReason(link) << '\n';
     return kExitNoMouse;
 }
 

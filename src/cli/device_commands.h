@@ -27,6 +27,10 @@ std::unique_ptr<hid::HidBackend> makeHidBackend(const GlobalOptions& options,
                                                 std::ostream& traceOut,
                                                 simulator::SimulatedMouse** simulated = nullptr);
 
+// Why the latest scan left the mouse unusable, as ": reason" after "no ZANTOR mouse found", or
+// empty when it saw no mouse at all. The permission case names the udev rule.
+std::string noMouseReason(const device::DeviceLink& link);
+
 // Prints the one line for a mouse that cannot be used ("no ZANTOR mouse found", and why an
 // interface of the mouse seen by the latest scan could not be opened: the permission case
 // names the udev rule) and returns kExitNoMouse.

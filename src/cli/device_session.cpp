@@ -33,8 +33,12 @@ Status DeviceSession::load(int n) {
     return Ok{};
 }
 
-Status DeviceSession::push() {
-    return device::PushSettings(settings(), paths(), *device, *desktop);
+device::PushResult DeviceSession::push(std::ostream& err) {
+    auto pushed = device::PushSettings(settings(), paths(), *device, *desktop);
+    if (pushed.failedSends > 0)
+        err << "zantorctl: the mouse did not take the settings: " << pushed.failedSends << " of "
+            << device::kPushReports << " reports were not sent (" << pushed.lastFailure << ")\n";
+    return pushed;
 }
 
 } // namespace zantor::cli

@@ -2,6 +2,7 @@
 
 #include "cli/cli_session.h"
 #include "device/device_context.h"
+#include "device/settings_push.h"
 #include "platform/system/desktop_settings.h"
 #include "protocol/clock.h"
 #include "simulator/simulated_mouse.h"
@@ -26,14 +27,15 @@ struct DeviceSession {
 
     Settings& settings() { return store->settings; }
     const AppPaths& paths() const { return store->paths; }
-    bool mousePresent() const { return device->link.connected() && device->link.writeOpen(); }
+    bool mousePresent() const { return device->link.connected(); }
 
     // What the window loads at start-up for configuration n: the section, then the user macro
     // library of the language and the built-in macros. Fails when the library is there but
     // cannot be read: its empty table would replace the section's macros at the next save.
     Status load(int n);
-    // The settings push; returns the first save that failed.
-    Status push();
+    // The settings push. When reports did not reach the mouse it says how many and why on err;
+    // the result also holds the first save that failed, for the caller to tell.
+    device::PushResult push(std::ostream& err);
 };
 
 } // namespace zantor::cli

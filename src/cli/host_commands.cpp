@@ -28,6 +28,18 @@ void waitForActions(const device::HostButtons& buttons, std::uint32_t startedBef
         std::this_thread::sleep_for(1ms);
 }
 
+// Until the listener has read every report the simulated mouse sent (and --trace has printed
+// it): stopping earlier would leave the last of them, a release say, unread and untraced.
+void waitForReportsTaken(const device::HostButtons& buttons,
+                         const simulator::SimulatedMouse& mouse) {
+    std::uint32_t sent = 0;
+    for (const auto& entry : mouse.trace())
+        sent += entry.direction == '<' ? 1 : 0;
+    const auto limit = std::chrono::steady_clock::now() + 1s;
+    while (buttons.reportsTaken() < sent && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+}
+
 bool parseNumber(std::string_view text, int& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
@@ -76,8 +88,11 @@ struct SimulatedRun {
             return std::nullopt;
         }
         // The buttons work from what was sent; a save that failed is still told.
-        if (Status saved = run.session->push(); !saved)
-            err << "zantorctl: " << saved.error().message << '\n';
+        const auto pushed = run.session->push(err);
+        if (!pushed.saved)
+            err << "zantorctl: " << pushed.saved.error().message << '\n';
+        if (pushed.failedSends > 0)
+            return std::nullopt;
         run.buttons = std::make_unique<device::HostButtons>(
             run.session->settings(), run.session->paths(), *run.session->device,
             device::HostButtons::Hooks{});
@@ -118,6 +133,7 @@ int pressCommand(const GlobalOptions& options, const Arguments& args, std::ostre
     run->session->simulated->pressButton(deviceButton);
     std::this_thread::sleep_for(std::chrono::milliseconds(hold));
     run->session->simulated->releaseButton(deviceButton);
+    waitForReportsTaken(*run->buttons, *run->session->simulated);
     waitForActions(*run->buttons, before);
     run->buttons->stop();
     return kExitOk;
@@ -152,6 +168,7 @@ int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostr
         before = run->buttons->actionsStarted();
         run->session->simulated->injectInputReport(report.bytes);
     }
+    waitForReportsTaken(*run->buttons, *run->session->simulated);
     waitForActions(*run->buttons, before);
     run->buttons->stop();
     return kExitOk;
@@ -184,11 +201,14 @@ int listenCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     }
     link.Scan();
     if (session->mousePresent()) {
-        if (Status saved = session->push(); !saved)
-            err << "zantorctl: " << saved.error().message << '\n';
+        // Listening goes on when the push failed: it was told on err.
+        if (const auto pushed = session->push(err); !pushed.saved)
+            err << "zantorctl: " << pushed.saved.error().message << '\n';
         out << "listening to the mouse; Ctrl+C ends\n";
     } else {
-        out << "no ZANTOR mouse found; waiting for one (Ctrl+C ends)\n";
+        // Access may come later (a udev rule and its "change" event): each change rescans.
+        out << "no ZANTOR mouse found" << noMouseReason(link)
+            << "; waiting for one (Ctrl+C ends)\n";
     }
     out.flush();
 

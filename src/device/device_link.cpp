@@ -1,5 +1,7 @@
 #include "device/device_link.h"
 
+#include "platform/log.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -9,6 +11,10 @@ namespace {
 bool isCollection(const hid::HidCaps& caps, std::uint16_t usagePage) {
     return caps.usagePage == usagePage && caps.usage == kVendorUsage;
 }
+
+// The pin of this thread: which link, and the connection its sends are kept to.
+thread_local const DeviceLink* pinnedLink = nullptr;
+thread_local std::uint32_t pinnedConnection = 0;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -87,12 +93,14 @@ bool DeviceLink::Scan() {
         if (found)
             devicePath_ = path;
         openFailures_ = std::move(failures);
+        connected_ = readHandle_ && writeHandle_;
+        connection_.fetch_add(1, std::memory_order_release);
     }
     // A reader still inside a read on the old handle holds its own reference: it is woken
     // here and the handle closes when that read returns.
     if (oldRead)
         oldRead->interrupt();
-    connected_ = found;
+    mouseSeen_ = found;
     return found;
 }
 
@@ -101,20 +109,38 @@ bool DeviceLink::IsOwnDevice(const hid::DeviceBroadcast& broadcast) const {
     return broadcast.isInterface && equalsIgnoringCase(broadcast.name, devicePath_);
 }
 
-void DeviceLink::SendCommand(std::span<const std::uint8_t> report) {
+bool DeviceLink::SendCommand(std::span<const std::uint8_t> report) {
     std::shared_ptr<hid::HidHandle> handle;
     std::size_t length = 0;
     {
         std::lock_guard lock(mutex_);
         handle = writeHandle_;
         length = writeCaps_.featureReportByteLength;
+        if (pinnedLink == this && pinnedConnection != connection_.load()) {
+            lastSendFailure_ = "the mouse this report was meant for is gone";
+            return false;
+        }
+        if (!handle)
+            lastSendFailure_ = "the mouse's command collection is not open";
     }
     if (!handle)
-        return;
+        return false;
     std::vector<std::uint8_t> bytes(length, 0);
     std::copy_n(report.begin(), std::min(length, report.size()), bytes.begin());
-    if (auto sent = handle->sendFeatureReport(bytes); !sent)
+    if (auto sent = handle->sendFeatureReport(bytes); !sent) {
+        {
+            std::lock_guard lock(mutex_);
+            lastSendFailure_ = sent.error().message;
+        }
         debug("command report not sent: " + sent.error().message);
+        return false;
+    }
+    return true;
+}
+
+std::string DeviceLink::lastSendFailure() const {
+    std::lock_guard lock(mutex_);
+    return lastSendFailure_;
 }
 
 bool DeviceLink::ReadEvent() {
@@ -126,6 +152,7 @@ bool DeviceLink::ReadEvent() {
             return false;
         handle = readHandle_;
         length = readCaps_.inputReportByteLength;
+        eventConnection_ = connection_.load(std::memory_order_relaxed);
     }
     if (length == 0)
         return false;
@@ -138,19 +165,37 @@ DeviceChangeOutcome DeviceLink::OnDeviceChange(hid::DeviceEvent event,
     switch (event) {
     case hid::DeviceEvent::Arrival:
     case hid::DeviceEvent::TreeChanged:
+        // Until both collections are open every change may be the part still missing: a
+        // further node of the mouse, or the access to it given by a udev rule.
         if (connected_)
             return DeviceChangeOutcome::None;
-        return Scan() ? DeviceChangeOutcome::Arrived : DeviceChangeOutcome::None;
+        Scan();
+        return connected_ ? DeviceChangeOutcome::Arrived : DeviceChangeOutcome::None;
     case hid::DeviceEvent::RemoveComplete:
         if (!IsOwnDevice(data))
             return DeviceChangeOutcome::None;
         // The handles stay: reads and sends on them fail until the next scan replaces them.
         connected_ = false;
+        {
+            std::lock_guard lock(mutex_);
+            connection_.fetch_add(1, std::memory_order_release);
+        }
         return DeviceChangeOutcome::Removed;
     case hid::DeviceEvent::Other:
         break;
     }
     return DeviceChangeOutcome::None;
+}
+
+DeviceLink::SendPin::SendPin(const DeviceLink& link, std::uint32_t connection)
+    : previousLink_(pinnedLink), previousConnection_(pinnedConnection) {
+    pinnedLink = &link;
+    pinnedConnection = connection;
+}
+
+DeviceLink::SendPin::~SendPin() {
+    pinnedLink = previousLink_;
+    pinnedConnection = previousConnection_;
 }
 
 std::vector<DeviceChangeOutcome> DeviceLink::processNotifications() {
@@ -210,6 +255,8 @@ void DeviceLink::debug(std::string_view message) const {
     }
     if (log)
         log(message);
+    else
+        logDebug("%.*s", int(message.size()), message.data());
 }
 
 } // namespace zantor::device

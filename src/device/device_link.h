@@ -47,29 +47,55 @@ public:
     explicit DeviceLink(hid::HidBackend& backend) : backend_(backend) {}
 
     // Looks through the first SCAN_LIMIT interfaces for the mouse and opens its two vendor
-    // collections; true when an interface of the mouse was seen, opened or not. The handles of
-    // the previous connection are released; a read blocked on the old event handle is woken
-    // and fails, and the handle closes once that read has returned.
+    // collections; true when an interface of the mouse was seen, opened or not. The link is
+    // connected only once both collections are open: the mouse's nodes may arrive one after
+    // the other, and access to them may come later than the nodes. The handles of the
+    // previous connection are released; a read blocked on the old event handle is woken and
+    // fails, and the handle closes once that read has returned.
     bool Scan();
 
     // True for a broadcast about a device interface named like the mouse's path, in any case.
     bool IsOwnDevice(const hid::DeviceBroadcast& broadcast) const;
 
     // Sends the first FeatureReportByteLength bytes of the report (zero-padded when the
-    // collection declares more than it holds). Nothing happens while no command handle is open;
-    // whether the mouse took the report is not examined.
-    void SendCommand(std::span<const std::uint8_t> report) override;
+    // collection declares more than it holds). False when no command handle is open or the
+    // system refused the report (the reason goes to the debug log and lastSendFailure()).
+    bool SendCommand(std::span<const std::uint8_t> report) override;
+    std::string lastSendFailure() const;
 
     // Blocks for one event report into eventBuffer(); false when no event handle is open, the
     // read failed (the mouse went away) or shutdown() was called.
     bool ReadEvent();
     const std::vector<std::uint8_t>& eventBuffer() const { return eventBuffer_; }
+    // The connection() the report in eventBuffer() came from.
+    std::uint32_t eventConnection() const { return eventConnection_; }
 
     DeviceChangeOutcome OnDeviceChange(hid::DeviceEvent event, const hid::DeviceBroadcast& data);
     // Takes the broadcasts waiting at the backend and applies each in order.
     std::vector<DeviceChangeOutcome> processNotifications();
 
+    // Both collections of the mouse are open and it has not been removed since.
     bool connected() const { return connected_.load(); }
+    // The latest scan saw an interface of the mouse, whether it could open it or not.
+    bool mouseSeen() const { return mouseSeen_.load(); }
+    // Changes with every scan and every removal of the mouse: what a connection started keeps
+    // to itself (a macro played on it) ends when this changes.
+    std::uint32_t connection() const { return connection_.load(std::memory_order_acquire); }
+
+    // While one lives, the sends its thread makes through this link go to the given
+    // connection only: once that connection has ended, they fail rather than reach the mouse
+    // that is there now. Checked under the same lock as the handle is taken.
+    class SendPin {
+    public:
+        SendPin(const DeviceLink& link, std::uint32_t connection);
+        ~SendPin();
+        SendPin(const SendPin&) = delete;
+        SendPin& operator=(const SendPin&) = delete;
+
+    private:
+        const DeviceLink* previousLink_;
+        std::uint32_t previousConnection_;
+    };
 
     // Wakes a read blocked in ReadEvent; every later ReadEvent fails at once.
     void shutdown();
@@ -82,7 +108,8 @@ public:
     std::vector<OpenFailure> openFailures() const;
 
     // Receives what would otherwise go unreported (failed sends); called from the sending
-    // thread, so it must be safe to call from several threads.
+    // thread, so it must be safe to call from several threads. Without one, the program's
+    // debug log gets it.
     void setDebugLog(std::function<void(std::string_view)> log);
 
 private:
@@ -90,6 +117,8 @@ private:
 
     hid::HidBackend& backend_;
     std::atomic<bool> connected_{false};
+    std::atomic<bool> mouseSeen_{false};
+    std::atomic<std::uint32_t> connection_{0};
 
     mutable std::mutex mutex_; // guards everything below but eventBuffer_
     bool stopping_ = false;
@@ -99,8 +128,10 @@ private:
     std::string devicePath_;
     std::vector<OpenFailure> openFailures_;
     std::function<void(std::string_view)> debugLog_;
+    std::string lastSendFailure_;
 
     std::vector<std::uint8_t> eventBuffer_;
+    std::uint32_t eventConnection_ = 0;
 };
 
 } // namespace zantor::device

@@ -85,7 +85,8 @@ void HostButtons::listen() {
         }
         if (device_.link.ReadEvent()) {
             pause = 2ms;
-            onEventReport(device_.link.eventBuffer());
+            onEventReport(device_.link.eventBuffer(), device_.link.eventConnection());
+            reportsTaken_.fetch_add(1, std::memory_order_release);
             continue;
         }
         if (!waitUntil(std::chrono::steady_clock::now() + pause))
@@ -95,6 +96,10 @@ void HostButtons::listen() {
 }
 
 void HostButtons::onEventReport(std::span<const std::uint8_t> report) {
+    onEventReport(report, device_.link.connection());
+}
+
+void HostButtons::onEventReport(std::span<const std::uint8_t> report, std::uint32_t connection) {
     const protocol::DecodedEvent event = protocol::DecodeEvent(report);
     if (event.kind == protocol::EventKind::StopRequest) {
         if (busy())
@@ -128,6 +133,7 @@ void HostButtons::onEventReport(std::span<const std::uint8_t> report) {
     runningStopsOnRelease_ = stopsOnRelease;
     pendingButton_.store(event.code);
     pendingLevel_.store(event.state);
+    pendingConnection_.store(connection);
     {
         std::lock_guard lock(mutex_);
         const std::uint64_t number = (handOver_.load() >> 1) + 1;
@@ -156,12 +162,16 @@ void HostButtons::execute() {
         const std::uint8_t button = pendingButton_.load();
         const std::uint8_t level = pendingLevel_.load();
         const std::uint32_t number = actionsStarted();
-        carryOut(button, level, number);
+        carryOut(button, level, number, pendingConnection_.load());
         handOver_.fetch_and(~kPendingBit, std::memory_order_release);
     }
 }
 
-void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number) {
+void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number,
+                           std::uint32_t connection) {
+    if (device_.link.connection() != connection)
+        return; // the mouse that reported the press is gone
+    const DeviceLink::SendPin pin(device_.link, connection);
     const auto* order = std::find(deviceButtonOrder.begin(), deviceButtonOrder.end(),
                                   int(button) - protocol::kEventButtonBase);
     if (order == deviceButtonOrder.end())
@@ -182,13 +192,13 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
     const std::int32_t index = indexWithinKind(function);
     switch (functionKindOf(function)) {
     case FunctionKind::MediaKey:
-        device_.commands.SendMediaKey(index);
+        device_.commands.SendMediaKey(index); // a failure is in the link's debug log
         break;
     case FunctionKind::BuiltInMacro:
-        playMacro(false, std::size_t(index), number);
+        playMacro(false, std::size_t(index), number, connection);
         break;
     case FunctionKind::UserMacro:
-        playMacro(true, std::size_t(index), number);
+        playMacro(true, std::size_t(index), number, connection);
         break;
     case FunctionKind::Calculator:
     case FunctionKind::Terminal:
@@ -204,7 +214,16 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
     }
 }
 
-void HostButtons::playMacro(bool isUserMacro, std::size_t index, std::uint32_t number) {
+void HostButtons::playMacro(bool isUserMacro, std::size_t index, std::uint32_t number,
+                            std::uint32_t connection) {
+    // Checked before every send: a macro outlives neither the mouse it plays on nor a scan
+    // that replaced it (a while-held macro would otherwise never see its release).
+    auto mouseGone = [&] {
+        if (device_.link.connection() == connection)
+            return false;
+        device_.commands.ForgetHeldKeys();
+        return true;
+    };
     const macro::MacroTables& tables = settings_.macros;
     const macro::MacroRecord& record =
         isUserMacro ? tables.userMacros[index] : tables.builtInMacros[index];
@@ -227,11 +246,15 @@ void HostButtons::playMacro(bool isUserMacro, std::size_t index, std::uint32_t n
                 pause =
                     std::chrono::milliseconds(std::max(record.delays[k], macro::MIN_EVENT_DELAY));
             }
+            if (mouseGone())
+                return;
             device_.commands.KeyEvent(event.code, event.action);
             deadline += pause;
             if (!waitUntil(deadline))
                 break;
         }
+        if (mouseGone())
+            return;
         device_.commands.ReleaseAll();
         if (stopRequestedFor(number)) {
             break;

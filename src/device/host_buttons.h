@@ -26,7 +26,9 @@ struct DeviceContext;
 // listener thread reads the mouse's event reports and hands presses over; an action executor
 // thread carries one action out at a time. A press that arrives while an action runs stops it
 // after its current pass and is itself dropped, unless the action is a while-held user macro,
-// which only its own button's release stops.
+// which only its own button's release stops. An action belongs to the connection its press
+// came from: when the mouse is removed it ends at once, and nothing of it reaches a mouse
+// that arrives later.
 class HostButtons {
 public:
     struct Hooks {
@@ -50,15 +52,21 @@ public:
     std::uint32_t actionsStarted() const {
         return static_cast<std::uint32_t>(handOver_.load(std::memory_order_acquire) >> 1);
     }
+    // How many event reports the listener has read and handled so far.
+    std::uint32_t reportsTaken() const { return reportsTaken_.load(std::memory_order_acquire); }
 
-    // One event report, as the listener thread takes it (public for the listener's tests).
+    // One event report, as the listener thread takes it from the current connection (public
+    // for the listener's tests).
     void onEventReport(std::span<const std::uint8_t> report);
 
 private:
     void listen();
+    void onEventReport(std::span<const std::uint8_t> report, std::uint32_t connection);
     void execute();
-    void carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number);
-    void playMacro(bool isUserMacro, std::size_t index, std::uint32_t number);
+    void carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number,
+                  std::uint32_t connection);
+    void playMacro(bool isUserMacro, std::size_t index, std::uint32_t number,
+                   std::uint32_t connection);
     void requestStop() { stopRequested_.store(actionsStarted()); }
     bool stopRequestedFor(std::uint32_t number) const { return stopRequested_.load() == number; }
     // Waits until the deadline on the steady clock; false when the service is stopping.
@@ -77,6 +85,8 @@ private:
     std::atomic<std::uint64_t> handOver_{0}; // action number << 1 | pending
     std::atomic<std::uint8_t> pendingButton_{0};
     std::atomic<std::uint8_t> pendingLevel_{0};
+    std::atomic<std::uint32_t> pendingConnection_{0};
+    std::atomic<std::uint32_t> reportsTaken_{0};
     // The action a stop request is for: a request made as an action ends never reaches the next.
     std::atomic<std::uint32_t> stopRequested_{0};
     // The executor's: whether the last DPI-level save failed, so a run of failures is told once.

@@ -34,8 +34,8 @@ int desktopWheelLines(int wheelSpeed) {
     return std::uint8_t(wheelSpeed + 1);
 }
 
-Status PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
-                    DesktopSettings& desktop, const PushHooks& hooks) {
+PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
+                        DesktopSettings& desktop, const PushHooks& hooks) {
     if (hooks.takeRepeatCount)
         hooks.takeRepeatCount();
     const std::string configFile = paths.configFile();
@@ -48,23 +48,29 @@ Status PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& de
 
     MouseConfig& c = settings.config;
     protocol::CommandSender& send = device.commands;
+    PushResult result;
+    auto count = [&](bool sent) {
+        result.failedSends += sent ? 0 : 1;
+    };
     for (int i = 0; i < kButtonCount; ++i) {
         const std::int32_t function = c.buttonFunction[i];
         device.reportsDpiLevel[i] = changesDpiLevel(function);
-        send.SendButton(deviceButtonOrder[i], deviceCodeOf(function));
+        count(send.SendButton(deviceButtonOrder[i], deviceCodeOf(function)));
     }
-    send.SendWheel(c.wheelStatus);
+    count(send.SendWheel(c.wheelStatus));
     c.recomputeCycleColourMask();
-    send.SendLight(c.cycleColourMask, c.ledType, c.ledCycleTime);
+    count(send.SendLight(c.cycleColourMask, c.ledType, c.ledCycleTime));
     int enabledLevels = 0;
     for (int level = 0; level < kDpiLevelCount; ++level)
         enabledLevels |= c.dpiEnabled[level] ? 1 << level : 0;
     for (int level = 0; level < kDpiLevelCount; ++level) {
-        send.SendDpi(c.dpiLevel, level, c.dpiStep[level], enabledLevels);
+        count(send.SendDpi(c.dpiLevel, level, c.dpiStep[level], enabledLevels));
         const DpiColour& colour = c.dpiColour[level];
-        send.SendDpiColour(level, colour.red, colour.green, colour.blue);
+        count(send.SendDpiColour(level, colour.red, colour.green, colour.blue));
     }
-    send.SendFire(c.fireTime);
+    count(send.SendFire(c.fireTime));
+    if (result.failedSends > 0)
+        result.lastFailure = device.link.lastSendFailure();
     if (hooks.repaint)
         hooks.repaint();
 
@@ -74,7 +80,8 @@ Status PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& de
         logFailure(desktop.setWheelLines(desktopWheelLines(c.wheelSpeed)), "wheel lines");
     keepFirstFailure(saved, saveConfig(settings, configFile, current, true));
     logFailure(saved, "saving");
-    return saved;
+    result.saved = std::move(saved);
+    return result;
 }
 
 } // namespace zantor::device

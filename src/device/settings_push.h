@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace zantor {
 struct AppPaths;
@@ -33,11 +34,20 @@ int desktopWheelLines(int wheelSpeed);
 inline constexpr int kPushReports = kButtonCount + 1 + 1 + 2 * kDpiLevelCount + 1;
 static_assert(kPushReports == 21);
 
+// What a push achieved: the command reports that did not go out and why the last of them did
+// not, and the first save that failed.
+struct PushResult {
+    int failedSends = 0;
+    std::string lastFailure;
+    Status saved = Ok{};
+};
+
 // Makes the mouse and the desktop match the configuration being edited and stores it: the
 // macro library, CurConfig and the current section, the kPushReports command reports, the desktop's
-// pointer speed and wheel lines, then the section again. Returns the first save that failed (the
-// reports are sent either way), so the user can be told the configuration was not stored.
-Status PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
-                    DesktopSettings& desktop, const PushHooks& hooks = {});
+// pointer speed and wheel lines, then the section again. The reports are sent even when a save
+// fails, and the result says both what the mouse did not take and which save failed, so the
+// user can be told.
+PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
+                        DesktopSettings& desktop, const PushHooks& hooks = {});
 
 } // namespace zantor::device

@@ -4,39 +4,39 @@ namespace zantor::protocol {
 
 using namespace std::chrono_literals;
 
-void CommandSender::SendButton(int deviceButton, int deviceFunction) {
-    send([&](CommandReport& r) { encodeButton(r, deviceButton, deviceFunction); });
+bool CommandSender::SendButton(int deviceButton, int deviceFunction) {
+    return send([&](CommandReport& r) { encodeButton(r, deviceButton, deviceFunction); });
 }
 
-void CommandSender::SendWheel(int wheelStatus) {
-    send([&](CommandReport& r) { encodeWheel(r, wheelStatus); });
+bool CommandSender::SendWheel(int wheelStatus) {
+    return send([&](CommandReport& r) { encodeWheel(r, wheelStatus); });
 }
 
-void CommandSender::SendLight(int cycleColourMask, int ledType, int ledCycleTime) {
-    send([&](CommandReport& r) { encodeLight(r, cycleColourMask, ledType, ledCycleTime); });
+bool CommandSender::SendLight(int cycleColourMask, int ledType, int ledCycleTime) {
+    return send([&](CommandReport& r) { encodeLight(r, cycleColourMask, ledType, ledCycleTime); });
 }
 
-void CommandSender::SendDpi(int currentLevel, int levelIndex, int dpiSetting,
+bool CommandSender::SendDpi(int currentLevel, int levelIndex, int dpiSetting,
                             int enabledLevelBits) {
-    send([&](CommandReport& r) {
+    return send([&](CommandReport& r) {
         encodeDpi(r, currentLevel, levelIndex, dpiSetting, enabledLevelBits);
     });
 }
 
-void CommandSender::SendDpiColour(int levelIndex, int red, int green, int blue) {
-    send([&](CommandReport& r) { encodeDpiColour(r, levelIndex, red, green, blue); });
+bool CommandSender::SendDpiColour(int levelIndex, int red, int green, int blue) {
+    return send([&](CommandReport& r) { encodeDpiColour(r, levelIndex, red, green, blue); });
 }
 
-void CommandSender::SendFire(int fireTime) {
-    send([&](CommandReport& r) { encodeFire(r, fireTime); });
+bool CommandSender::SendFire(int fireTime) {
+    return send([&](CommandReport& r) { encodeFire(r, fireTime); });
 }
 
-void CommandSender::SendMediaKey(int mediaIndex) {
-    send([&](CommandReport& r) { encodeMediaKey(r, mediaIndex); });
+bool CommandSender::SendMediaKey(int mediaIndex) {
+    return send([&](CommandReport& r) { encodeMediaKey(r, mediaIndex); });
 }
 
-void CommandSender::SendHostExit() {
-    send([&](CommandReport& r) { encodeHostExit(r); });
+bool CommandSender::SendHostExit() {
+    return send([&](CommandReport& r) { encodeHostExit(r); });
 }
 
 void CommandSender::KeyEvent(std::uint8_t code, int action) {
@@ -61,6 +61,11 @@ void CommandSender::ReleaseAll() {
         keys_.keySlots.fill(0);
         encodeKeys(r, keys_);
     });
+}
+
+void CommandSender::ForgetHeldKeys() {
+    std::lock_guard lock(mutex_);
+    keys_ = KeyReportState{};
 }
 
 KeyReportState CommandSender::keyState() const {

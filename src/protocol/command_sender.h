@@ -13,24 +13,26 @@ namespace zantor::protocol {
 class CommandSink {
 public:
     virtual ~CommandSink() = default;
-    virtual void SendCommand(std::span<const std::uint8_t> report) = 0;
+    // True when the report went out; false when there was nowhere to send it or it was refused.
+    virtual bool SendCommand(std::span<const std::uint8_t> report) = 0;
 };
 
 // Owns the command buffer and the host-side key state. Each command is written into the
 // buffer and sent under one lock, so reports of the window's thread and of the executor never
-// mix. Sending does not report whether the mouse took the report.
+// mix. Each Send returns whether its report went out (CommandSink); what the mouse made of it
+// is not known.
 class CommandSender {
 public:
     CommandSender(CommandSink& sink, Clock& clock) : sink_(sink), clock_(clock) {}
 
-    void SendButton(int deviceButton, int deviceFunction);
-    void SendWheel(int wheelStatus);
-    void SendLight(int cycleColourMask, int ledType, int ledCycleTime);
-    void SendDpi(int currentLevel, int levelIndex, int dpiSetting, int enabledLevelBits);
-    void SendDpiColour(int levelIndex, int red, int green, int blue);
-    void SendFire(int fireTime);
-    void SendMediaKey(int mediaIndex);
-    void SendHostExit();
+    bool SendButton(int deviceButton, int deviceFunction);
+    bool SendWheel(int wheelStatus);
+    bool SendLight(int cycleColourMask, int ledType, int ledCycleTime);
+    bool SendDpi(int currentLevel, int levelIndex, int dpiSetting, int enabledLevelBits);
+    bool SendDpiColour(int levelIndex, int red, int green, int blue);
+    bool SendFire(int fireTime);
+    bool SendMediaKey(int mediaIndex);
+    bool SendHostExit();
 
     // Key code: a keyboard usage below 0xF0, or 0xF0/0xF1/0xF2 for the left/right/middle
     // mouse button; action 1 press, 2 release.
@@ -38,13 +40,17 @@ public:
     // 10 ms after the call the mouse buttons are released, 10 ms later the keys.
     void ReleaseAll();
 
+    // Forgets the keys and buttons held without sending anything: the mouse that held them
+    // is gone, and a mouse that arrives later must not get their release.
+    void ForgetHeldKeys();
+
     KeyReportState keyState() const;
 
 private:
-    template <class Write> void send(Write&& write) {
+    template <class Write> bool send(Write&& write) {
         std::lock_guard lock(mutex_);
         write(report_);
-        sink_.SendCommand(report_);
+        return sink_.SendCommand(report_);
     }
 
     CommandSink& sink_;

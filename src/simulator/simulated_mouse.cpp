@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -44,6 +45,7 @@ struct SimulatedMouse::Core {
     int blockedReads = 0;
     int openHandles = 0;
     bool plugged = true;
+    int refusal = 0; // errno of every feature report
     unsigned attach = 1;
     SimulatedMouseState state;
     std::deque<TraceEntry> trace;
@@ -134,6 +136,9 @@ public:
             return Error{EBADF, "the simulated mouse was not opened for writing"};
         if (!core_->alive(attach_))
             return gone();
+        if (core_->refusal != 0)
+            return Error{core_->refusal, std::string("cannot send a feature report to ") + kNode +
+                                             ": " + std::strerror(core_->refusal)};
         if (report.size() < 2)
             return Error{EINVAL, "a feature report has at least 2 bytes"};
         if (report[0] != protocol::REPORT_ID_COMMAND)
@@ -269,6 +274,11 @@ void SimulatedMouse::unplug() {
     core_->plugged = false;
     core_->broadcast(hid::DeviceEvent::RemoveComplete);
     core_->changed.notify_all();
+}
+
+void SimulatedMouse::refuseReports(int error) {
+    std::lock_guard lock(core_->mutex);
+    core_->refusal = error;
 }
 
 void SimulatedMouse::plug() {

@@ -52,6 +52,9 @@ public:
     void unplug();
     void plug();
     bool plugged() const;
+    // From now on every feature report fails with this errno (EPIPE: the mouse stalls the
+    // request), as a mouse that does not take what it is sent; 0 takes them again.
+    void refuseReports(int error);
 
     // For tests of readers: waits until `count` reads are blocked waiting for a report.
     bool waitForBlockedReads(int count, std::chrono::milliseconds timeout) const;

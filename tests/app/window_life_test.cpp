@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,20 @@ TEST_F(WindowLife, WithoutAMouseThePlugInMessageShowsAndTheProgramEnds) {
         EXPECT_TRUE(fresh.context->simulated->trace().empty()) << "no exit report without a mouse";
         window.stopWorkers();
     }
+}
+
+TEST_F(WindowLife, ApplySaysWhenTheMouseDidNotTakeTheSettings) {
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(dialogs().messages.empty());
+    context().simulated->refuseReports(EPIPE);
+    click(centreOfMain(main_spots::kApply));
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().messages[0], qs(kMouseRefusedSettings.of(context().settings.language)));
+    EXPECT_EQ(dialogs().details[0], "cannot send a feature report to simulated: Broken pipe");
+
+    context().simulated->refuseReports(0);
+    click(centreOfMain(main_spots::kApply));
+    EXPECT_EQ(dialogs().messages.size(), 1u) << "a push the mouse took says nothing";
 }
 
 TEST_F(WindowLife, AMissingLayoutFileEndsTheProgramSayingWhich) {

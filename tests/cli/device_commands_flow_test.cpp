@@ -163,6 +163,12 @@ TEST_F(DeviceFlowTest, PressAndInjectCarryOutHostSideButtons) {
     EXPECT_NE(out.str().find("< 06 F5 80"), std::string::npos);
     EXPECT_NE(out.str().find("> 07 17 00 EA"), std::string::npos);
 
+    // The trace ends after the release report, also when the action ended during the hold.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(run({"--simulate", "--trace", "press", "3"}), kExitOk);
+        EXPECT_NE(out.str().find("< 06 F5 80"), std::string::npos) << "run " << i << out.str();
+    }
+
     EXPECT_EQ(run({"press", "3"}), kExitUsage) << "only with --simulate";
     EXPECT_EQ(run({"--simulate", "press", "6"}), kExitUsage);
     EXPECT_EQ(run({"--simulate", "inject", "06F5"}), kExitUsage);

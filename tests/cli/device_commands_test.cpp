@@ -96,8 +96,10 @@ TEST(DevicesCommand, TellsHowToGetAccessToTheMouse) {
     EXPECT_EQ(describeInterfaceLine(locked, *interface),
               "simulated:18F8:1086.0001#0  simulated  18F8:1086  usage FF00:0001  input 8  "
               "output 0  feature 0  cannot open: Permission denied; this user may not use the "
-              "mouse: install the udev rule 70-zantor.rules into /etc/udev/rules.d, then unplug "
-              "and replug the mouse (access is given to the user logged in at this computer)");
+              "mouse: install the udev rule 70-zantor.rules into /etc/udev/rules.d, then run "
+              "'udevadm control --reload && udevadm trigger --subsystem-match=hidraw "
+              "--action=change' or unplug and replug the mouse (access is given to the user "
+              "logged in at this computer)");
 
     test::FakeHidBackend system; // another device's node is closed to users: no hint
     system.entries.push_back(
@@ -164,8 +166,9 @@ TEST(NoMouse, OneLineAndStatusTwo) {
     EXPECT_EQ(hint.str(),
               "no ZANTOR mouse found: cannot open simulated: Permission denied; this user may not "
               "use the mouse: install the udev rule 70-zantor.rules into /etc/udev/rules.d, then "
-              "unplug and replug the mouse (access is given to the user logged in at this "
-              "computer)\n");
+              "run 'udevadm control --reload && udevadm trigger --subsystem-match=hidraw "
+              "--action=change' or unplug and replug the mouse (access is given to the user "
+              "logged in at this computer)\n");
 
     simulator::SimulatedMouse eventsOnly(clock, {.withCommandCollection = false});
     device::DeviceLink partial(eventsOnly);

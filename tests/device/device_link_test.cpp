@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 namespace zantor::device {
 namespace {
@@ -45,9 +46,10 @@ TEST(DeviceLinkScan, LooksAtTheFirstHundredInterfacesOnly) {
         std::function<void(FakeHidBackend&)> build;
         bool found;
     } cases[] = {
-        {"the mouse at index 99 is found",
+        {"the mouse at indexes 98 and 99 is found",
          [](FakeHidBackend& s) {
-             addOthers(s, 99);
+             addOthers(s, 98);
+             addMouse(s, "mouse-r", 0xFF00);
              addMouse(s, "mouse-w", 0xFF01);
          },
          true},
@@ -106,19 +108,53 @@ TEST_F(DeviceLinkTest, AcceptsEitherProductOfTheVendor) {
     }
 }
 
-TEST_F(DeviceLinkTest, WithoutTheCommandCollectionTheMouseIsConnectedButSendsDoNothing) {
+TEST_F(DeviceLinkTest, WithoutTheCommandCollectionTheMouseIsSeenButNotConnected) {
     others(3);
     mouse("mouse-r", 0xFF00);
     others(3);
     EXPECT_TRUE(link.Scan());
-    EXPECT_TRUE(link.connected());
+    EXPECT_TRUE(link.mouseSeen());
+    EXPECT_FALSE(link.connected());
     EXPECT_TRUE(link.readOpen());
     EXPECT_FALSE(link.writeOpen());
     EXPECT_EQ(link.devicePath(), "mouse-r");
 
     const protocol::CommandReport report{0x07, 0x10, 0x01, 0x01};
-    link.SendCommand(report);
+    EXPECT_FALSE(link.SendCommand(report));
     EXPECT_TRUE(backend.sent.empty());
+    EXPECT_EQ(link.lastSendFailure(), "the mouse's command collection is not open");
+}
+
+TEST_F(DeviceLinkTest, ChangesRescanUntilBothCollectionsAreOpen) {
+    // The boot-mouse node of the mouse comes first; its vendor node, then the access to it,
+    // come with later changes.
+    auto boot = FakeHidBackend::mouseInterface("mouse-boot", 0x0001);
+    boot.caps.usage = 0x0002;
+    backend.entries.push_back(FakeHidBackend::Entry{boot});
+    EXPECT_EQ(link.OnDeviceChange(DeviceEvent::Arrival, {true, "mouse-boot"}),
+              DeviceChangeOutcome::None);
+    EXPECT_TRUE(link.mouseSeen());
+    EXPECT_FALSE(link.connected());
+
+    mouse("mouse-r", 0xFF00);
+    mouse("mouse-w", 0xFF01);
+    last().writeError = EACCES;
+    EXPECT_EQ(link.OnDeviceChange(DeviceEvent::Arrival, {true, "mouse-w"}),
+              DeviceChangeOutcome::None);
+    EXPECT_FALSE(link.connected());
+    EXPECT_TRUE(link.readOpen());
+
+    last().writeError = 0;
+    const auto before = link.connection();
+    EXPECT_EQ(link.OnDeviceChange(DeviceEvent::TreeChanged, {true, "mouse-w"}),
+              DeviceChangeOutcome::Arrived);
+    EXPECT_TRUE(link.connected());
+    EXPECT_NE(link.connection(), before);
+    EXPECT_EQ(backend.enumerations, 3);
+
+    EXPECT_EQ(link.OnDeviceChange(DeviceEvent::TreeChanged, {true, "mouse-w"}),
+              DeviceChangeOutcome::None);
+    EXPECT_EQ(backend.enumerations, 3);
 }
 
 TEST_F(DeviceLinkTest, StopsOnceBothHandlesAreOpen) {
@@ -143,6 +179,7 @@ TEST_F(DeviceLinkTest, GoesOnToTheEndWhenACollectionCannotBeOpened) {
     mouse("mouse-pointer", 0x0001);
     others(10);
     EXPECT_TRUE(link.Scan());
+    EXPECT_FALSE(link.connected());
     EXPECT_TRUE(link.readOpen());
     EXPECT_FALSE(link.writeOpen());
     EXPECT_TRUE(wasOpened("other60"));
@@ -213,9 +250,28 @@ TEST_F(DeviceLinkTest, SendsTheFeatureLengthOfTheCommandCollection) {
     }
 }
 
+TEST_F(DeviceLinkTest, APinnedThreadSendsToItsConnectionOnly) {
+    mouse("mouse-r", 0xFF00);
+    mouse("mouse-w", 0xFF01);
+    ASSERT_TRUE(link.Scan());
+    const protocol::CommandReport report{0x07, 0x15, 0x04};
+    {
+        const DeviceLink::SendPin pin(link, link.connection());
+        EXPECT_TRUE(link.SendCommand(report));
+        ASSERT_TRUE(link.Scan()); // the mouse again, but another connection
+        EXPECT_FALSE(link.SendCommand(report));
+        EXPECT_EQ(link.lastSendFailure(), "the mouse this report was meant for is gone");
+        bool otherThread = false;
+        std::thread([&] { otherThread = link.SendCommand(report); }).join();
+        EXPECT_TRUE(otherThread) << "the pin holds for its own thread only";
+    }
+    EXPECT_TRUE(link.SendCommand(report));
+    EXPECT_EQ(backend.sent.size(), 3u);
+}
+
 TEST_F(DeviceLinkTest, NothingOpenBeforeTheFirstScan) {
     const protocol::CommandReport report{0x07, 0x20};
-    link.SendCommand(report);
+    EXPECT_FALSE(link.SendCommand(report));
     EXPECT_FALSE(link.ReadEvent());
     EXPECT_FALSE(link.connected());
     EXPECT_EQ(backend.enumerations, 0);
@@ -283,10 +339,13 @@ TEST_F(DeviceLinkTest, DeviceChanges) {
         EXPECT_EQ(backend.enumerations, s.enumerations);
     }
 
-    // Removal leaves the handles; the next scan finds nothing and gives no outcome.
+    // Removal leaves the handles but ends the connection; the next scan finds nothing and
+    // gives no outcome.
+    const auto before = link.connection();
     EXPECT_EQ(link.OnDeviceChange(DeviceEvent::RemoveComplete, {true, "MOUSE-W"}),
               DeviceChangeOutcome::Removed);
     EXPECT_TRUE(link.writeOpen());
+    EXPECT_NE(link.connection(), before);
     backend.entries.clear();
     backend.pending = {{DeviceEvent::Arrival, {true, "Mouse-W"}},
                        {DeviceEvent::Arrival, {true, "Mouse-R"}}};

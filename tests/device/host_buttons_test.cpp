@@ -32,7 +32,7 @@ protected:
     // Assigns a function to the side button, pushes, starts the threads, forgets the push.
     void assign(std::int32_t function) {
         settings.config.buttonFunction[kSideButton] = function;
-        ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
+        ASSERT_TRUE(PushSettings(settings, paths, device, desktop).saved);
         buttons->start();
         takeSent();
     }
@@ -223,6 +223,29 @@ TEST_F(HostButtonsTest, ButtonsWorkAgainAfterTheMouseIsReplugged) {
     mouse.pressButton(kSideDevice);
     ASSERT_TRUE(finished(1));
     EXPECT_EQ(mouse.state().mediaKeys, (std::vector<std::uint16_t>{0xE2}));
+}
+
+TEST_F(HostButtonsTest, RemovalEndsAWhileHeldMacroAndNothingOfItReachesTheNextMouse) {
+    userMacro(0, macro::MACRO_WHILE_HELD, 1);
+    assign(41);
+    mouse.pressButton(kSideDevice); // held, and never released: the mouse goes first
+    ASSERT_TRUE(eventually([&] { return sentCount() >= 4; }));
+    mouse.unplug();
+    device.link.processNotifications();
+    takeSent();
+    mouse.plug();
+    device.link.processNotifications();
+    ASSERT_TRUE(device.link.connected());
+    ASSERT_TRUE(eventually([&] { return !buttons->busy(); }, 1s));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(takeSent(), std::vector<std::string>{});
+    EXPECT_EQ(device.commands.keyState(), protocol::KeyReportState{}) << "nothing left held";
+
+    // The new mouse's buttons work.
+    mouse.pressButton(kSideDevice);
+    ASSERT_TRUE(eventually([&] { return sentCount() >= 2; }));
+    mouse.releaseButton(kSideDevice);
+    ASSERT_TRUE(finished(2));
 }
 
 TEST_F(HostButtonsTest, StopEndsALongPauseAtOnce) {

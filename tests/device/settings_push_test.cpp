@@ -12,7 +12,7 @@ using test::readFile;
 class SettingsPushTest : public test::EngineFixture {};
 
 TEST_F(SettingsPushTest, TheDefaultConfigurationSendsTwentyOneReportsInOrder) {
-    ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
+    ASSERT_TRUE(PushSettings(settings, paths, device, desktop).saved);
     const auto sent = takeSent();
     ASSERT_EQ(sent.size(), 21u);
     const std::vector<std::string> buttons(sent.begin(), sent.begin() + 6);
@@ -31,8 +31,21 @@ TEST_F(SettingsPushTest, TheDefaultConfigurationSendsTwentyOneReportsInOrder) {
     EXPECT_EQ(state.dpiLevel, 1);
     EXPECT_EQ(state.rejectedReports, 0);
 
-    ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
+    const PushResult pushed = PushSettings(settings, paths, device, desktop);
+    EXPECT_TRUE(pushed.saved);
+    EXPECT_EQ(pushed.failedSends, 0);
     EXPECT_EQ(takeSent(), sent) << "a second push sends the same reports";
+}
+
+TEST_F(SettingsPushTest, ReportsTheSendsTheMouseDidNotTake) {
+    mouse.refuseReports(EPIPE);
+    const PushResult refused = PushSettings(settings, paths, device, desktop);
+    EXPECT_EQ(refused.failedSends, kPushReports);
+    EXPECT_EQ(refused.lastFailure, "cannot send a feature report to simulated: Broken pipe");
+    EXPECT_EQ(desktop.sets, 2) << "the desktop settings are still made";
+
+    mouse.refuseReports(0);
+    EXPECT_EQ(PushSettings(settings, paths, device, desktop).failedSends, 0);
 }
 
 TEST_F(SettingsPushTest, DeviceCodesAndTheButtonsThatReportTheirDpiLevel) {
@@ -44,7 +57,7 @@ TEST_F(SettingsPushTest, DeviceCodesAndTheButtonsThatReportTheirDpiLevel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
         settings.config.buttonFunction[3] = c.function; // device button 5
-        ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
+        ASSERT_TRUE(PushSettings(settings, paths, device, desktop).saved);
         const auto sent = takeSent();
         ASSERT_EQ(sent.size(), 21u);
         char expected[32];
@@ -61,13 +74,13 @@ TEST_F(SettingsPushTest, DesktopSpeedsFollowTheirTablesAndAFailedQuerySkipsTheSe
     for (const auto& c : cases) {
         settings.config.pointerSpeed = std::uint8_t(c.pointerSpeed);
         settings.config.wheelSpeed = std::uint8_t(c.wheelSpeed);
-        ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
+        ASSERT_TRUE(PushSettings(settings, paths, device, desktop).saved);
         EXPECT_EQ(desktop.speed, c.desktopSpeed);
         EXPECT_EQ(desktop.lines, c.lines);
     }
     desktop.sets = 0;
     desktop.speedQueryFails = true;
-    ASSERT_TRUE(PushSettings(settings, paths, device, desktop));
+    ASSERT_TRUE(PushSettings(settings, paths, device, desktop).saved);
     EXPECT_EQ(desktop.sets, 1) << "only the wheel lines";
 }
 
@@ -78,12 +91,14 @@ TEST_F(SettingsPushTest, WithoutAMouseTheFilesAndDesktopAreStillWritten) {
     settings.macros.userMacros[0].setName("Kept");
     settings.macros.userMacroCount = 1;
     std::vector<std::string> hooks;
-    ASSERT_TRUE(PushSettings(settings, paths, device, desktop,
-                             {[&] { hooks.push_back("count"); },
-                              [&] {
-                                  hooks.push_back("repaint");
-                              }}));
+    const PushResult pushed = PushSettings(settings, paths, device, desktop,
+                                           {[&] { hooks.push_back("count"); },
+                                            [&] {
+                                                hooks.push_back("repaint");
+                                            }});
+    EXPECT_TRUE(pushed.saved);
     EXPECT_TRUE(takeSent().empty());
+    EXPECT_EQ(pushed.failedSends, kPushReports);
     EXPECT_EQ(hooks, (std::vector<std::string>{"count", "repaint"}));
     EXPECT_EQ(desktop.sets, 2);
     auto snapshot = profiles.snapshot(paths.configFile());
@@ -97,7 +112,7 @@ TEST_F(SettingsPushTest, WithoutAMouseTheFilesAndDesktopAreStillWritten) {
 TEST_F(SettingsPushTest, ASaveThatFailsIsReturnedAndTheReportsAreStillSent) {
     const std::string library = paths.macroFile(settings.language);
     ASSERT_EQ(::mkfifo(library.c_str(), 0600), 0); // cannot be read, so is never rewritten
-    const Status saved = PushSettings(settings, paths, device, desktop);
+    const Status saved = PushSettings(settings, paths, device, desktop).saved;
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.error().message.find(library), std::string::npos) << saved.error().message;
     EXPECT_EQ(takeSent().size(), std::size_t(kPushReports));

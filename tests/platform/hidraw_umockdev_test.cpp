@@ -3,11 +3,9 @@
 #include "cli/device_commands.h"
 #include "device/device_link.h"
 #include "platform/hid/hidraw_backend.h"
+#include "platform/umockdev_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <poll.h>
-#include <umockdev.h>
 
 #include <cerrno>
 #include <sstream>
@@ -26,62 +24,9 @@ namespace zantor::hid {
 namespace {
 
 using device::DeviceChangeOutcome;
-
-constexpr const char* kMouseDescriptor = "0600FF0901A10185061500 26FF00750895070902 8102C0"
-                                         "0601FF0901A10185071500 26FF00750895070902 B102C0";
-constexpr const char* kKeyboardDescriptor =
-    "05010906A101050719E029E71500250175019508810295017508810195057501"
-    "05081901290591029501750391019506750815002565050719002965 8100C0";
-
-std::string withoutSpaces(std::string hex) {
-    std::erase(hex, ' ');
-    return hex;
-}
-
-class HidrawUmockdevTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testbed_ = umockdev_testbed_new();
-        if (!umockdev_in_mock_environment())
-            GTEST_SKIP() << "needs umockdev's preload: run under umockdev-wrapper (ctest does)";
-    }
-    void TearDown() override { g_object_unref(testbed_); }
-
-    // Adds a USB HID interface with its hidraw node; returns the node's syspath.
-    std::string addNode(int number, const std::string& hidName, const std::string& hidId,
-                        const char* descriptor) {
-        const std::string usb = "/devices/pci0000:00/usb1/1-" + std::to_string(number);
-        const std::string hid = usb + "/1-" + std::to_string(number) + ":1.0/" + hidName;
-        const std::string node = "hidraw" + std::to_string(number);
-        std::string record = "P: " + hid + "/hidraw/" + node + "\nN: " + node +
-                             "\nE: DEVNAME=/dev/" + node +
-                             "\nE: SUBSYSTEM=hidraw\nA: dev=244:" + std::to_string(number) +
-                             "\n\nP: " + hid + "\nE: HID_ID=" + hidId + "\nE: SUBSYSTEM=hid\n";
-        if (descriptor)
-            record += "H: report_descriptor=" + withoutSpaces(descriptor) + "\n";
-        record += "\nP: " + usb + "/1-" + std::to_string(number) +
-                  ":1.0\nE: DEVTYPE=usb_interface\nE: SUBSYSTEM=usb\n\nP: " + usb +
-                  "\nE: DEVTYPE=usb_device\nE: SUBSYSTEM=usb\n";
-        GError* error = nullptr;
-        EXPECT_TRUE(umockdev_testbed_add_from_string(testbed_, record.c_str(), &error))
-            << (error ? error->message : "");
-        return "/sys" + hid + "/hidraw/" + node;
-    }
-    std::string addMouse(int number, int attach, const char* product = "00001086") {
-        char name[32];
-        std::snprintf(name, sizeof name, "0003:18F8:%.4s.%04d", product + 4, attach);
-        return addNode(number, name, std::string("0003:000018F8:") + product, kMouseDescriptor);
-    }
-    void uevent(const std::string& syspath, const char* action) {
-        umockdev_testbed_uevent(testbed_, syspath.c_str(), action);
-    }
-    static bool waitReadable(int fd) {
-        pollfd p{fd, POLLIN, 0};
-        return ::poll(&p, 1, 5000) == 1;
-    }
-
-    UMockdevTestbed* testbed_ = nullptr;
-};
+using test::HidrawUmockdevTest;
+using test::kKeyboardDescriptor;
+using test::kMouseDescriptor;
 
 TEST_F(HidrawUmockdevTest, ListsEveryCollectionOfEveryNode) {
     const std::string mouse = addMouse(0, 1);

@@ -94,6 +94,42 @@ TEST(ProfileStore, BatchAppliesWritesInOrderInOneRewrite) {
     EXPECT_EQ(readFile(path), "[S]\na=2\nb=3\n[T]\nc=4\n");
 }
 
+TEST(ProfileStore, WritesThatChangeNothingLeaveTheFileAlone) {
+    TempDir dir;
+    const auto path = dir.file("a.ini");
+    writeFile(path, "[S]\na=1\nb = 2\n");
+    // A rewrite renames a new file over the old one: the inode tells whether one happened.
+    auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    struct Case {
+        const char* name;
+        const char *section, *key, *value;
+        bool rewrites;
+        const char* text;
+    } cases[] = {
+        {"the same value", "s", "A", "1", false, "[S]\na=1\nb = 2\n"},
+        {"the same value written another way", "S", "b", "2", true, "[S]\na=1\nb=2\n"},
+        {"another value", "S", "a", "3", true, "[S]\na=3\nb=2\n"},
+        {"a new key", "T", "c", "", true, "[S]\na=3\nb=2\n[T]\nc=\n"},
+    };
+    ProfileStore store;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto old = inode();
+        ASSERT_TRUE(store.write(path, c.section, c.key, c.value));
+        EXPECT_EQ(inode() != old, c.rewrites);
+        EXPECT_EQ(readFile(path), c.text);
+    }
+
+    ProfileStore always({.rewriteUnchanged = true});
+    const auto old = inode();
+    ASSERT_TRUE(always.write(path, "S", "a", "3"));
+    EXPECT_NE(inode(), old);
+}
+
 TEST(ProfileStore, SeesChangesMadeBehindItsBackAndKeepsPermissionsAndLinks) {
     TempDir dir;
     const auto target = dir.file("real.ini");

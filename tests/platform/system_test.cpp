@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <pthread.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -53,6 +56,7 @@ TEST(DesktopSettings, GnomeSpeedMapsLinearly) {
 TEST(DesktopSettings, OutsideGnomeTheValuesLiveInTheUsersFile) {
     test::TempDir dir;
     ScopedEnv desktop("XDG_CURRENT_DESKTOP", "XFCE");
+    ScopedEnv display("DISPLAY", ""); // no X server to ask either
     const std::string file = dir.file("cfg/zantor/desktop.ini");
     auto settings = makeDesktopSettings(file);
     EXPECT_EQ(settings->pointerSpeed(), 10);
@@ -61,6 +65,146 @@ TEST(DesktopSettings, OutsideGnomeTheValuesLiveInTheUsersFile) {
     ASSERT_TRUE(settings->setWheelLines(10));
     EXPECT_EQ(test::readFile(file), "[Mouse]\nSpeed=18\nWheelLines=10\n");
     EXPECT_EQ(makeDesktopSettings(file)->pointerSpeed(), 18);
+}
+
+// A comma locale for the numeric category for one test: de_DE.UTF-8, built into a temporary
+// folder when the system has not generated it.
+class CommaLocale {
+public:
+    CommaLocale() {
+        if (tryIt())
+            return;
+        const int built = std::system(
+            ("localedef -i de_DE -f UTF-8 '" + dir_.file("de_DE.UTF-8") + "' >/dev/null 2>&1")
+                .c_str());
+        if (built != -1 && WIFEXITED(built) && WEXITSTATUS(built) <= 1) { // 1: warnings only
+            path_.emplace("LOCPATH", dir_.path());
+            tryIt();
+        }
+    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, "C"); }
+    bool active() const { return active_; }
+
+private:
+    bool tryIt() {
+        active_ = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr &&
+                  std::string(std::localeconv()->decimal_point) == ",";
+        return active_;
+    }
+    test::TempDir dir_;
+    std::optional<ScopedEnv> path_;
+    bool active_ = false;
+};
+
+TEST(DesktopSettings, GnomeGetsAndGivesNumbersWithADotUnderACommaLocale) {
+    test::TempDir dir;
+    const std::string log = dir.file("calls");
+    const std::string gsettings = dir.file("bin/gsettings");
+    test::writeFile(gsettings, "#!/bin/sh\necho \"$*\" >> '" + log +
+                                   "'\n[ \"$1\" = get ] && echo 0.5\nexit 0\n");
+    ASSERT_EQ(::chmod(gsettings.c_str(), 0755), 0);
+    ScopedEnv path("PATH", dir.file("bin") + ":/usr/bin:/bin");
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    CommaLocale comma;
+    ASSERT_TRUE(comma.active()) << "no comma locale: install the package locales";
+
+    auto settings = makeDesktopSettings(dir.file("desktop.ini"));
+    EXPECT_EQ(settings->pointerSpeed(), 15); // 0.5 on GNOME's -1…1
+    ASSERT_TRUE(settings->setPointerSpeed(10));
+    ASSERT_TRUE(settings->setPointerSpeed(20));
+    EXPECT_EQ(test::readFile(log), "get org.gnome.desktop.peripherals.mouse speed\n"
+                                   "set org.gnome.desktop.peripherals.mouse speed -0.052632\n"
+                                   "set org.gnome.desktop.peripherals.mouse speed 1.000000\n");
+}
+
+// Stand-ins for a desktop's programs in a folder of their own, each logging its arguments.
+class FakePrograms {
+public:
+    FakePrograms() : path_("PATH", dir_.file("bin") + ":/usr/bin:/bin") {}
+    // A program that logs "name args" and then runs `body` (shell).
+    void add(const std::string& name, const std::string& body = "") {
+        const std::string file = dir_.file("bin/" + name);
+        test::writeFile(file, "#!/bin/sh\necho \"" + name + " $*\" >> '" + log() + "'\n" + body +
+                                  "\nexit 0\n");
+        ASSERT_EQ(::chmod(file.c_str(), 0755), 0);
+    }
+    std::string log() const { return dir_.file("calls"); }
+    std::string calls() const {
+        return std::filesystem::exists(log()) ? test::readFile(log()) : std::string();
+    }
+    std::string file(const std::string& name) const { return dir_.file(name); }
+
+private:
+    test::TempDir dir_;
+    ScopedEnv path_;
+};
+
+TEST(DesktopSettings, KdePlasmaKeepsThemInItsConfigurationFiles) {
+    FakePrograms programs;
+    programs.add("kreadconfig6", "case \"$*\" in *WheelScrollLines*) echo 5;; *) echo 0.5;; esac");
+    programs.add("kwriteconfig6");
+    programs.add("dbus-send");
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", "KDE");
+    CommaLocale comma;
+
+    auto settings = makeDesktopSettings(programs.file("desktop.ini"));
+    EXPECT_EQ(settings->pointerSpeed(), 15);
+    EXPECT_EQ(settings->wheelLines(), 5);
+    ASSERT_TRUE(settings->setPointerSpeed(10));
+    ASSERT_TRUE(settings->setWheelLines(7));
+    const std::string told =
+        "dbus-send --session --type=signal /KGlobalSettings org.kde.KGlobalSettings.notifyChange "
+        "int32:3 int32:0\n";
+    EXPECT_EQ(programs.calls(),
+              "kreadconfig6 --file kcminputrc --group Mouse --key XLbInptPointerAcceleration\n"
+              "kreadconfig6 --file kdeglobals --group KDE --key WheelScrollLines\n"
+              "kwriteconfig6 --file kcminputrc --group Mouse --key XLbInptPointerAcceleration "
+              "-0.052632\n" +
+                  told + "kwriteconfig6 --file kdeglobals --group KDE --key WheelScrollLines 7\n" +
+                  told);
+    EXPECT_FALSE(std::filesystem::exists(programs.file("desktop.ini")));
+}
+
+TEST(DesktopSettings, KdePlasma5AndUnsetValues) {
+    FakePrograms programs;
+    programs.add("kreadconfig5"); // prints nothing: never set
+    programs.add("kwriteconfig5");
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", "KDE");
+    auto settings = makeDesktopSettings(programs.file("desktop.ini"));
+    EXPECT_EQ(settings->wheelLines(), 3);
+    EXPECT_TRUE(settings->pointerSpeed());
+    ASSERT_TRUE(settings->setWheelLines(4)) << "no session bus to tell is no failure";
+    EXPECT_NE(programs.calls().find("kwriteconfig5 --file kdeglobals --group KDE --key "
+                                    "WheelScrollLines 4\n"),
+              std::string::npos);
+}
+
+TEST(DesktopSettings, OnAnotherXDesktopTheMiceGetTheirAccelerationFromTheXServer) {
+    FakePrograms programs;
+    // Pointer 8 a mouse, 9 a touchpad, 10 a keyboard.
+    programs.add("xinput",
+                 "case \"$*\" in\n"
+                 "'list --id-only') printf '8\\n9\\n10\\n';;\n"
+                 "'list-props 8') printf \"Device 'M':\\n\\tlibinput Accel Speed (290):"
+                 "\\t0.500000\\n\\tlibinput Accel Speed Default (291):\\t0.000000\\n\";;\n"
+                 "'list-props 9') printf \"Device 'T':\\n\\tlibinput Tapping Enabled "
+                 "(300):\\t1\\n\\tlibinput Accel Speed (290):\\t0.000000\\n\";;\n"
+                 "'list-props 10') printf \"Device 'K':\\n\\tDevice Enabled (150):\\t1\\n\";;\n"
+                 "esac");
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", "XFCE");
+    ScopedEnv display("DISPLAY", ":57");
+    CommaLocale comma;
+
+    const std::string file = programs.file("desktop.ini");
+    auto settings = makeDesktopSettings(file);
+    EXPECT_EQ(settings->pointerSpeed(), 15);
+    ASSERT_TRUE(settings->setPointerSpeed(20));
+    ASSERT_TRUE(settings->setWheelLines(6));
+    const std::string listing = "xinput list --id-only\nxinput list-props 8\nxinput list-props 9\n"
+                                "xinput list-props 10\n";
+    EXPECT_EQ(programs.calls(), listing + "xinput list-props 8\n" + listing +
+                                    "xinput set-prop 8 libinput Accel Speed 1.000000\n");
+    EXPECT_EQ(test::readFile(file), "[Mouse]\nWheelLines=6\n") << "X has no wheel lines";
 }
 
 TEST(DesktopSettings, TheSimulatorOnlyPrints) {
@@ -91,12 +235,107 @@ TEST(Programs, TheLauncherStartsTheFirstInstalledCandidate) {
     ScopedEnv path("PATH", dir.file("bin") + ":/usr/bin:/bin");
 
     // A real calculator earlier in the list of preference would be started: never do that.
-    if (findOnPath(launchCandidates(LaunchTarget::Calculator)) != "xcalc")
+    if (findOnPath(launchCandidates(LaunchTarget::Calculator)) != script)
         GTEST_SKIP() << "a real calculator is installed ahead of the stand-in";
     ASSERT_TRUE(launch(LaunchTarget::Calculator));
     for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(test::readFile(marker), script + "\n");
+}
+
+// Waits (bounded) for a file a started program writes whole.
+std::string waitForFile(const std::string& file) {
+    for (int i = 0; i < 500 && !std::filesystem::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(file) ? test::readFile(file) : "(never written)";
+}
+
+// A stand-in program that writes its own path, then its blocked and ignored signals and nice
+// value as they were when it started (read with shell builtins only: a shell that runs a
+// command blocks signals around it).
+std::string writeReporter(const std::string& script, const std::string& marker) {
+    test::writeFile(script, "#!/bin/sh\n"
+                            "while read -r key value rest; do case $key in SigBlk:|SigIgn:) "
+                            "out=\"$out$key $value\n\";; esac; done < /proc/self/status\n"
+                            "read -r stat < /proc/self/stat\n"
+                            "set -- $stat; shift 18\n"
+                            "printf '%s\\n%bnice %s\\n' \"$0\" \"$out\" \"$1\" > '" +
+                                marker + ".part'\n/bin/mv '" + marker + ".part' '" + marker +
+                                "'\n");
+    EXPECT_EQ(::chmod(script.c_str(), 0755), 0);
+    return script;
+}
+
+// The value of "key value" in a reporter's output.
+std::uint64_t reported(const std::string& report, const std::string& key) {
+    const auto at = report.find("\n" + key + " ");
+    return at == std::string::npos
+               ? ~std::uint64_t(0)
+               : std::stoull(report.substr(at + key.size() + 2), nullptr, key == "nice" ? 10 : 16);
+}
+
+TEST(Programs, OnlyAbsoluteDirectoriesOfPathAreSearched) {
+    test::TempDir dir;
+    const std::string marker = dir.file("started");
+    const std::string found = writeReporter(dir.file("bin/zantor-stand-in"), marker);
+    writeReporter(dir.file("zantor-stand-in"), marker); // in the current folder
+    writeReporter(dir.file("rel/zantor-stand-in"), marker);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    {
+        ScopedEnv path("PATH", ":rel:.:" + dir.file("bin"));
+        EXPECT_EQ(findOnPath({"zantor-stand-in"}), found);
+        ASSERT_TRUE(startProgram({"zantor-stand-in"}));
+    }
+    std::filesystem::current_path(cwd);
+    const std::string report = waitForFile(marker);
+    EXPECT_EQ(report.substr(0, report.find('\n')), found);
+
+    ScopedEnv onlyRelative("PATH", ":rel:.");
+    EXPECT_EQ(findOnPath({"zantor-stand-in"}), "");
+    const Status none = startProgram({"zantor-stand-in"});
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message, "cannot start zantor-stand-in: not found on PATH");
+}
+
+TEST(Programs, AStartedProgramGetsNoBlockedSignalsDefaultActionsAndTheProcessPriority) {
+    test::TempDir dir;
+    const std::string marker = dir.file("started");
+    const std::string program = writeReporter(dir.file("bin/zantor-stand-in"), marker);
+    const int processNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+
+    // Started from a thread like the listener's: Ctrl+C and SIGTERM blocked, SIGINT ignored,
+    // the thread's priority raised (or, without the privilege, lowered).
+    std::string report;
+    std::thread([&] {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGINT);
+        sigaddset(&blocked, SIGTERM);
+        ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, nullptr), 0);
+        const auto tid = static_cast<id_t>(::gettid());
+        if (::setpriority(PRIO_PROCESS, tid, processNice - 10) != 0) {
+            ASSERT_EQ(::setpriority(PRIO_PROCESS, tid, processNice + 5), 0);
+        }
+        struct sigaction ignore {
+        }, old{};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGQUIT, &ignore, &old);
+        const Status started = startProgram({program});
+        ::sigaction(SIGQUIT, &old, nullptr);
+        ASSERT_TRUE(started);
+        report = waitForFile(marker);
+    }).join();
+
+    ASSERT_EQ(report.substr(0, report.find('\n')), program) << report;
+    EXPECT_EQ(reported(report, "SigBlk:"), 0u) << report;
+    // The C library itself ignores two of its own real-time signals in every child.
+    constexpr std::uint64_t kStandardSignals = (std::uint64_t(1) << 31) - 1;
+    EXPECT_EQ(reported(report, "SigIgn:") & kStandardSignals, 0u) << report;
+    const auto nice = static_cast<int>(reported(report, "nice"));
+    if (::getuid() != 0 && nice == processNice + 5)
+        GTEST_SKIP() << "without the privilege a thread cannot go back to the process's priority";
+    EXPECT_EQ(nice, processNice) << report;
 }
 
 TEST(Programs, NothingInstalledIsAnError) {

@@ -61,9 +61,10 @@ public:
         protocol::Clock::TimePoint time;
         std::string bytes;
     };
-    void SendCommand(std::span<const std::uint8_t> report) override {
+    bool SendCommand(std::span<const std::uint8_t> report) override {
         std::lock_guard lock(mutex_);
         sent_.push_back({clock_.now(), hexBytes(report)});
+        return true;
     }
     std::vector<Sent> sent() const {
         std::lock_guard lock(mutex_);

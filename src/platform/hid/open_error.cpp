@@ -11,8 +11,9 @@ bool isPermissionError(int err) {
 
 std::string permissionHint() {
     return std::string("this user may not use the mouse: install the udev rule ") + kUdevRuleFile +
-           " into /etc/udev/rules.d, then unplug and replug the mouse (access is given to the "
-           "user logged in at this computer)";
+           " into /etc/udev/rules.d, then run 'udevadm control --reload && udevadm trigger "
+           "--subsystem-match=hidraw --action=change' or unplug and replug the mouse (access is "
+           "given to the user logged in at this computer)";
 }
 
 Error openError(const std::string& node, int err) {

@@ -139,7 +139,7 @@ std::optional<std::string_view> IniDocument::find(std::string_view section,
     return std::nullopt;
 }
 
-void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
+bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
     Section* s = findSection(section);
     if (!s) {
         s = &sections_.emplace_back(
@@ -150,9 +150,12 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
         if (!it->isEntry)
             continue;
         if (namesEqual(it->key, key)) {
+            std::string text = it->key + "=" + std::string(value);
+            if (text == it->text)
+                return false;
             it->value = std::string(value);
-            it->text = it->key + "=" + it->value;
-            return;
+            it->text = std::move(text);
+            return true;
         }
         lastEntry = it;
     }
@@ -163,6 +166,7 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
                                    .value = std::string(value),
                                    .isEntry = true,
                                    .end = lineEnd_});
+    return true;
 }
 
 } // namespace zantor::profile

@@ -24,8 +24,8 @@ public:
 
     // Replaces the key's value, or appends the key after the last entry of its section, adding
     // the section at the end of the document when it does not exist. Names and value must be
-    // valid (see isValidName, isValidValue).
-    void set(std::string_view section, std::string_view key, std::string_view value);
+    // valid (see isValidName, isValidValue). False when the document's text stays the same.
+    bool set(std::string_view section, std::string_view key, std::string_view value);
 
     // A name that can be written without changing the structure of the file.
     static bool isValidSectionName(std::string_view name);

@@ -283,8 +283,12 @@ Status ProfileStore::apply(const std::string& requestedPath,
         return Error{current.error().code,
                      "not saved: " + current.error().message + " (the file was left as it is)"};
     IniDocument document = *current ? **current : IniDocument{};
+    bool changed = !*current;
     for (const auto& w : writes)
-        document.set(w.section, w.key, w.value);
+        changed = document.set(w.section, w.key, w.value) || changed;
+    // A push saves what is on disk already more often than not: no rewrite, no flush.
+    if (!changed && !options_.rewriteUnchanged)
+        return Ok{};
 
     Status status = replaceFile(path, document.serialize(), folderFd.get());
     struct stat st {};

@@ -28,9 +28,18 @@ namespace zantor::profile {
 // - only a missing file is created: a file that exists but cannot be read (an I/O error, no
 //   permission, not a regular file, larger than kMaxFileBytes) fails the write and stays as it
 //   is, and reads from it fall back to their defaults;
-// - parsed files are cached and re-read only when they changed on disk.
+// - parsed files are cached and re-read only when they changed on disk;
+// - a group of writes that leaves the file's text as it is does not rewrite it.
 class ProfileStore {
 public:
+    struct Options {
+        // Rewrite the file even when the writes change nothing (as every write once did):
+        // the baseline of the benchmarks.
+        bool rewriteUnchanged = false;
+    };
+    ProfileStore() = default;
+    explicit ProfileStore(Options options) : options_(options) {}
+
     // A parsed file as it was when taken; reads from one snapshot cost no system call.
     class Snapshot {
     public:
@@ -98,6 +107,7 @@ private:
     Result<std::shared_ptr<const IniDocument>> load(const std::string& path);
     Status apply(const std::string& path, const std::vector<Batch::Write>& writes);
 
+    Options options_;
     std::mutex cacheMutex_;
     std::map<std::string, CachedFile> cache_;
     std::mutex writeMutex_;

@@ -1,21 +1,20 @@
 #include "platform/system/desktop_settings.h"
 
-#include "platform/profile/decimal.h"
-#include "platform/profile/profile_store.h"
+#include "platform/system/file_settings.h"
+#include "platform/system/kde_settings.h"
 #include "platform/system/run_program.h"
+#include "platform/system/x_input_settings.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
 
 namespace zantor {
 namespace {
 
-constexpr const char* kSection = "Mouse";
-constexpr int kDefaultSpeed = 10;
-constexpr int kDefaultWheelLines = 3;
 constexpr const char* kGnomeSchema = "org.gnome.desktop.peripherals.mouse";
 
 bool gnomeSession() {
@@ -24,31 +23,7 @@ bool gnomeSession() {
            !findOnPath({"gsettings"}).empty();
 }
 
-// Keeps the values in a file of its own; used where the desktop has no setting for them.
-class FileSettings : public DesktopSettings {
-public:
-    explicit FileSettings(std::string file) : file_(std::move(file)) {}
-
-    std::optional<int> pointerSpeed() override { return read("Speed", kDefaultSpeed); }
-    Status setPointerSpeed(int speed) override { return write("Speed", speed); }
-    std::optional<int> wheelLines() override { return read("WheelLines", kDefaultWheelLines); }
-    Status setWheelLines(int lines) override { return write("WheelLines", lines); }
-
-private:
-    int read(const char* key, int fallback) {
-        const std::string value = profiles_.read(file_, kSection, key, 16);
-        return value.empty() ? fallback : profile::parseDecimal(value);
-    }
-    Status write(const char* key, int value) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ignored);
-        return profiles_.write(file_, kSection, key, std::to_string(value));
-    }
-
-    std::string file_;
-    profile::ProfileStore profiles_;
-};
-
+// GNOME has a pointer speed but no wheel lines: those stay in the file.
 class GnomeSettings final : public FileSettings {
 public:
     using FileSettings::FileSettings;
@@ -57,15 +32,14 @@ public:
         auto out = runProgram({"gsettings", "get", kGnomeSchema, "speed"});
         if (!out)
             return std::nullopt;
-        char* end = nullptr;
-        const double value = std::strtod(out->c_str(), &end);
-        if (end == out->c_str())
+        const auto value = parseNumber(*out);
+        if (!value)
             return std::nullopt;
-        return speedOfGnome(value);
+        return speedOfGnome(*value);
     }
     Status setPointerSpeed(int speed) override {
         auto out = runProgram(
-            {"gsettings", "set", kGnomeSchema, "speed", std::to_string(gnomeSpeedOf(speed))});
+            {"gsettings", "set", kGnomeSchema, "speed", formatNumber(gnomeSpeedOf(speed))});
         if (!out)
             return out.error();
         return Ok{};
@@ -73,6 +47,23 @@ public:
 };
 
 } // namespace
+
+std::string formatNumber(double value) {
+    char text[64];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
 
 double gnomeSpeedOf(int speed) {
     return -1.0 + 2.0 * (std::clamp(speed, 1, 20) - 1) / 19.0;
@@ -94,6 +85,10 @@ std::string defaultDesktopSettingsFile() {
 std::unique_ptr<DesktopSettings> makeDesktopSettings(const std::string& settingsFile) {
     if (gnomeSession())
         return std::make_unique<GnomeSettings>(settingsFile);
+    if (std::string kdeVersion; KdeSettings::available(kdeVersion))
+        return std::make_unique<KdeSettings>(settingsFile, kdeVersion);
+    if (XInputSettings::available())
+        return std::make_unique<XInputSettings>(settingsFile);
     return std::make_unique<FileSettings>(settingsFile);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace zantor {
 
@@ -20,8 +21,10 @@ public:
     virtual Status setWheelLines(int lines) = 0;
 };
 
-// GNOME's mouse speed (org.gnome.desktop.peripherals.mouse speed, -1…1) when the session is
-// GNOME; otherwise, and always for wheel lines, a per-user file that other tools can read.
+// Where the desktop keeps them: GNOME's mouse speed (org.gnome.desktop.peripherals.mouse
+// speed, -1…1; GNOME has no wheel lines), KDE Plasma's kcminputrc and kdeglobals, or on
+// another X desktop the X server's libinput acceleration of the mice (X has no wheel lines).
+// What none of these keeps goes to a per-user file that other tools can read.
 std::unique_ptr<DesktopSettings> makeDesktopSettings(const std::string& settingsFile);
 
 // For the simulated mouse: changes nothing and prints what would be set.
@@ -39,6 +42,11 @@ private:
 
 // $XDG_CONFIG_HOME/zantor/desktop.ini (~/.config/zantor/desktop.ini).
 std::string defaultDesktopSettingsFile();
+
+// Numbers as other programs read and write them, whatever the locale: "-0.052632" (six
+// decimals), never "-0,052632". parseNumber takes a whole number with trailing white space.
+std::string formatNumber(double value);
+std::optional<double> parseNumber(std::string_view text);
 
 // GNOME's -1…1 speed for 1…20 and back.
 double gnomeSpeedOf(int speed);

@@ -1,15 +1,18 @@
 #include "platform/system/run_program.h"
 
+#include "platform/log.h"
 #include "platform/read_all.h"
 #include "platform/unique_fd.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -28,15 +31,71 @@ std::vector<char*> argvOf(const std::vector<std::string>& argv) {
     return out;
 }
 
-Result<pid_t> spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions) {
-    if (argv.empty())
-        return Error{EINVAL, "no program to start"};
+// A clean start for the child: no signal blocked, none ignored or caught.
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        posix_spawnattr_init(&attributes_);
+        sigset_t signals;
+        sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&attributes_, &signals);
+        sigfillset(&signals);
+        posix_spawnattr_setsigdefault(&attributes_, &signals);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
+int niceOf(id_t id) {
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, id);
+    return errno == 0 ? nice : 0;
+}
+
+Result<pid_t> spawnHere(const std::string& program, const std::vector<std::string>& argv,
+                        posix_spawn_file_actions_t* actions) {
+    const SpawnAttributes attributes;
     auto args = argvOf(argv);
     pid_t pid = 0;
-    const int error = ::posix_spawnp(&pid, args[0], actions, nullptr, args.data(), environ);
+    const int error =
+        ::posix_spawn(&pid, program.c_str(), actions, attributes.get(), args.data(), environ);
     if (error != 0)
         return Error{error, "cannot start " + argv[0] + ": " + std::strerror(error)};
     return pid;
+}
+
+Result<pid_t> spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions) {
+    if (argv.empty())
+        return Error{EINVAL, "no program to start"};
+    const std::string program =
+        argv[0].find('/') != std::string::npos ? argv[0] : findOnPath({argv[0]});
+    if (program.empty())
+        return Error{ENOENT, "cannot start " + argv[0] + ": not found on PATH"};
+    // The child takes the priority of the thread that starts it. From a thread whose priority
+    // was changed (a device thread), start it from a helper thread set back to the process's.
+    const int processNice = niceOf(static_cast<id_t>(::getpid()));
+    if (niceOf(static_cast<id_t>(::gettid())) == processNice)
+        return spawnHere(program, argv, actions);
+    Result<pid_t> result = Error{EINVAL, "not started"};
+    std::thread([&] {
+        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), processNice) != 0)
+            logDebug("%s starts at this thread's priority: %s", argv[0].c_str(),
+                     std::strerror(errno));
+        result = spawnHere(program, argv, actions);
+    }).join();
+    return result;
+}
+
+bool isExecutableFile(const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(file.c_str(), X_OK) == 0;
 }
 
 } // namespace
@@ -47,12 +106,13 @@ std::string findOnPath(const std::vector<std::string>& names) {
     for (const auto& name : names) {
         for (std::size_t start = 0; start <= dirs.size();) {
             const auto end = std::min(dirs.find(':', start), dirs.size());
-            const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-            struct stat st {};
-            if (end > start && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                ::access(candidate.c_str(), X_OK) == 0)
-                return name;
+            const std::string dir = dirs.substr(start, end - start);
             start = end + 1;
+            if (!dir.starts_with('/'))
+                continue;
+            const std::string candidate = dir + "/" + name;
+            if (isExecutableFile(candidate))
+                return candidate;
         }
     }
     return {};

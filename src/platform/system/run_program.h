@@ -7,15 +7,22 @@
 
 namespace zantor {
 
-// Runs a program found on PATH (never through a shell), waits for it, and returns what it
-// wrote to stdout; an exit status other than 0 is an error.
+// Programs are started as findOnPath finds them (argv[0] with a '/' as it stands), never
+// through a shell, with no signal blocked, every signal at its default action and the
+// priority the process was started with: a device thread's raised priority and a blocked
+// Ctrl+C stay with this program.
+
+// Runs a program, waits for it, and returns what it wrote to stdout; an exit status other
+// than 0 is an error.
 Result<std::string> runProgram(const std::vector<std::string>& argv);
 
-// Starts a program found on PATH, detached: the caller does not wait, and the finished
-// process is reaped in the background.
+// Starts a program detached: the caller does not wait, and the finished process is reaped
+// in the background.
 Status startProgram(const std::vector<std::string>& argv);
 
-// The first of the names that is an executable file on PATH; empty when none is.
+// The absolute path of the first of the names that is an executable file in a directory of
+// PATH; empty when none is. Empty and relative entries of PATH are skipped: they name
+// whatever the current folder holds.
 std::string findOnPath(const std::vector<std::string>& names);
 
 } // namespace zantor

@@ -1,0 +1,94 @@
+#include "platform/system/kde_settings.h"
+
+#include "platform/log.h"
+#include "platform/system/run_program.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace zantor {
+namespace {
+
+constexpr const char* kInputFile = "kcminputrc";
+constexpr const char* kMouseGroup = "Mouse";
+constexpr const char* kAccelerationKey = "XLbInptPointerAcceleration";
+constexpr const char* kGlobalsFile = "kdeglobals";
+constexpr const char* kGlobalsGroup = "KDE";
+constexpr const char* kWheelLinesKey = "WheelScrollLines";
+constexpr int kDefaultWheelLines = 3;
+
+} // namespace
+
+bool KdeSettings::available(std::string& version) {
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    if (!desktop || std::string_view(desktop).find("KDE") == std::string_view::npos)
+        return false;
+    for (const char* candidate : {"6", "5"}) {
+        if (!findOnPath({std::string("kwriteconfig") + candidate}).empty()) {
+            version = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+Result<std::string> KdeSettings::read(const char* file, const char* group, const char* key) {
+    auto out =
+        runProgram({"kreadconfig" + version_, "--file", file, "--group", group, "--key", key});
+    if (!out)
+        return out.error();
+    while (!out->empty() && (out->back() == '\n' || out->back() == ' '))
+        out->pop_back();
+    return *out;
+}
+
+Status KdeSettings::write(const char* file, const char* group, const char* key,
+                          const std::string& value) {
+    auto out = runProgram(
+        {"kwriteconfig" + version_, "--file", file, "--group", group, "--key", key, value});
+    if (!out)
+        return out.error();
+    // Running programs re-read the mouse settings (change type 3 "settings", category 0
+    // "mouse"); without a session bus there is nobody to tell.
+    auto told = runProgram({"dbus-send", "--session", "--type=signal", "/KGlobalSettings",
+                            "org.kde.KGlobalSettings.notifyChange", "int32:3", "int32:0"});
+    if (!told)
+        logDebug("KDE programs not told of the new mouse settings: %s",
+                 told.error().message.c_str());
+    return Ok{};
+}
+
+std::optional<int> KdeSettings::pointerSpeed() {
+    auto value = read(kInputFile, kMouseGroup, kAccelerationKey);
+    if (!value)
+        return std::nullopt;
+    if (value->empty())
+        return speedOfGnome(0.0); // not set yet: the neutral middle
+    const auto number = parseNumber(*value);
+    if (!number)
+        return std::nullopt;
+    return speedOfGnome(*number);
+}
+
+Status KdeSettings::setPointerSpeed(int speed) {
+    return write(kInputFile, kMouseGroup, kAccelerationKey, formatNumber(gnomeSpeedOf(speed)));
+}
+
+std::optional<int> KdeSettings::wheelLines() {
+    auto value = read(kGlobalsFile, kGlobalsGroup, kWheelLinesKey);
+    if (!value)
+        return std::nullopt;
+    if (value->empty())
+        return kDefaultWheelLines;
+    const auto number = parseNumber(*value);
+    if (!number)
+        return std::nullopt;
+    return static_cast<int>(std::lround(*number));
+}
+
+Status KdeSettings::setWheelLines(int lines) {
+    return write(kGlobalsFile, kGlobalsGroup, kWheelLinesKey, std::to_string(lines));
+}
+
+} // namespace zantor

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/system/file_settings.h"
+
+#include <string>
+
+namespace zantor {
+
+// KDE Plasma keeps the mouse's acceleration in kcminputrc ([Mouse] XLbInptPointerAcceleration,
+// -1…1 like GNOME's speed) and the wheel lines in kdeglobals ([KDE] WheelScrollLines); both
+// are read and written with its kreadconfig/kwriteconfig programs (6, else 5), and running
+// programs are told that the mouse settings changed.
+class KdeSettings final : public FileSettings {
+public:
+    // `version` is the suffix of the programs found: "6" or "5".
+    KdeSettings(std::string file, std::string version)
+        : FileSettings(std::move(file)), version_(std::move(version)) {}
+
+    // True on a Plasma session with kwriteconfig6 or kwriteconfig5 installed; sets `version`.
+    static bool available(std::string& version);
+
+    std::optional<int> pointerSpeed() override;
+    Status setPointerSpeed(int speed) override;
+    std::optional<int> wheelLines() override;
+    Status setWheelLines(int lines) override;
+
+private:
+    Result<std::string> read(const char* file, const char* group, const char* key);
+    Status write(const char* file, const char* group, const char* key, const std::string& value);
+
+    std::string version_;
+};
+
+} // namespace zantor

@@ -1,0 +1,324 @@
+// The mouse as it really arrives, through the real libudev and hidraw backend over umockdev's
+// fake tree: nodes that appear one after the other, access that comes late, an unplug in the
+// middle of a macro, and reports the mouse does not take. Runs under umockdev-wrapper.
+#include "cli/commands.h"
+#include "config/app_paths.h"
+#include "config/settings.h"
+#include "device/device_context.h"
+#include "device/host_buttons.h"
+#include "device/settings_push.h"
+#include "platform/hid/hidraw_backend.h"
+#include "platform/message/user_messages.h"
+#include "platform/profile/profile_store.h"
+#include "platform/umockdev_fixture.h"
+#include "protocol/clock.h"
+#include "support/temp_home.h"
+#include "tools/data/shipped_data.h"
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace zantor::hid {
+namespace {
+
+using namespace std::chrono_literals;
+using device::DeviceChangeOutcome;
+
+template <class Condition> bool eventually(Condition condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+bool contains(const std::vector<DeviceChangeOutcome>& outcomes, DeviceChangeOutcome outcome) {
+    return std::find(outcomes.begin(), outcomes.end(), outcome) != outcomes.end();
+}
+
+// Passes everything to the hidraw backend and remembers every feature report sent, with the
+// node it was sent to, whether the node took it or not.
+class SendRecorder final : public HidBackend {
+public:
+    explicit SendRecorder(std::unique_ptr<HidBackend> inner) : inner_(std::move(inner)) {}
+
+    std::vector<std::string> nodesSentTo() const {
+        std::lock_guard lock(mutex_);
+        return sent_;
+    }
+
+    std::vector<std::optional<HidInterface>> enumerate() override { return inner_->enumerate(); }
+    Result<std::unique_ptr<HidHandle>> open(const std::string& path, OpenMode mode) override {
+        std::string node;
+        for (const auto& interface : inner_->enumerate())
+            if (interface && interface->path == path)
+                node = interface->node;
+        auto handle = inner_->open(path, mode);
+        if (!handle)
+            return handle.error();
+        return std::unique_ptr<HidHandle>(new Handle(std::move(*handle), *this, node));
+    }
+    Status registerNotifications() override { return inner_->registerNotifications(); }
+    int notificationFd() const override { return inner_->notificationFd(); }
+    std::vector<DeviceChange> takeNotifications() override { return inner_->takeNotifications(); }
+
+private:
+    class Handle final : public HidHandle {
+    public:
+        Handle(std::unique_ptr<HidHandle> inner, SendRecorder& owner, std::string node)
+            : inner_(std::move(inner)), owner_(owner), node_(std::move(node)) {}
+        Result<HidAttributes> attributes() override { return inner_->attributes(); }
+        Result<HidCaps> capabilities() override { return inner_->capabilities(); }
+        Status sendFeatureReport(std::span<const std::uint8_t> report) override {
+            {
+                std::lock_guard lock(owner_.mutex_);
+                owner_.sent_.push_back(node_);
+            }
+            return inner_->sendFeatureReport(report);
+        }
+        Result<std::size_t> readInputReport(std::span<std::uint8_t> buffer) override {
+            return inner_->readInputReport(buffer);
+        }
+        void interrupt() override { inner_->interrupt(); }
+
+    private:
+        std::unique_ptr<HidHandle> inner_;
+        SendRecorder& owner_;
+        std::string node_;
+    };
+
+    std::unique_ptr<HidBackend> inner_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> sent_;
+};
+
+class MouseArrivalTest : public test::HidrawUmockdevTest {
+protected:
+    void SetUp() override {
+        HidrawUmockdevTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(tools::writeShippedData(home.path()));
+        // The lock of the host-side buttons and the desktop settings file stay in the test's
+        // folder, and no desktop is asked.
+        ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+        ::unsetenv("XDG_CURRENT_DESKTOP");
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("XDG_CONFIG_HOME");
+        HidrawUmockdevTest::TearDown();
+    }
+    // Writes one input report as the mouse sends it on a node. The node is a terminal: raw,
+    // so that no byte is taken for a line editing key.
+    void sendReport(const std::string& node, std::vector<std::uint8_t> report) {
+        const int fd = umockdev_testbed_get_dev_fd(testbed_, node.c_str());
+        ASSERT_GE(fd, 0);
+        termios mode{};
+        if (::tcgetattr(fd, &mode) == 0) {
+            ::cfmakeraw(&mode);
+            ::tcsetattr(fd, TCSANOW, &mode);
+        }
+        ASSERT_EQ(::write(fd, report.data(), report.size()), ssize_t(report.size()));
+    }
+
+    test::TempDir home;
+};
+
+TEST_F(MouseArrivalTest, NodesArrivingOneAfterTheOtherConnectOnceBothCollectionsAreOpen) {
+    HidrawBackend backend;
+    device::DeviceLink link(backend);
+    ASSERT_TRUE(backend.registerNotifications());
+    EXPECT_FALSE(link.Scan());
+
+    addBootInterface(1, 1); // the boot mouse node comes first
+    ASSERT_TRUE(waitReadable(backend.notificationFd()));
+    EXPECT_FALSE(contains(link.processNotifications(), DeviceChangeOutcome::Arrived));
+    EXPECT_TRUE(link.mouseSeen());
+    EXPECT_FALSE(link.connected());
+
+    std::this_thread::sleep_for(50ms);
+    const std::string vendor = addVendorInterface(1, 2);
+    ASSERT_TRUE(waitReadable(backend.notificationFd()));
+    EXPECT_TRUE(contains(link.processNotifications(), DeviceChangeOutcome::Arrived));
+    ASSERT_TRUE(link.connected());
+    EXPECT_TRUE(link.readOpen());
+    EXPECT_TRUE(link.writeOpen());
+    EXPECT_EQ(link.devicePath(), vendor + "#3");
+
+    // Not deaf: a press on the vendor node reaches the reader.
+    std::atomic<bool> read{false};
+    std::thread reader([&] { read = link.ReadEvent(); });
+    sendReport("/dev/hidraw3", {0x06, 0xF4, 0x01, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(eventually([&] { return read.load(); }, 5s));
+    link.shutdown();
+    reader.join();
+    EXPECT_EQ(link.eventBuffer(), (std::vector<std::uint8_t>{0x06, 0xF4, 0x01, 0, 0, 0, 0, 0}));
+}
+
+// Takes the rights to ignore file modes away from this thread (root has them; an ordinary
+// user has none to take), and gives them back at the end.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutFileOverride() {
+        if (dropped_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
+// An output stream that may be read while another thread writes it.
+class SharedText final : public std::streambuf {
+public:
+    std::string text() const {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) {
+            std::lock_guard lock(mutex_);
+            text_ += traits_type::to_char_type(c);
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        std::lock_guard lock(mutex_);
+        text_.append(s, std::size_t(n));
+        return n;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::string text_;
+};
+
+TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleAndOpensTheMouseOnceAccessIsGiven) {
+    addBootInterface(1, 1);
+    addVendorInterface(1, 2);
+    // The vendor node belongs to root alone, as before the udev rule is installed.
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    const std::string node = std::filesystem::canonical(std::string(root) + "/dev/hidraw3");
+    g_free(root);
+    ASSERT_EQ(::chmod(node.c_str(), 0), 0);
+    WithoutFileOverride asAUser;
+
+    SharedText text;
+    std::ostream out(&text), err(&text);
+    int status = -1;
+    std::atomic<bool> finished{false};
+    std::thread listening([&] {
+        status = cli::runZantorctl({"--home", home.path(), "listen"}, out, err);
+        finished = true;
+    });
+    const bool waiting =
+        eventually([&] { return text.text().find("waiting") != std::string::npos; }, 5s);
+    if (waiting) {
+        EXPECT_EQ(::chmod(node.c_str(), 0666), 0); // what the rule gives the user
+        uevent("/sys/devices/pci0000:00/usb1/1-1/1-1:1.1/" + hidName(2) + "/hidraw/hidraw3",
+               "change");
+        eventually([&] { return text.text().find("mouse connected") != std::string::npos; }, 5s);
+    }
+    if (!finished) // Ctrl+C; a listen that already ended would leave it to end this test
+        ::kill(::getpid(), SIGINT);
+    listening.join();
+
+    EXPECT_EQ(status, kExitOk);
+    EXPECT_EQ(text.text(),
+              "no ZANTOR mouse found: cannot open /dev/hidraw3: Permission denied; this user may "
+              "not use the mouse: install the udev rule 70-zantor.rules into /etc/udev/rules.d, "
+              "then run 'udevadm control --reload && udevadm trigger --subsystem-match=hidraw "
+              "--action=change' or unplug and replug the mouse (access is given to the user "
+              "logged in at this computer); waiting for one (Ctrl+C ends)\n"
+              "mouse connected\n"
+              "stopped\n");
+}
+
+TEST_F(MouseArrivalTest, UnplugDuringAWhileHeldMacroEndsItAndTheNextMouseGetsNothingOfIt) {
+    addBootInterface(1, 1);
+    const std::string first = addVendorInterface(1, 2);
+    AppPaths paths{home.path()};
+    profile::ProfileStore profiles;
+    CollectedMessages messages;
+    Settings settings{profiles, messages};
+    settings.config.loadFactoryDefaults();
+    settings.config.buttonFunction[4] = 41; // device button 4: user macro 1, while held
+    auto& macro = settings.macros.userMacros[0];
+    macro.mode = macro::MACRO_WHILE_HELD;
+    macro.eventCount = 2;
+    macro.events[0] = {protocol::kKeyLeftButton, macro::KEY_DOWN};
+    macro.events[1] = {protocol::kKeyLeftButton, macro::KEY_UP};
+    macro.delays[0] = macro.delays[1] = 15;
+    settings.macros.userMacroCount = 1;
+
+    protocol::SteadyClock clock;
+    auto recorder = std::make_unique<SendRecorder>(std::make_unique<HidrawBackend>());
+    SendRecorder& sends = *recorder;
+    device::DeviceContext device(std::move(recorder), clock);
+    ASSERT_TRUE(device.backend->registerNotifications());
+    ASSERT_TRUE(device.link.Scan());
+    ASSERT_TRUE(device.link.connected());
+    device::HostButtons buttons(settings, paths, device, {});
+    buttons.start();
+
+    sendReport("/dev/hidraw3", {0x06, 0xF4, 0x01, 0, 0, 0, 0, 0}); // pressed and held
+    ASSERT_TRUE(eventually([&] { return sends.nodesSentTo().size() >= 4; }, 5s));
+
+    remove(first);
+    ASSERT_TRUE(waitReadable(device.backend->notificationFd()));
+    EXPECT_TRUE(contains(device.link.processNotifications(), DeviceChangeOutcome::Removed));
+    addVendorInterface(2, 3); // another mouse, or the same one plugged in again
+    ASSERT_TRUE(waitReadable(device.backend->notificationFd()));
+    EXPECT_TRUE(contains(device.link.processNotifications(), DeviceChangeOutcome::Arrived));
+    ASSERT_TRUE(device.link.connected());
+
+    EXPECT_TRUE(eventually([&] { return !buttons.busy(); }, 1s)) << "the macro still plays";
+    std::this_thread::sleep_for(100ms);
+    const auto sent = sends.nodesSentTo();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "/dev/hidraw5"), 0);
+    buttons.stop();
+}
+
+TEST_F(MouseArrivalTest, ApplySaysWhenTheMouseDidNotTakeTheSettings) {
+    addMouse(0, 1);
+    // The test bed's node is no hidraw node of a kernel: it refuses every feature report.
+    SharedText text;
+    std::ostream out(&text);
+    EXPECT_EQ(cli::runZantorctl({"--home", home.path(), "apply"}, out, out), kExitError);
+    EXPECT_EQ(text.text().find("applied"), std::string::npos) << text.text();
+    EXPECT_NE(text.text().find("the mouse did not take the settings: 21 of 21 reports were not "
+                               "sent (cannot send a feature report to /dev/hidraw0: "),
+              std::string::npos)
+        << text.text();
+}
+
+} // namespace
+} // namespace zantor::hid
