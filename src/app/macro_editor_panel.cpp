@@ -212,7 +212,7 @@ void MacroEditorPanel::OnDelayEdited(int row, const QString& text, bool keep) {
     if (keep)
         editor_.delayEdited(row, text.toStdString());
     else
-        editor_.RefreshEventList(editor_.context().macroIndex);
+        editor_.RefreshEventList(editor_.view().macroSelection);
     sync();
 }
 

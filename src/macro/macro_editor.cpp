@@ -239,7 +239,9 @@ void MacroEditor::DeleteEvent() {
 }
 
 void MacroEditor::delayEdited(int row, const std::string& text) {
-    const int macro = context_.macroIndex;
+    // The macro shown, not the context's: Ctrl+A opens an edit without a right click, after
+    // which another macro may have been selected.
+    const int macro = view_.macroSelection;
     // Only a pause line: an event line's text is no pause.
     if (!validMacro(macro) || row < 0 || row % 2 == 0 || row >= int(view_.eventRows.size()))
         return;

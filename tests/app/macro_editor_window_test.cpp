@@ -33,8 +33,10 @@ protected:
         window().macroPanel().finishEventListMenu();
         window().macroPanel().onEventListCommand(id);
     }
-    void key(QEvent::Type type, quint32 keysym, bool repeat = false, ulong time = 0) {
-        QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, 0, keysym, 0, QString(), repeat);
+    void key(QEvent::Type type, quint32 keysym, bool repeat = false, ulong time = 0,
+             quint32 keycode = 0) {
+        QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, keycode, keysym, 0, QString(),
+                        repeat);
         event.setTimestamp(time);
         QCoreApplication::sendEvent(&window(), &event);
     }
@@ -125,6 +127,29 @@ TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
     // Keys after the recording are not recorded.
     key(QEvent::KeyPress, 'b', false, 1800);
     EXPECT_EQ(record.eventCount, 4);
+}
+
+// Ctrl+A in the event list opens the pause edit without a right click.
+TEST_F(MacroEditorWindow, ACtrlAPauseEditChangesTheMacroShown) {
+    addMacro("first");
+    contextCommand(0, 32809);
+    contextCommand(0, 32810);
+    addMacro("second");
+    const int second = macros().userMacroCount - 1;
+    contextCommand(0, 32809);
+    contextCommand(0, 32810);
+    // The context menu's commands acted on the second macro; now the first is shown.
+    controls().macroList->setCurrentRow(second - 1);
+    controls().eventList->setCurrentRow(1);
+    QTest::keyClick(controls().eventList, Qt::Key_A, Qt::ControlModifier);
+    CEditHelper* edit = controls().eventList->editField();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "700");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(macros().userMacros[second - 1].delays[0], 700);
+    EXPECT_EQ(macros().userMacros[second].delays[0], macro::kInsertedEventDelay);
+    EXPECT_EQ(controls().eventList->item(1)->text(), "    700ms");
 }
 
 TEST_F(MacroEditorWindow, HidingTheWindowEndsARecording) {
