@@ -74,6 +74,7 @@ bool CKOV_GMouseDlg::initialise() {
         return false;
     applyShape();
     loadMacroLibraries(ctx_);
+    macroPanel_.editor().workOnLastEvent();
     loadMenus();
 
     tray_ = std::make_unique<TrayController>(

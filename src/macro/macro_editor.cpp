@@ -52,6 +52,13 @@ void MacroEditor::Refresh() {
     selectMacro(std::clamp(tables_.selectedMacro, 0, last));
 }
 
+void MacroEditor::workOnLastEvent() {
+    const int s = tables_.selectedMacro;
+    const int n =
+        s >= 0 && s < int(MAX_USER_MACROS) ? tables_.userMacros[std::size_t(s)].eventCount : 0;
+    context_.clickedRow = n >= 1 ? 2 * n - 2 : 0;
+}
+
 void MacroEditor::selectMacro(int row) {
     if (row < 0 || row >= int(view_.macroRows.size()))
         return;

@@ -152,6 +152,13 @@ TEST_F(MacroEditorWindow, ACtrlAPauseEditChangesTheMacroShown) {
     EXPECT_EQ(controls().eventList->item(1)->text(), "    700ms");
 }
 
+// Start-up makes the selected macro's last event line the working row.
+TEST_F(MacroEditorWindow, TheFirstOpeningSelectsTheLastEventLine) {
+    const int n = macros().userMacros[std::size_t(macros().selectedMacro)].eventCount;
+    ASSERT_GT(n, 1);
+    EXPECT_EQ(controls().eventList->currentRow(), 2 * n - 2);
+}
+
 TEST_F(MacroEditorWindow, HidingTheWindowEndsARecording) {
     addMacro("hidden");
     click(centreOfAdvanced(4));
