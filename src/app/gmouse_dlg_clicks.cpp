@@ -177,7 +177,8 @@ void CKOV_GMouseDlg::sendToTray() {
     Settings& s = ctx_.settings;
     state_.hovers.main = kNoHover;
     logIfFailed(saveDpiLevel(s, ctx_.paths.configFile(), kTrayConfig), "hide to tray");
-    loadConfig(s, ctx_.paths.configFile(), kTrayConfig, false);
+    // Configuration 6's macro copy is older than the library: it never replaces the user's.
+    loadConfigKeepingMacros(s, ctx_.paths.configFile(), kTrayConfig);
     HideToTray();
 }
 

@@ -31,8 +31,10 @@ std::string factorySection(std::int32_t n, std::int32_t language) {
     return n == 5 && language == 1 ? "CfgReset_EN5" : "CfgReset" + std::to_string(n);
 }
 
-void loadConfig(Settings& settings, const std::string& file, std::int32_t n, bool factory) {
-    const std::string section = factory ? factorySection(n, settings.language) : configSection(n);
+namespace {
+
+void loadSection(Settings& settings, const std::string& file, const std::string& section,
+                 bool withMacros) {
     const auto snapshot = settings.profiles.snapshot(file);
     const auto number = [&](const std::string& name, std::size_t buffer = kShortBuffer) {
         return profile::parseDecimal(snapshot.read(section, name, buffer));
@@ -63,8 +65,19 @@ void loadConfig(Settings& settings, const std::string& file, std::int32_t n, boo
     c.pollingRate = low8("USB_SPEED");
     c.fireTime = number("FIRE_TIME");
 
-    if (!factory)
+    if (withMacros)
         macro::loadMacroSection(settings.macroFiles(), file, section, settings.macros);
+}
+
+} // namespace
+
+void loadConfig(Settings& settings, const std::string& file, std::int32_t n, bool factory) {
+    loadSection(settings, file, factory ? factorySection(n, settings.language) : configSection(n),
+                !factory);
+}
+
+void loadConfigKeepingMacros(Settings& settings, const std::string& file, std::int32_t n) {
+    loadSection(settings, file, configSection(n), false);
 }
 
 void writeConfigSection(profile::ProfileStore::Batch& batch, const std::string& section,

@@ -24,6 +24,8 @@ std::string factorySection(std::int32_t n, std::int32_t language);
 // Fills settings.config from section Config<n> (or the factory section of n) of file. A normal
 // load also replaces the user macro table by the section's copy.
 void loadConfig(Settings& settings, const std::string& file, std::int32_t n, bool factory);
+// Fills settings.config from section Config<n>; the user macro table stays as it is.
+void loadConfigKeepingMacros(Settings& settings, const std::string& file, std::int32_t n);
 
 // Writes every setting key into Config<n>, and the macro-table copy withMacros, in one rewrite.
 Status saveConfig(Settings& settings, const std::string& file, std::int32_t n, bool withMacros);

@@ -159,6 +159,23 @@ TEST_F(MacroEditorWindow, TheFirstOpeningSelectsTheLastEventLine) {
     EXPECT_EQ(controls().eventList->currentRow(), 2 * n - 2);
 }
 
+// "Hide to tray" loads configuration 6, whose macro copy is older than the library just saved.
+TEST_F(MacroEditorWindow, HideToTrayKeepsTheMacrosTheUserSaved) {
+    addMacro("mine");
+    const int count = macros().userMacroCount;
+    click(centreOfAdvanced(5)); // save macros
+    click(centreOfMain(2));     // hide to tray
+    window().ShowFromTray();
+    EXPECT_EQ(macros().userMacroCount, count);
+    click(centreOfMain(10));
+    click(centreOfAdvanced(5));
+    ASSERT_TRUE(dialogs().messages.empty());
+    macro::MacroTables loaded;
+    loadMacroLibrary(context().settings.macroFiles(), context().paths.macroFile(1), loaded);
+    ASSERT_EQ(loaded.userMacroCount, count);
+    EXPECT_EQ(loaded.userMacros[std::size_t(count - 1)].nameUtf8(), "mine");
+}
+
 TEST_F(MacroEditorWindow, HidingTheWindowEndsARecording) {
     addMacro("hidden");
     click(centreOfAdvanced(4));
