@@ -7,7 +7,7 @@
 #include "config/advanced_hot_spots.h"
 #include "config/config_file.h"
 #include "macro/macro_files.h"
-#include "macro/x_keysyms.h"
+#include "macro/x_keycodes.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -274,7 +274,9 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, bool down) {
         return false;
     // X repeats a held key as release and press pairs; a held key is one press and one release.
     if (!event->isAutoRepeat()) {
-        const auto virtualKey = macro::keysymToVirtualKey(event->nativeVirtualKey());
+        // The key's position (its X keycode) names it under every layout.
+        const auto virtualKey =
+            macro::xKeyToVirtualKey(event->nativeScanCode(), event->nativeVirtualKey());
         if (editor_.captureKey(down, virtualKey, std::uint32_t(event->timestamp())))
             sync();
     }

@@ -129,6 +129,47 @@ TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
     EXPECT_EQ(record.eventCount, 4);
 }
 
+// A key records by its position (its X keycode) under any layout; the keysym decides only where
+// the keycode does not, and a key no virtual key names is still recorded, as an unknown key.
+TEST_F(MacroEditorWindow, EveryKeyRecordsByItsPosition) {
+    struct Case {
+        const char* name;
+        quint32 keycode, keysym;
+        std::uint8_t code; // what the macro holds
+        const char* line;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Cyrillic ef on the A key",     38, 0x6C6,  0x04, "[↓]A"},
+        {"German z on the Y key",        29, 'z',    0x1C, "[↓]Y"},
+        {"dead circumflex",              49, 0xFE52, 0x35, "[↓]`~"},
+        {"Sys_Req (Alt+Print)",         107, 0xFF15, 0x46, "[↓]SNAPSHOT"},
+        {"Break (Ctrl+Pause)",          127, 0xFF6B, 0x48, "[↓]PAUSE"},
+        {"keypad 1 without Num Lock",    87, 0xFF9C, 0x4D, "[↓]END"},
+        {"keypad 1 with Num Lock",       87, 0xFFB1, 0x59, "[↓]NUMPAD1"},
+        {"keypad =",                    125, 0xFFBD, 0xFF, "[↓]NON-AVAILABLE"},
+        {"Hangul",                      130, 0xFF31, 0xFF, "[↓]NON-AVAILABLE"},
+        {"no keycode: the keysym",        0, 'q',    0x14, "[↓]Q"},
+        {"neither known",               250, 0x1008FF12, 0xFF, "[↓]NON-AVAILABLE"},
+    };
+    // clang-format on
+    addMacro("keys");
+    const int m = macros().userMacroCount - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(centreOfAdvanced(4));
+        ASSERT_TRUE(window().pageState().recording);
+        key(QEvent::KeyPress, c.keysym, false, 100, c.keycode);
+        key(QEvent::KeyRelease, c.keysym, false, 200, c.keycode);
+        click(centreOfAdvanced(4));
+        const macro::MacroRecord& record = macros().userMacros[m];
+        ASSERT_EQ(record.eventCount, 2);
+        EXPECT_EQ(record.events[0], (macro::MacroEvent{c.code, macro::KEY_DOWN}));
+        EXPECT_EQ(record.events[1], (macro::MacroEvent{c.code, macro::KEY_UP}));
+        EXPECT_EQ(controls().eventList->item(0)->text(), QString::fromUtf8(c.line));
+    }
+}
+
 // Ctrl+A in the event list opens the pause edit without a right click.
 TEST_F(MacroEditorWindow, ACtrlAPauseEditChangesTheMacroShown) {
     addMacro("first");
