@@ -113,7 +113,9 @@ TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
     key(QEvent::KeyPress, 'A', true, 1400);
     key(QEvent::KeyRelease, 'a', false, 1600);
     key(QEvent::KeyRelease, 0xFFE1, false, 1700);
-    EXPECT_EQ(controls().eventList->count(), 7);
+    // The last release shows once no press of a repeat followed it.
+    EXPECT_EQ(controls().eventList->count(), 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controls().eventList->count() == 7; }, 2000));
     click(centreOfAdvanced(4));
     EXPECT_FALSE(window().pageState().recording);
     const macro::MacroRecord& record = macros().userMacros[m];
@@ -127,6 +129,26 @@ TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
     // Keys after the recording are not recorded.
     key(QEvent::KeyPress, 'b', false, 1800);
     EXPECT_EQ(record.eventCount, 4);
+}
+
+// On a busy machine the toolkit does not flag X's auto-repeat: a held key arrives as releases
+// and presses with the same server time.
+TEST_F(MacroEditorWindow, AHeldKeyRecordsOnePressAndOneReleaseWithoutTheRepeatFlag) {
+    addMacro("held");
+    const int m = macros().userMacroCount - 1;
+    click(centreOfAdvanced(4));
+    key(QEvent::KeyPress, 'a', false, 5000, 38);
+    for (ulong t = 5500; t < 6000; t += 33) {
+        key(QEvent::KeyRelease, 'a', false, t, 38);
+        key(QEvent::KeyPress, 'a', false, t, 38);
+    }
+    key(QEvent::KeyRelease, 'a', false, 6000, 38);
+    click(centreOfAdvanced(4)); // stopping takes the last release too
+    const macro::MacroRecord& record = macros().userMacros[m];
+    ASSERT_EQ(record.eventCount, 2);
+    EXPECT_EQ(record.events[0], (macro::MacroEvent{0x04, macro::KEY_DOWN}));
+    EXPECT_EQ(record.events[1], (macro::MacroEvent{0x04, macro::KEY_UP}));
+    EXPECT_EQ(record.delays[0], 1000);
 }
 
 // A key records by its position (its X keycode) under any layout; the keysym decides only where
