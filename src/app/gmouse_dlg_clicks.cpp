@@ -11,6 +11,7 @@
 #include "config/main_hot_spots.h"
 #include "device/settings_push.h"
 #include "platform/log.h"
+#include "platform/ui/window_move.h"
 #include "skin/skin_loader.h"
 #include "skin/warning_dlg.h"
 
@@ -41,7 +42,8 @@ void CKOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {
 void CKOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    dragOffset_.reset();
+    if (std::exchange(dragOffset_, std::nullopt))
+        releaseMouse();
     state_.buttonPressed = false;
     // The entry under the pointer now, which need not be the one pressed; none outside.
     setHovers(hoversAt(event->position().toPoint()));
@@ -150,10 +152,14 @@ void CKOV_GMouseDlg::previewTick() {
 }
 
 void CKOV_GMouseDlg::startDrag(QPoint globalPosition) {
-    // The window manager moves the window; without one (or where it declines) we do.
-    if (windowHandle() && windowHandle()->startSystemMove())
+    // The window manager moves the window; without one (or where it declines) we do. The press
+    // may have been handed on by the closing drop-down menu: the move starts from the pointer.
+    if (windowHandle() && ui::startWindowMove(*windowHandle()))
         return;
     dragOffset_ = globalPosition - frameGeometry().topLeft();
+    // A press handed on by the closing menu left no implicit grab: the moves and the release
+    // would go elsewhere.
+    grabMouse();
 }
 
 void CKOV_GMouseDlg::chooseDpiColour(int level) {
