@@ -17,7 +17,7 @@ packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     umockdev libumockdev-dev
-    xvfb xdotool trayer x11-utils openbox
+    xvfb xdotool trayer x11-utils openbox dbus
     desktop-file-utils appstream
 )
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
