@@ -71,8 +71,27 @@ TEST(LightingPreview, ACycleAlternatesUnlitAndTheNextColourThatIsOn) {
 
     config.setCycleColoursFromMask(0); // none on: keeps its colour, never loops for ever
     EXPECT_EQ(nextPreviewLook({3, true}, config), (PreviewLook{3, false}));
-    config.ledType = 2;
-    EXPECT_EQ(nextPreviewLook({3, true}, config), (PreviewLook{3, true}));
+    // clang-format off
+    struct Case { const char* name; int ledType, mask; PreviewLook from, to; };
+    const Case cases[] = {
+        {"steady: the first colour on",     2, 0b0010100, {0, true},  {2, false}},
+        {"steady stays lit",                2, 0b0010100, {2, false}, {2, false}},
+        {"breathing lights up",             3, 0b0010100, {0, true},  {2, false}},
+        {"breathing goes dark",             3, 0b0010100, {2, false}, {2, true}},
+        {"steady without a colour on",      2, 0,         {3, true},  {3, true}},
+        {"mode 0 stays unlit",              0, 0b1111111, {3, true},  {3, true}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config.ledType = std::uint8_t(c.ledType);
+        config.setCycleColoursFromMask(std::uint8_t(c.mask));
+        EXPECT_EQ(nextPreviewLook(c.from, config), c.to);
+    }
+    config.ledType = 3;
+    config.ledCycleTime = 5;
+    EXPECT_EQ(previewInterval(config).count(), 1200) << "the speed has no effect on breathing";
+    config.ledType = 1;
 
     for (const auto& [speed, ms] :
          std::vector<std::pair<int, int>>{{0, 1200}, {5, 200}, {250, 200}}) {
