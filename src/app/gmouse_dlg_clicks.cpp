@@ -253,8 +253,10 @@ void CKOV_GMouseDlg::switchLanguage(int language) {
 }
 
 void CKOV_GMouseDlg::openWebSite() {
-    if (!ctx_.dialogs->openUrl(QUrl(qs(kWebSiteAddress))))
-        logDebug("no program opened %s", std::string(kWebSiteAddress).c_str());
+    const QString address = qs(kWebSiteAddress);
+    ctx_.dialogs->openUrl(QUrl(address), [this, address] {
+        ctx_.dialogs->message(this, qs(kNoBrowser.of(ctx_.settings.language)), address);
+    });
 }
 
 void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
