@@ -8,7 +8,7 @@
 namespace zantor::app {
 namespace {
 
-constexpr int kColourCycleMode = 1, kSteadyMode = 2, kBreathingMode = 3;
+constexpr int kBreathingMode = 0, kColourCycleMode = 1, kSteadyMode = 2, kOffMode = 3;
 constexpr int kSlowestInterval = 1200, kIntervalStep = 200, kFastestSpeed = 5;
 
 // The first colour that is on; nullopt when none is.
@@ -48,8 +48,8 @@ PreviewLook nextPreviewLook(PreviewLook look, const MouseConfig& config) {
 }
 
 std::chrono::milliseconds previewInterval(const MouseConfig& config) {
-    // The speed has no effect on the steady and breathing modes.
-    if (config.ledType == kSteadyMode || config.ledType == kBreathingMode)
+    // The speed has no effect on a steady or an unlit mouse.
+    if (config.ledType == kSteadyMode || config.ledType == kOffMode)
         return std::chrono::milliseconds(kSlowestInterval);
     const int speed = std::min<int>(config.ledCycleTime, kFastestSpeed);
     return std::chrono::milliseconds(kSlowestInterval - kIntervalStep * speed);

@@ -158,7 +158,7 @@ private:
             copy(images_.down, colour(cs::kLedTypes.at(c_.ledType)));
         if (c_.ledType <= 1 && inRange(c_.ledCycleTime, cs::kLedSpeeds.count))
             copy(images_.down, colour(cs::kLedSpeeds.last() - c_.ledCycleTime));
-        // The steady and breathing modes have no speed: its buttons do not react then.
+        // Steady and off have no speed: its buttons do not react then.
         if (c_.ledType > 1)
             for (int i = cs::kLedSpeeds.first; i <= cs::kLedSpeeds.last(); ++i)
                 shade(colour(i).rect());

@@ -12,7 +12,7 @@ constexpr int kSlotTextIndent = 5;
 // The drop-down arrow at the right end of a button slot, which a name must not run over.
 constexpr int kSlotArrowWidth = 22;
 // How dark a control without effect is drawn.
-constexpr QColor kShade(0, 0, 0, 150);
+constexpr QColor kShade(0, 0, 0, 170);
 
 QColor colourOf(std::uint32_t bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));

@@ -76,10 +76,10 @@ TEST(LightingPreview, ACycleAlternatesUnlitAndTheNextColourThatIsOn) {
     const Case cases[] = {
         {"steady: the first colour on",     2, 0b0010100, {0, true},  {2, false}},
         {"steady stays lit",                2, 0b0010100, {2, false}, {2, false}},
-        {"breathing lights up",             3, 0b0010100, {0, true},  {2, false}},
-        {"breathing goes dark",             3, 0b0010100, {2, false}, {2, true}},
+        {"breathing lights up",             0, 0b0010100, {0, true},  {2, false}},
+        {"breathing goes dark",             0, 0b0010100, {2, false}, {2, true}},
         {"steady without a colour on",      2, 0,         {3, true},  {3, true}},
-        {"mode 0 stays unlit",              0, 0b1111111, {3, true},  {3, true}},
+        {"off stays unlit",                 3, 0b1111111, {3, true},  {3, true}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -88,9 +88,11 @@ TEST(LightingPreview, ACycleAlternatesUnlitAndTheNextColourThatIsOn) {
         config.setCycleColoursFromMask(std::uint8_t(c.mask));
         EXPECT_EQ(nextPreviewLook(c.from, config), c.to);
     }
-    config.ledType = 3;
+    config.ledType = 2;
     config.ledCycleTime = 5;
-    EXPECT_EQ(previewInterval(config).count(), 1200) << "the speed has no effect on breathing";
+    EXPECT_EQ(previewInterval(config).count(), 1200) << "steady has no speed";
+    config.ledType = 0;
+    EXPECT_EQ(previewInterval(config).count(), 200) << "breathing has";
     config.ledType = 1;
 
     for (const auto& [speed, ms] :

@@ -200,7 +200,7 @@ TEST_F(PagePlanTest, ColourPageShowsModeSpeedColoursPreviewAndDpi) {
     };
     for (int entry = 11; entry <= 16; ++entry) {
         EXPECT_TRUE(copiesOf(p, layout.colorButtons[std::size_t(entry)]).empty()) << entry;
-        EXPECT_EQ(shaded(p, entry), 1) << "breathing has no speed: entry " << entry;
+        EXPECT_EQ(shaded(p, entry), 1) << "off has no speed: entry " << entry;
     }
     EXPECT_EQ(shaded(plan(Page::Colour), 17), 0);
     config.ledType = 1;
