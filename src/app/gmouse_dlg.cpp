@@ -152,7 +152,7 @@ void CKOV_GMouseDlg::loadMenus() {
     skin::LoadPopupMenus(ctx_.contextMenu, ctx_.trayMenu, language);
     for (const skin::CKovMenu* menu : {&ctx_.contextMenu, &ctx_.trayMenu})
         if (menu->popup())
-            fitMenuFont(*menu->popup(), ctx_.fonts.small.of(language));
+            setMenuFont(*menu->popup(), ctx_.fonts.small.of(language));
 }
 
 void CKOV_GMouseDlg::applyShape() {

@@ -9,6 +9,7 @@
 #include "skin/kov_menu.h"
 
 #include <QAction>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenu>
 
@@ -42,19 +43,37 @@ TEST(AppFonts, BaseSizesFollowTheDisplayScaleAndOddScalesTakeTheNearest) {
     EXPECT_GE(makeAppFonts(110).small.english.pixelSize(), 10) << "readable at 110 dpi";
 }
 
-TEST(MenuFont, TrayMenuTextsFitTheirEightPixelsPerCharacter) {
-    const AppFonts fonts = makeAppFonts(96);
-    for (const int language : {0, 1}) {
-        SCOPED_TRACE(language);
-        skin::CKovMenu context, tray;
-        skin::LoadPopupMenus(context, tray, language);
-        fitMenuFont(*tray.popup(), fonts.small.of(language));
-        EXPECT_GE(tray.popup()->font().pixelSize(), 9);
-        const QFontMetrics metrics(tray.popup()->font());
-        for (const QAction* action : tray.popup()->actions())
-            EXPECT_LE(metrics.horizontalAdvance(action->text().trimmed()) + 10,
-                      skin::CKovMenu::MeasureItem({action->text(), 1}).width())
-                << action->text().toStdString();
+// The menus grow to their font: no text is cut, at 96 and 144 dpi, the third level too.
+TEST(MenuFont, EveryMenuRowFitsItsText) {
+    for (const int dpi : {96, 144}) {
+        const AppFonts fonts = makeAppFonts(dpi);
+        for (const int language : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, language " << language);
+            skin::CKovMenu context, tray;
+            skin::LoadPopupMenus(context, tray, language);
+            std::vector<QMenu*> menus{tray.popup(), context.popup()};
+            for (std::size_t i = 0; i < menus.size(); ++i)
+                for (QAction* action : menus[i]->actions())
+                    if (action->menu())
+                        menus.push_back(action->menu());
+            setMenuFont(*tray.popup(), fonts.small.of(language));
+            setMenuFont(*context.popup(), fonts.small.of(language));
+            ASSERT_EQ(menus.size(), 1u + 1u + 2u + 6u) << "tray, context, its two and six";
+            for (QMenu* menu : menus) {
+                EXPECT_GE(QFontInfo(menu->font()).pixelSize(), 12);
+                menu->adjustSize();
+                const QFontMetrics metrics(menu->font());
+                for (QAction* action : menu->actions()) {
+                    if (action->isSeparator())
+                        continue;
+                    const int needed = 10 + metrics.horizontalAdvance(action->text().trimmed()) +
+                                       (action->menu() ? 16 : 0);
+                    const QRect row = menu->actionGeometry(action);
+                    EXPECT_GE(row.width(), needed) << action->text().toStdString();
+                    EXPECT_GE(row.height(), metrics.height()) << action->text().toStdString();
+                }
+            }
+        }
     }
 }
 
