@@ -12,7 +12,11 @@
 namespace zantor::ui {
 namespace {
 
+// Room for the file names, sizes and dates without cutting them.
+constexpr QSize kFileDialogSize(760, 480);
+
 std::optional<QString> runFileDialog(QFileDialog& dialog) {
+    dialog.resize(kFileDialogSize);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();
