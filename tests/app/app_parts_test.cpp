@@ -201,6 +201,19 @@ TEST(Render, PaintsAPageIntoAPngShapedByTheMask) {
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "outside the window's shape";
     EXPECT_EQ(qAlpha(image.pixel(400, 300)), 255);
 
+    // The advanced page with its editor: the event list (368,124 172x236 in the shipped skin)
+    // shows the selected macro's lines, which the page's image alone does not.
+    zantor.start(ZANTOR_APP_BINARY, {"--home", QString::fromStdString(home.path()), "--simulate",
+                                     "--render", "advanced", "--output", output});
+    ASSERT_TRUE(zantor.waitForFinished(20000));
+    EXPECT_EQ(zantor.exitCode(), 0) << zantor.readAllStandardError().toStdString();
+    const QImage advanced(output);
+    int bright = 0;
+    for (int y = 124; y < 124 + 236; ++y)
+        for (int x = 368; x < 368 + 172; ++x)
+            bright += qGray(advanced.pixel(x, y)) > 200;
+    EXPECT_GT(bright, 100) << "the event list's text";
+
     zantor.start(ZANTOR_APP_BINARY,
                  {"--home", "/nonexistent", "--render", "main", "--output", output});
     ASSERT_TRUE(zantor.waitForFinished(20000));
