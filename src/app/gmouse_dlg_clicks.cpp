@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <utility>
+
 namespace zantor::app {
 
 void CKOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {

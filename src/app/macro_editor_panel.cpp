@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
+
 namespace zantor::app {
 namespace {
 
