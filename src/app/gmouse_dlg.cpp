@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace zantor::app {
 namespace {
@@ -332,6 +333,8 @@ void CKOV_GMouseDlg::keyReleaseEvent(QKeyEvent* event) {
 
 void CKOV_GMouseDlg::hideEvent(QHideEvent* event) {
     macroPanel_.stopRecording(); // never leave the keyboard grabbed behind a hidden window
+    if (std::exchange(dragOffset_, std::nullopt)) // nor the pointer, hidden in a drag
+        releaseMouse();
     QWidget::hideEvent(event);
 }
 
