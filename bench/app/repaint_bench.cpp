@@ -33,7 +33,7 @@ public:
         return std::nullopt;
     }
     void message(QWidget*, const QString&, const QString&) override {}
-    bool openUrl(const QUrl&) override { return true; }
+    void openUrl(const QUrl&, std::function<void()>) override {}
 };
 
 QPoint centre(const skin::SkinButton& b) {

@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace zantor::app {
 namespace {
@@ -76,6 +77,7 @@ bool CKOV_GMouseDlg::initialise() {
     applyShape();
     loadMacroLibraries(ctx_);
     takeBaseline(ctx_.settings.currentConfig);
+    macroPanel_.editor().workOnLastEvent();
     loadMenus();
 
     tray_ = std::make_unique<TrayController>(
@@ -157,7 +159,7 @@ void CKOV_GMouseDlg::loadMenus() {
     skin::LoadPopupMenus(ctx_.contextMenu, ctx_.trayMenu, language);
     for (const skin::CKovMenu* menu : {&ctx_.contextMenu, &ctx_.trayMenu})
         if (menu->popup())
-            fitMenuFont(*menu->popup(), ctx_.fonts.small.of(language));
+            setMenuFont(*menu->popup(), ctx_.fonts.small.of(language));
 }
 
 void CKOV_GMouseDlg::applyShape() {
@@ -353,6 +355,8 @@ void CKOV_GMouseDlg::keyReleaseEvent(QKeyEvent* event) {
 
 void CKOV_GMouseDlg::hideEvent(QHideEvent* event) {
     macroPanel_.stopRecording(); // never leave the keyboard grabbed behind a hidden window
+    if (std::exchange(dragOffset_, std::nullopt)) // nor the pointer, hidden in a drag
+        releaseMouse();
     QWidget::hideEvent(event);
 }
 

@@ -107,7 +107,7 @@ private:
     void startInTray();
     void startHostButtons();
     bool loadLayouts();
-    // The two popup menus of the interface language, in the window's font where it fits.
+    // The two popup menus of the interface language, in the window's small font.
     void loadMenus();
     void applyShape();
     // The settings push; returns the first of its saves that failed.

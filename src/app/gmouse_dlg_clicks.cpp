@@ -11,12 +11,15 @@
 #include "config/main_hot_spots.h"
 #include "device/settings_push.h"
 #include "platform/log.h"
+#include "platform/ui/window_move.h"
 #include "skin/skin_loader.h"
 #include "skin/warning_dlg.h"
 
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWindow>
+
+#include <utility>
 
 namespace zantor::app {
 
@@ -41,7 +44,8 @@ void CKOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {
 void CKOV_GMouseDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    dragOffset_.reset();
+    if (std::exchange(dragOffset_, std::nullopt))
+        releaseMouse();
     state_.buttonPressed = false;
     // The entry under the pointer now, which need not be the one pressed; none outside.
     setHovers(hoversAt(event->position().toPoint()));
@@ -150,10 +154,14 @@ void CKOV_GMouseDlg::previewTick() {
 }
 
 void CKOV_GMouseDlg::startDrag(QPoint globalPosition) {
-    // The window manager moves the window; without one (or where it declines) we do.
-    if (windowHandle() && windowHandle()->startSystemMove())
+    // The window manager moves the window; without one (or where it declines) we do. The press
+    // may have been handed on by the closing drop-down menu: the move starts from the pointer.
+    if (windowHandle() && ui::startWindowMove(*windowHandle()))
         return;
     dragOffset_ = globalPosition - frameGeometry().topLeft();
+    // A press handed on by the closing menu left no implicit grab: the moves and the release
+    // would go elsewhere.
+    grabMouse();
 }
 
 void CKOV_GMouseDlg::chooseDpiColour(int level) {
@@ -181,7 +189,8 @@ void CKOV_GMouseDlg::sendToTray() {
     Settings& s = ctx_.settings;
     state_.hovers.main = kNoHover;
     logIfFailed(saveDpiLevel(s, ctx_.paths.configFile(), kTrayConfig), "hide to tray");
-    loadConfig(s, ctx_.paths.configFile(), kTrayConfig, false);
+    // Configuration 6's macro copy is older than the library: it never replaces the user's.
+    loadConfigKeepingMacros(s, ctx_.paths.configFile(), kTrayConfig);
     takeBaseline(kTrayConfig);
     HideToTray();
 }
@@ -256,8 +265,10 @@ void CKOV_GMouseDlg::switchLanguage(int language) {
 }
 
 void CKOV_GMouseDlg::openWebSite() {
-    if (!ctx_.dialogs->openUrl(QUrl(qs(kWebSiteAddress))))
-        logDebug("no program opened %s", std::string(kWebSiteAddress).c_str());
+    const QString address = qs(kWebSiteAddress);
+    ctx_.dialogs->openUrl(QUrl(address), [this, address] {
+        ctx_.dialogs->message(this, qs(kNoBrowser.of(ctx_.settings.language)), address);
+    });
 }
 
 void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {

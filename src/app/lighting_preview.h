@@ -16,12 +16,13 @@ class MouseConfig;
 
 namespace zantor::app {
 
-// One step of the colour page's preview: with the colour-cycle mode it alternates between the
-// unlit picture and the next colour that is on (keeping the colour when none is on); with any
-// other mode it stays unlit.
+// One step of the colour page's preview: the colour cycle (mode 1) alternates between the unlit
+// picture and the next colour that is on (keeping the colour when none is on); breathing (0)
+// alternates the first colour that is on with the unlit picture; steady (2) shows that colour;
+// off (3), or no colour on, stays unlit.
 PreviewLook nextPreviewLook(PreviewLook look, const MouseConfig& config);
 // How long each look lasts: 1200 ms at speed 0 down to 200 ms at speed 5 (a speed outside
-// 0…5 from a file counts as the nearest one).
+// 0…5 from a file counts as the nearest one); 1200 ms for steady and off, which have no speed.
 std::chrono::milliseconds previewInterval(const MouseConfig& config);
 
 // The thread that animates the preview while the colour page is shown. It owns no window

@@ -1,6 +1,7 @@
 #include "app/macro_editor_controls.h"
 
 #include "app/editable_list_box.h"
+#include "app/event_line_delegate.h"
 #include "app/qt_rect.h"
 #include "app/ui_texts.h"
 
@@ -39,6 +40,15 @@ void select(QListWidget& list, int row) {
     }
 }
 
+// Thin scroll bars in the skin's colours: a graphite handle that lights up in the accent.
+constexpr const char* kListStyle =
+    "QScrollBar:vertical { background: #10141a; width: 10px; margin: 0; border: none; }"
+    "QScrollBar::handle:vertical { background: #34404c; border-radius: 4px; min-height: 24px;"
+    " margin: 1px; }"
+    "QScrollBar::handle:vertical:hover { background: #1680ac; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
+
 } // namespace
 
 // The controls sit on the skin as white text on black.
@@ -49,6 +59,8 @@ QPalette controlPalette(QPalette palette) {
         palette.setColor(role, Qt::white);
     palette.setColor(QPalette::Button, QColor(48, 52, 58));
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+    palette.setColor(QPalette::Highlight, QColor(22, 128, 172));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
     return palette;
 }
 
@@ -60,6 +72,7 @@ MacroEditorControls::MacroEditorControls(QWidget* parent)
     repeatField->setMaxLength(6);
     macroList->setObjectName("macroList");
     eventList->setObjectName("eventList");
+    eventList->setItemDelegate(new EventLineDelegate(eventList));
     const QPalette palette = controlPalette(parent->palette());
     for (QWidget* control : {static_cast<QWidget*>(repeatField), static_cast<QWidget*>(nameField),
                              static_cast<QWidget*>(macroList), static_cast<QWidget*>(eventList)}) {
@@ -68,6 +81,7 @@ MacroEditorControls::MacroEditorControls(QWidget* parent)
     }
     for (QListWidget* list : {macroList, static_cast<QListWidget*>(eventList)}) {
         list->setFrameShape(QFrame::NoFrame);
+        list->setStyleSheet(QString::fromLatin1(kListStyle));
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
     }

@@ -7,7 +7,7 @@
 #include "config/advanced_hot_spots.h"
 #include "config/config_file.h"
 #include "macro/macro_files.h"
-#include "macro/x_keysyms.h"
+#include "macro/x_keycodes.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -17,12 +17,25 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
+
 namespace zantor::app {
+namespace {
+
+constexpr std::chrono::milliseconds kRepeatPairWait{40};
+
+} // namespace
 
 MacroEditorPanel::MacroEditorPanel(AppContext& context, QWidget& window, Hooks hooks)
     : ctx_(context), window_(window), hooks_(std::move(hooks)),
       editor_(context.settings.macros, context.settings.macroLock,
-              [&context] { return int(context.settings.language); }) {}
+              [&context] { return int(context.settings.language); }) {
+    // Both strokes of a repeat leave the X server together; a release still alone after this
+    // was a real one. Its own server time is what is recorded, so the wait costs no accuracy.
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(kRepeatPairWait);
+    connect(&releaseTimer_, &QTimer::timeout, this, &MacroEditorPanel::flushRelease);
+}
 
 MacroEditorPanel::~MacroEditorPanel() = default;
 
@@ -212,7 +225,7 @@ void MacroEditorPanel::OnDelayEdited(int row, const QString& text, bool keep) {
     if (keep)
         editor_.delayEdited(row, text.toStdString());
     else
-        editor_.RefreshEventList(editor_.context().macroIndex);
+        editor_.RefreshEventList(editor_.view().macroSelection);
     sync();
 }
 
@@ -233,6 +246,7 @@ void MacroEditorPanel::ToggleRecording() {
 }
 
 void MacroEditorPanel::stopRecording() {
+    flushRelease();
     if (editor_.recording())
         editor_.ToggleRecording();
     releaseKeys();
@@ -272,14 +286,34 @@ void MacroEditorPanel::releaseKeys() {
 bool MacroEditorPanel::captureKey(QKeyEvent* event, bool down) {
     if (!editor_.recording())
         return false;
-    // X repeats a held key as release and press pairs; a held key is one press and one release.
-    if (!event->isAutoRepeat()) {
-        const auto virtualKey = macro::keysymToVirtualKey(event->nativeVirtualKey());
-        if (editor_.captureKey(down, virtualKey, std::uint32_t(event->timestamp())))
-            sync();
-    }
     event->accept();
+    // X repeats a held key as release and press pairs; a held key is one press and one release.
+    // The toolkit flags the pairs it recognises; the filter takes those it missed.
+    if (event->isAutoRepeat())
+        return true;
+    const macro::KeyStroke stroke{.down = down,
+                                  .keycode = event->nativeScanCode(),
+                                  .keysym = event->nativeVirtualKey(),
+                                  .time = std::uint32_t(event->timestamp())};
+    bool changed = false;
+    for (const macro::KeyStroke& real : repeats_.take(stroke))
+        changed |= record(real);
+    if (repeats_.holding())
+        releaseTimer_.start();
+    if (changed)
+        sync();
     return true;
+}
+
+bool MacroEditorPanel::record(const macro::KeyStroke& stroke) {
+    return editor_.captureKey(stroke.down, macro::xKeyToVirtualKey(stroke.keycode, stroke.keysym),
+                              stroke.time);
+}
+
+void MacroEditorPanel::flushRelease() {
+    releaseTimer_.stop();
+    if (const auto release = repeats_.flush(); release && record(*release))
+        sync();
 }
 
 } // namespace zantor::app

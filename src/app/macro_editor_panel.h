@@ -1,9 +1,11 @@
 #pragma once
 
+#include "macro/key_repeat_filter.h"
 #include "macro/macro_editor.h"
 
 #include <QObject>
 #include <QPoint>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -71,6 +73,10 @@ private:
     bool grabKeys();
     void releaseKeys();
     void OnDelayEdited(int row, const QString& text, bool keep);
+    // A key stroke of the recording; true when it became an event.
+    bool record(const macro::KeyStroke& stroke);
+    // Records a release the repeat filter held back.
+    void flushRelease();
 
     AppContext& ctx_;
     QWidget& window_;
@@ -78,6 +84,8 @@ private:
     macro::MacroEditor editor_;
     std::unique_ptr<MacroEditorControls> controls_;
     bool shown_ = false;
+    macro::KeyRepeatFilter repeats_;
+    QTimer releaseTimer_;
 };
 
 } // namespace zantor::app

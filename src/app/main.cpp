@@ -1,4 +1,5 @@
 // zantor: the window program of the ZANTOR mouse.
+#include "app/app_look.h"
 #include "app/app_options.h"
 #include "app/gmouse_app.h"
 #include "app/qt_message_filter.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     // The window lives on in the tray: closing a message box while it is hidden must not end
     // the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    applySkinLook(app);
 
     if (options->render)
         return renderPageToFile(*options);

@@ -6,9 +6,8 @@ class QMenu;
 
 namespace zantor::app {
 
-// Gives a popup menu and its submenus `font`, made smaller (down to 9 pixels) where an item's
-// text would not fit the width the menu gives it: 8 pixels per character, less the text's
-// indent and, on an item that opens a submenu, its arrow.
-void fitMenuFont(QMenu& menu, const QFont& font);
+// Gives a popup menu and its submenus `font`, at least 12 pixels high so that it reads at any
+// pixel density; the menu's rows grow to fit it.
+void setMenuFont(QMenu& menu, const QFont& font);
 
 } // namespace zantor::app

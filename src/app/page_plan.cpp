@@ -75,6 +75,10 @@ private:
         if (!rect.empty())
             plan_.ops.push_back({.kind = PaintOp::Kind::Fill, .rect = rect, .colour = colour});
     }
+    void shade(const skin::Rect& rect) {
+        if (!rect.empty())
+            plan_.ops.push_back({.kind = PaintOp::Kind::Shade, .rect = rect});
+    }
     void text(PaintOp::Kind kind, const SkinButton& button, std::string text) {
         if (!text.empty() && !button.rect().empty())
             plan_.ops.push_back({.kind = kind, .rect = button.rect(), .text = std::move(text)});
@@ -154,6 +158,10 @@ private:
             copy(images_.down, colour(cs::kLedTypes.at(c_.ledType)));
         if (c_.ledType <= 1 && inRange(c_.ledCycleTime, cs::kLedSpeeds.count))
             copy(images_.down, colour(cs::kLedSpeeds.last() - c_.ledCycleTime));
+        // Steady and off have no speed: its buttons do not react then.
+        if (c_.ledType > 1)
+            for (int i = cs::kLedSpeeds.first; i <= cs::kLedSpeeds.last(); ++i)
+                shade(colour(i).rect());
         for (int i = 0; i < kCycleColourCount; ++i)
             if (c_.cycleColourOn[std::size_t(i)])
                 copy(images_.down, colour(cs::kCycleColours.at(i)));

@@ -23,7 +23,9 @@ struct PaintOp {
         Copy,     // the rectangle of `image` to the same place
         Fill,     // the rectangle in `colour` (0x00BBGGRR)
         Text,     // `text` centred in the rectangle
-        TextLeft, // `text` left-aligned 5 pixels in, vertically centred
+        TextLeft, // `text` left-aligned 5 pixels in, vertically centred, cut short with "…"
+                  // before the slot's drop-down arrow
+        Shade,    // the rectangle darkened: a control that has no effect now
     };
     Kind kind = Kind::Copy;
     skin::Rect rect;

@@ -9,6 +9,10 @@ namespace zantor::app {
 namespace {
 
 constexpr int kSlotTextIndent = 5;
+// The drop-down arrow at the right end of a button slot, which a name must not run over.
+constexpr int kSlotArrowWidth = 22;
+// How dark a control without effect is drawn.
+constexpr QColor kShade(0, 0, 0, 170);
 
 QColor colourOf(std::uint32_t bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
@@ -47,10 +51,16 @@ void renderPlan(QPainter& painter, const PagePlan& plan, SkinImageCache& images,
             painter.drawText(clippedRect(op.rect, textBounds), Qt::AlignCenter | Qt::TextDontClip,
                              QString::fromStdString(op.text));
             break;
-        case PaintOp::Kind::TextLeft:
-            painter.drawText(clippedRect(op.rect, textBounds).adjusted(kSlotTextIndent, 0, 0, 0),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                             QString::fromStdString(op.text));
+        case PaintOp::Kind::TextLeft: {
+            const QRect rect =
+                clippedRect(op.rect, textBounds).adjusted(kSlotTextIndent, 0, -kSlotArrowWidth, 0);
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                             painter.fontMetrics().elidedText(QString::fromStdString(op.text),
+                                                              Qt::ElideRight, rect.width()));
+            break;
+        }
+        case PaintOp::Kind::Shade:
+            painter.fillRect(clippedRect(op.rect, canvas), kShade);
             break;
         }
     }

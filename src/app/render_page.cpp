@@ -2,7 +2,9 @@
 
 #include "app/app_context.h"
 #include "app/app_options.h"
+#include "app/editable_list_box.h"
 #include "app/lighting_preview.h"
+#include "app/macro_editor_controls.h"
 #include "app/page_plan.h"
 #include "app/page_renderer.h"
 #include "app/skin_image_cache.h"
@@ -11,6 +13,7 @@
 #include "skin/skin_loader.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -27,6 +30,31 @@ QImage composePage(const AppContext& context, const PageState& state, SkinImageC
     renderPlan(painter, planPage(input), images, context.fonts.small.of(s.language), shape.size);
     return image;
 }
+
+namespace {
+
+// The macro editor's controls as the advanced page shows them, drawn over its image.
+void paintEditorControls(AppContext& context, const WindowShape& shape, QImage& image) {
+    QWidget window;
+    window.resize(shape.size);
+    MacroEditorControls controls(&window);
+    controls.place(context.layout, window.rect());
+    controls.setFont(context.fonts.small.of(context.settings.language));
+    macro::MacroEditor editor(context.settings.macros, context.settings.macroLock,
+                              [&context] { return int(context.settings.language); });
+    editor.workOnLastEvent();
+    editor.Refresh();
+    controls.show(editor.view());
+    controls.setVisible(true);
+    QPainter painter(&image);
+    painter.setClipRegion(shape.region);
+    for (QWidget* control :
+         {static_cast<QWidget*>(controls.repeatField), static_cast<QWidget*>(controls.nameField),
+          static_cast<QWidget*>(controls.macroList), static_cast<QWidget*>(controls.eventList)})
+        control->render(&painter, control->pos());
+}
+
+} // namespace
 
 int renderPageToFile(const AppOptions& options) {
     AppContext context(AppPaths::homeFor(AppPaths::runningExecutable(), options.home),
@@ -54,7 +82,9 @@ int renderPageToFile(const AppOptions& options) {
                                     context.settings.config);
     SkinImageCache images(context.paths.skinsDir());
     const WindowShape shape = shapeFromMask(context.paths.maskFile(), context.layout);
-    const QImage image = composePage(context, state, images, shape);
+    QImage image = composePage(context, state, images, shape);
+    if (state.page == Page::Advanced)
+        paintEditorControls(context, shape, image);
     if (!image.save(QString::fromStdString(options.output), "PNG")) {
         std::fprintf(stderr, "zantor: cannot write %s\n", options.output.c_str());
         return kExitError;

@@ -9,8 +9,8 @@ namespace zantor::app {
 // The window's title, which is also the name of the application and its tray icon's tip.
 inline constexpr std::string_view kWindowTitle = "ZANTOR";
 
-// The project's home page, opened by the main page's web-site hot spot.
-inline constexpr std::string_view kWebSiteAddress = "https://zantor.example.org/";
+// The project's page (its README), opened by the main page's web-site hot spot.
+inline constexpr std::string_view kWebSiteAddress = "https://github.com/zantor/zantor#readme";
 
 // The filter of the exchange-file dialogs, and the suffix added to a name without one.
 inline constexpr std::string_view kExchangeFileFilter = "All Files(*.ini) (*.ini)";
@@ -48,6 +48,8 @@ inline constexpr UiText kRecordingNeedsX11{
 inline constexpr UiText kKeyboardBusy{
     "Another program holds the keyboard; the recording did not start.",
     "다른 프로그램이 키보드를 잡고 있어 녹화를 시작하지 못했습니다."};
+inline constexpr UiText kNoBrowser{"No web browser opened the project's page.",
+                                   "웹 브라우저가 프로젝트 페이지를 열지 못했습니다."};
 inline constexpr UiText kMacrosNotSaved{"The macros could not be saved.",
                                         "매크로를 저장하지 못했습니다."};
 

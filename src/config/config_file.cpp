@@ -61,14 +61,27 @@ void readConfigValues(MouseConfig& c, const ConfigReader& read) {
     c.fireTime = number("FIRE_TIME");
 }
 
-void loadConfig(Settings& settings, const std::string& file, std::int32_t n, bool factory) {
-    const std::string section = factory ? factorySection(n, settings.language) : configSection(n);
+namespace {
+
+void loadSection(Settings& settings, const std::string& file, const std::string& section,
+                 bool withMacros) {
     const auto snapshot = settings.profiles.snapshot(file);
     readConfigValues(settings.config, [&](const std::string& name, std::size_t buffer) {
         return snapshot.read(section, name, buffer);
     });
-    if (!factory)
+    if (withMacros)
         macro::loadMacroSection(settings.macroFiles(), file, section, settings.macros);
+}
+
+} // namespace
+
+void loadConfig(Settings& settings, const std::string& file, std::int32_t n, bool factory) {
+    loadSection(settings, file, factory ? factorySection(n, settings.language) : configSection(n),
+                !factory);
+}
+
+void loadConfigKeepingMacros(Settings& settings, const std::string& file, std::int32_t n) {
+    loadSection(settings, file, configSection(n), false);
 }
 
 ConfigValues configValues(const MouseConfig& c) {

@@ -37,6 +37,8 @@ void readConfigValues(MouseConfig& config, const ConfigReader& read);
 // Fills settings.config from section Config<n> (or the factory section of n) of file. A normal
 // load also replaces the user macro table by the section's copy.
 void loadConfig(Settings& settings, const std::string& file, std::int32_t n, bool factory);
+// Fills settings.config from section Config<n>; the user macro table stays as it is.
+void loadConfigKeepingMacros(Settings& settings, const std::string& file, std::int32_t n);
 
 // Writes every setting key into Config<n>, and the macro-table copy withMacros, in one rewrite.
 Status saveConfig(Settings& settings, const std::string& file, std::int32_t n, bool withMacros);

@@ -52,6 +52,13 @@ void MacroEditor::Refresh() {
     selectMacro(std::clamp(tables_.selectedMacro, 0, last));
 }
 
+void MacroEditor::workOnLastEvent() {
+    const int s = tables_.selectedMacro;
+    const int n =
+        s >= 0 && s < int(MAX_USER_MACROS) ? tables_.userMacros[std::size_t(s)].eventCount : 0;
+    context_.clickedRow = n >= 1 ? 2 * n - 2 : 0;
+}
+
 void MacroEditor::selectMacro(int row) {
     if (row < 0 || row >= int(view_.macroRows.size()))
         return;
@@ -239,7 +246,9 @@ void MacroEditor::DeleteEvent() {
 }
 
 void MacroEditor::delayEdited(int row, const std::string& text) {
-    const int macro = context_.macroIndex;
+    // The macro shown, not the context's: Ctrl+A opens an edit without a right click, after
+    // which another macro may have been selected.
+    const int macro = view_.macroSelection;
     // Only a pause line: an event line's text is no pause.
     if (!validMacro(macro) || row < 0 || row % 2 == 0 || row >= int(view_.eventRows.size()))
         return;

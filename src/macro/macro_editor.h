@@ -76,6 +76,8 @@ public:
 
     // The lists again from the table (page opened, macros loaded).
     void Refresh();
+    // At start-up: the working row becomes the selected macro's last event line (0 without one).
+    void workOnLastEvent();
     // The user picked row `row` of the macro list.
     void selectMacro(int row);
     void RefreshEventList(int macro);

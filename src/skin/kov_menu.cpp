@@ -5,6 +5,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace zantor::skin {
 namespace {
 
@@ -13,9 +15,16 @@ constexpr int kRowHeight = 20;
 constexpr int kSeparatorHeight = 1;
 constexpr int kTextIndent = 10;
 constexpr int kSeparatorIndent = 25;
-constexpr QColor kRowColour(0, 120, 153);
-constexpr QColor kGradientStart(0, 0, 255);
-constexpr QColor kGradientEnd(0, 255, 255);
+// Room for a submenu's arrow, and the space kept right of the text.
+constexpr int kArrowWidth = 16, kTextEndMargin = 10;
+// Space above and below the text of a row in a larger font.
+constexpr int kRowTextMargin = 2;
+// The skin's own look: graphite rows, the highlighted one in its cyan accent.
+constexpr QColor kRowColour(30, 36, 43);
+constexpr QColor kHighlightColour(20, 104, 140);
+constexpr QColor kAccentColour(41, 182, 232);
+constexpr QColor kSeparatorColour(70, 82, 94);
+constexpr int kAccentBarWidth = 3;
 
 // Fusion underneath, with our rows, and neither frame nor margins of its own.
 class KovMenuStyle final : public QProxyStyle {
@@ -26,7 +35,7 @@ public:
                            const QWidget* widget) const override {
         if (type == CT_MenuItem)
             if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option))
-                return CKovMenu::MeasureItem(entryOf(*item));
+                return fitted(entryOf(*item), item->fontMetrics);
         return QProxyStyle::sizeFromContents(type, option, size, widget);
     }
 
@@ -43,6 +52,8 @@ public:
             QStyleOption arrow = *option;
             arrow.rect = QRect(item->rect.right() - 14, item->rect.top(), 10, item->rect.height());
             arrow.palette.setColor(QPalette::ButtonText, Qt::white);
+            arrow.palette.setColor(QPalette::WindowText, Qt::white);
+            arrow.palette.setColor(QPalette::Text, Qt::white);
             proxy()->drawPrimitive(PE_IndicatorArrowRight, &arrow, painter, widget);
         }
     }
@@ -68,6 +79,20 @@ public:
     }
 
 private:
+    // At least the item's fixed size; more where the menu's font needs it, so that no text is
+    // cut (a third-level "Down" is 32 pixels wide by the character count alone).
+    static QSize fitted(const MenuEntry& entry, const QFontMetrics& metrics) {
+        const QSize fixed = CKovMenu::MeasureItem(entry);
+        if (entry.id == 0)
+            return fixed;
+        const int text = kTextIndent + metrics.horizontalAdvance(visibleText(entry.text)) +
+                         (entry.id == kSubmenu ? kArrowWidth : 0) + kTextEndMargin;
+        return QSize(std::max(fixed.width(), text),
+                     std::max(fixed.height(), metrics.height() + 2 * kRowTextMargin));
+    }
+    static QString visibleText(QString text) {
+        return text.remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0).trimmed();
+    }
     static MenuEntry entryOf(const QStyleOptionMenuItem& item) {
         if (item.menuItemType == QStyleOptionMenuItem::Separator)
             return MenuEntry{QString(), 0};
@@ -90,34 +115,19 @@ void CKovMenu::DrawItem(QPainter& painter, const QRect& rect, const MenuEntry& e
                         bool selected) {
     painter.save();
     if (entry.id == 0) {
-        const QRect frame = rect.adjusted(kSeparatorIndent, 0, 0, 0);
-        painter.setPen(QColor(255, 0, 0));
-        painter.drawLine(frame.topLeft(), frame.topRight());
-        painter.drawLine(frame.topLeft(), frame.bottomLeft());
-        painter.setPen(QColor(0, 0, 255));
-        painter.drawLine(frame.bottomLeft(), frame.bottomRight());
-        painter.drawLine(frame.topRight(), frame.bottomRight());
+        painter.fillRect(rect, kRowColour);
+        painter.setPen(kSeparatorColour);
+        painter.drawLine(rect.left() + kSeparatorIndent, rect.center().y(), rect.right(),
+                         rect.center().y());
         painter.restore();
         return;
     }
     if (!selected) {
         painter.fillRect(rect, kRowColour);
     } else {
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect.adjusted(0, 0, -1, -1));
-        const QRect inner = rect.adjusted(1, 1, -1, -1);
-        const int height = inner.height();
-        // Per-component steps, truncated toward zero, as the gradient of the highlighted row.
-        const double stepRed = double(kGradientEnd.red() - kGradientStart.red()) / height;
-        const double stepGreen = double(kGradientEnd.green() - kGradientStart.green()) / height;
-        const double stepBlue = double(kGradientEnd.blue() - kGradientStart.blue()) / height;
-        for (int y = 0; y < height; ++y) {
-            const QColor line(kGradientStart.red() + int(stepRed) * y,
-                              kGradientStart.green() + int(stepGreen) * y,
-                              kGradientStart.blue() + int(stepBlue) * y);
-            painter.fillRect(QRect(inner.left(), inner.top() + y, inner.width(), 1), line);
-        }
+        painter.fillRect(rect, kHighlightColour);
+        painter.fillRect(QRect(rect.left(), rect.top(), kAccentBarWidth, rect.height()),
+                         kAccentColour);
     }
     painter.setPen(Qt::white);
     painter.drawText(rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,

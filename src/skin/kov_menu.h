@@ -19,8 +19,9 @@ struct MenuEntry {
     int id = 0; // command id, kSubmenu, or 0 for a separator
 };
 
-// A popup menu whose every item is drawn by us: teal rows with white text, a blue-to-cyan
-// gradient on the highlighted row, 8 pixels of width per character and 20-pixel rows.
+// A popup menu whose every item is drawn by us in the skin's look: graphite rows with white
+// text, the highlighted row in the cyan accent; at least 8 pixels of width per character and
+// 20-pixel rows, more where the menu's font needs it.
 class CKovMenu {
 public:
     static constexpr int kMaxEntries = 30;

@@ -14,6 +14,8 @@ namespace {
 // The size of a menu whose mask and normal image are both missing.
 constexpr int kFallbackWidth = 160, kFallbackRowHeight = 24;
 constexpr QRgb kFallbackFill = qRgb(0x20, 0x20, 0x20);
+// Room kept at either side of a row's text.
+constexpr int kTextMargin = 6;
 
 } // namespace
 
@@ -66,9 +68,13 @@ void SkinMenuWindow::paintEvent(QPaintEvent*) {
     }
     painter.setFont(font_);
     painter.setPen(Qt::white);
+    // A long macro name is cut short with "…" rather than run out of the menu.
+    const int textWidth = std::max(width_ - 2 * kTextMargin, 0);
     for (int r = 1; r <= rowCount(); ++r)
         painter.drawText(QRect(0, rowHeight_ * (r - 1), width_, rowHeight_),
-                         Qt::AlignCenter | Qt::TextDontClip, texts_[std::size_t(r - 1)]);
+                         Qt::AlignCenter | Qt::TextDontClip,
+                         painter.fontMetrics().elidedText(texts_[std::size_t(r - 1)],
+                                                          Qt::ElideRight, textWidth));
 }
 
 QRect placeOnScreen(QPoint topLeft, QSize size) {

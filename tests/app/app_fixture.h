@@ -25,6 +25,7 @@ public:
     std::optional<QString> fileToOpen, fileToSave;
     std::vector<QString> messages, details;
     std::vector<QUrl> openedUrls;
+    bool noBrowser = false;
     int colourDialogs = 0;
     QString saveSuffix;
 
@@ -44,9 +45,10 @@ public:
         messages.push_back(text);
         details.push_back(detail);
     }
-    bool openUrl(const QUrl& url) override {
+    void openUrl(const QUrl& url, std::function<void()> failed) override {
         openedUrls.push_back(url);
-        return true;
+        if (noBrowser)
+            failed();
     }
 };
 

@@ -9,6 +9,7 @@
 #include "skin/kov_menu.h"
 
 #include <QAction>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenu>
 
@@ -42,19 +43,37 @@ TEST(AppFonts, BaseSizesFollowTheDisplayScaleAndOddScalesTakeTheNearest) {
     EXPECT_GE(makeAppFonts(110).small.english.pixelSize(), 10) << "readable at 110 dpi";
 }
 
-TEST(MenuFont, TrayMenuTextsFitTheirEightPixelsPerCharacter) {
-    const AppFonts fonts = makeAppFonts(96);
-    for (const int language : {0, 1}) {
-        SCOPED_TRACE(language);
-        skin::CKovMenu context, tray;
-        skin::LoadPopupMenus(context, tray, language);
-        fitMenuFont(*tray.popup(), fonts.small.of(language));
-        EXPECT_GE(tray.popup()->font().pixelSize(), 9);
-        const QFontMetrics metrics(tray.popup()->font());
-        for (const QAction* action : tray.popup()->actions())
-            EXPECT_LE(metrics.horizontalAdvance(action->text().trimmed()) + 10,
-                      skin::CKovMenu::MeasureItem({action->text(), 1}).width())
-                << action->text().toStdString();
+// The menus grow to their font: no text is cut, at 96 and 144 dpi, the third level too.
+TEST(MenuFont, EveryMenuRowFitsItsText) {
+    for (const int dpi : {96, 144}) {
+        const AppFonts fonts = makeAppFonts(dpi);
+        for (const int language : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, language " << language);
+            skin::CKovMenu context, tray;
+            skin::LoadPopupMenus(context, tray, language);
+            std::vector<QMenu*> menus{tray.popup(), context.popup()};
+            for (std::size_t i = 0; i < menus.size(); ++i)
+                for (QAction* action : menus[i]->actions())
+                    if (action->menu())
+                        menus.push_back(action->menu());
+            setMenuFont(*tray.popup(), fonts.small.of(language));
+            setMenuFont(*context.popup(), fonts.small.of(language));
+            ASSERT_EQ(menus.size(), 1u + 1u + 2u + 6u) << "tray, context, its two and six";
+            for (QMenu* menu : menus) {
+                EXPECT_GE(QFontInfo(menu->font()).pixelSize(), 12);
+                menu->adjustSize();
+                const QFontMetrics metrics(menu->font());
+                for (QAction* action : menu->actions()) {
+                    if (action->isSeparator())
+                        continue;
+                    const int needed = 10 + metrics.horizontalAdvance(action->text().trimmed()) +
+                                       (action->menu() ? 16 : 0);
+                    const QRect row = menu->actionGeometry(action);
+                    EXPECT_GE(row.width(), needed) << action->text().toStdString();
+                    EXPECT_GE(row.height(), metrics.height()) << action->text().toStdString();
+                }
+            }
+        }
     }
 }
 
@@ -71,8 +90,29 @@ TEST(LightingPreview, ACycleAlternatesUnlitAndTheNextColourThatIsOn) {
 
     config.setCycleColoursFromMask(0); // none on: keeps its colour, never loops for ever
     EXPECT_EQ(nextPreviewLook({3, true}, config), (PreviewLook{3, false}));
+    // clang-format off
+    struct Case { const char* name; int ledType, mask; PreviewLook from, to; };
+    const Case cases[] = {
+        {"steady: the first colour on",     2, 0b0010100, {0, true},  {2, false}},
+        {"steady stays lit",                2, 0b0010100, {2, false}, {2, false}},
+        {"breathing lights up",             0, 0b0010100, {0, true},  {2, false}},
+        {"breathing goes dark",             0, 0b0010100, {2, false}, {2, true}},
+        {"steady without a colour on",      2, 0,         {3, true},  {3, true}},
+        {"off stays unlit",                 3, 0b1111111, {3, true},  {3, true}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config.ledType = std::uint8_t(c.ledType);
+        config.setCycleColoursFromMask(std::uint8_t(c.mask));
+        EXPECT_EQ(nextPreviewLook(c.from, config), c.to);
+    }
     config.ledType = 2;
-    EXPECT_EQ(nextPreviewLook({3, true}, config), (PreviewLook{3, true}));
+    config.ledCycleTime = 5;
+    EXPECT_EQ(previewInterval(config).count(), 1200) << "steady has no speed";
+    config.ledType = 0;
+    EXPECT_EQ(previewInterval(config).count(), 200) << "breathing has";
+    config.ledType = 1;
 
     for (const auto& [speed, ms] :
          std::vector<std::pair<int, int>>{{0, 1200}, {5, 200}, {250, 200}}) {
@@ -160,6 +200,19 @@ TEST(Render, PaintsAPageIntoAPngShapedByTheMask) {
     EXPECT_EQ(image.size(), QSize(800, 600));
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "outside the window's shape";
     EXPECT_EQ(qAlpha(image.pixel(400, 300)), 255);
+
+    // The advanced page with its editor: the event list (368,124 172x236 in the shipped skin)
+    // shows the selected macro's lines, which the page's image alone does not.
+    zantor.start(ZANTOR_APP_BINARY, {"--home", QString::fromStdString(home.path()), "--simulate",
+                                     "--render", "advanced", "--output", output});
+    ASSERT_TRUE(zantor.waitForFinished(20000));
+    EXPECT_EQ(zantor.exitCode(), 0) << zantor.readAllStandardError().toStdString();
+    const QImage advanced(output);
+    int bright = 0;
+    for (int y = 124; y < 124 + 236; ++y)
+        for (int x = 368; x < 368 + 172; ++x)
+            bright += qGray(advanced.pixel(x, y)) > 200;
+    EXPECT_GT(bright, 100) << "the event list's text";
 
     zantor.start(ZANTOR_APP_BINARY,
                  {"--home", "/nonexistent", "--render", "main", "--output", output});

@@ -93,11 +93,15 @@ tray_icon() {
     done
     return 1
 }
-# The centre of main-layout entry N, from the English layout file of the home.
-centre_of() {
+# The centre of main-layout entry N, from the English layout file of the home; centre_in names
+# the layout (main, advance, color).
+centre_in() {
     local x y w h
-    IFS=, read -r _ x y w h _ < <(grep "^$1=" "$home/skins/INI_EN/skin_main_en.ini" | cut -d= -f2)
+    IFS=, read -r _ x y w h _ < <(grep "^$2=" "$home/skins/INI_EN/skin_$1_en.ini" | cut -d= -f2)
     echo "$((x + w / 2)) $((y + h / 2))"
+}
+centre_of() {
+    centre_in main "$1"
 }
 
 # Whether the 800x600 main window is shown.

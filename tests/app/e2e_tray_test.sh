@@ -38,11 +38,20 @@ timeout 10 "$zantor" --simulate --home "$home" >/dev/null 2>&1 || second=$?
 [ "$second" -eq 0 ] || fail "a second start ended with status $second"
 wait_for 5 visible_main || fail "a second start did not bring the window back"
 
-# Quit from the tray menu: its second row, "Exit Driver" (88 x 40 pixels in English).
+# Quit from the tray menu: its second row, "Exit Driver" (two 20-pixel rows in English, as
+# wide as its longest text).
+tray_menu() {
+    local id
+    for id in $(windows); do
+        xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq 'Geometry: (8[89]|9[0-9]|1[0-4][0-9])x40$' &&
+            echo "$id" && return 0
+    done
+    return 1
+}
 wait_for 10 tray_icon >/dev/null || fail "no tray icon docked in the tray"
 xdotool mousemove --window "$(tray_icon)" 8 8 click 3
-wait_for 5 window_of_size 88x40 >/dev/null || fail "the tray menu did not open"
-xdotool mousemove --window "$(window_of_size 88x40)" 30 30 click 1
+wait_for 5 tray_menu >/dev/null || fail "the tray menu did not open"
+xdotool mousemove --window "$(tray_menu)" 30 30 click 1
 
 wait_for 10 bash -c "! kill -0 $zantor_pid 2>/dev/null" || fail "zantor did not end"
 status=0

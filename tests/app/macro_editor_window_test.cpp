@@ -33,8 +33,10 @@ protected:
         window().macroPanel().finishEventListMenu();
         window().macroPanel().onEventListCommand(id);
     }
-    void key(QEvent::Type type, quint32 keysym, bool repeat = false, ulong time = 0) {
-        QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, 0, keysym, 0, QString(), repeat);
+    void key(QEvent::Type type, quint32 keysym, bool repeat = false, ulong time = 0,
+             quint32 keycode = 0) {
+        QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, keycode, keysym, 0, QString(),
+                        repeat);
         event.setTimestamp(time);
         QCoreApplication::sendEvent(&window(), &event);
     }
@@ -111,7 +113,9 @@ TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
     key(QEvent::KeyPress, 'A', true, 1400);
     key(QEvent::KeyRelease, 'a', false, 1600);
     key(QEvent::KeyRelease, 0xFFE1, false, 1700);
-    EXPECT_EQ(controls().eventList->count(), 7);
+    // The last release shows once no press of a repeat followed it.
+    EXPECT_EQ(controls().eventList->count(), 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controls().eventList->count() == 7; }, 2000));
     click(centreOfAdvanced(4));
     EXPECT_FALSE(window().pageState().recording);
     const macro::MacroRecord& record = macros().userMacros[m];
@@ -125,6 +129,114 @@ TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
     // Keys after the recording are not recorded.
     key(QEvent::KeyPress, 'b', false, 1800);
     EXPECT_EQ(record.eventCount, 4);
+}
+
+// On a busy machine the toolkit does not flag X's auto-repeat: a held key arrives as releases
+// and presses with the same server time.
+TEST_F(MacroEditorWindow, AHeldKeyRecordsOnePressAndOneReleaseWithoutTheRepeatFlag) {
+    addMacro("held");
+    const int m = macros().userMacroCount - 1;
+    click(centreOfAdvanced(4));
+    key(QEvent::KeyPress, 'a', false, 5000, 38);
+    for (ulong t = 5500; t < 6000; t += 33) {
+        key(QEvent::KeyRelease, 'a', false, t, 38);
+        key(QEvent::KeyPress, 'a', false, t, 38);
+    }
+    key(QEvent::KeyRelease, 'a', false, 6000, 38);
+    click(centreOfAdvanced(4)); // stopping takes the last release too
+    const macro::MacroRecord& record = macros().userMacros[m];
+    ASSERT_EQ(record.eventCount, 2);
+    EXPECT_EQ(record.events[0], (macro::MacroEvent{0x04, macro::KEY_DOWN}));
+    EXPECT_EQ(record.events[1], (macro::MacroEvent{0x04, macro::KEY_UP}));
+    EXPECT_EQ(record.delays[0], 1000);
+}
+
+// A key records by its position (its X keycode) under any layout; the keysym decides only where
+// the keycode does not, and a key no virtual key names is still recorded, as an unknown key.
+TEST_F(MacroEditorWindow, EveryKeyRecordsByItsPosition) {
+    struct Case {
+        const char* name;
+        quint32 keycode, keysym;
+        std::uint8_t code; // what the macro holds
+        const char* line;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Cyrillic ef on the A key",     38, 0x6C6,  0x04, "[↓]A"},
+        {"German z on the Y key",        29, 'z',    0x1C, "[↓]Y"},
+        {"dead circumflex",              49, 0xFE52, 0x35, "[↓]`~"},
+        {"Sys_Req (Alt+Print)",         107, 0xFF15, 0x46, "[↓]SNAPSHOT"},
+        {"Break (Ctrl+Pause)",          127, 0xFF6B, 0x48, "[↓]PAUSE"},
+        {"keypad 1 without Num Lock",    87, 0xFF9C, 0x4D, "[↓]END"},
+        {"keypad 1 with Num Lock",       87, 0xFFB1, 0x59, "[↓]NUMPAD1"},
+        {"keypad =",                    125, 0xFFBD, 0xFF, "[↓]NON-AVAILABLE"},
+        {"Hangul",                      130, 0xFF31, 0xFF, "[↓]NON-AVAILABLE"},
+        {"no keycode: the keysym",        0, 'q',    0x14, "[↓]Q"},
+        {"neither known",               250, 0x1008FF12, 0xFF, "[↓]NON-AVAILABLE"},
+    };
+    // clang-format on
+    addMacro("keys");
+    const int m = macros().userMacroCount - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(centreOfAdvanced(4));
+        ASSERT_TRUE(window().pageState().recording);
+        key(QEvent::KeyPress, c.keysym, false, 100, c.keycode);
+        key(QEvent::KeyRelease, c.keysym, false, 200, c.keycode);
+        click(centreOfAdvanced(4));
+        const macro::MacroRecord& record = macros().userMacros[m];
+        ASSERT_EQ(record.eventCount, 2);
+        EXPECT_EQ(record.events[0], (macro::MacroEvent{c.code, macro::KEY_DOWN}));
+        EXPECT_EQ(record.events[1], (macro::MacroEvent{c.code, macro::KEY_UP}));
+        EXPECT_EQ(controls().eventList->item(0)->text(), QString::fromUtf8(c.line));
+    }
+}
+
+// Ctrl+A in the event list opens the pause edit without a right click.
+TEST_F(MacroEditorWindow, ACtrlAPauseEditChangesTheMacroShown) {
+    addMacro("first");
+    contextCommand(0, 32809);
+    contextCommand(0, 32810);
+    addMacro("second");
+    const int second = macros().userMacroCount - 1;
+    contextCommand(0, 32809);
+    contextCommand(0, 32810);
+    // The context menu's commands acted on the second macro; now the first is shown.
+    controls().macroList->setCurrentRow(second - 1);
+    controls().eventList->setCurrentRow(1);
+    QTest::keyClick(controls().eventList, Qt::Key_A, Qt::ControlModifier);
+    CEditHelper* edit = controls().eventList->editField();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "700");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(macros().userMacros[second - 1].delays[0], 700);
+    EXPECT_EQ(macros().userMacros[second].delays[0], macro::kInsertedEventDelay);
+    EXPECT_EQ(controls().eventList->item(1)->text(), "    700ms");
+}
+
+// Start-up makes the selected macro's last event line the working row.
+TEST_F(MacroEditorWindow, TheFirstOpeningSelectsTheLastEventLine) {
+    const int n = macros().userMacros[std::size_t(macros().selectedMacro)].eventCount;
+    ASSERT_GT(n, 1);
+    EXPECT_EQ(controls().eventList->currentRow(), 2 * n - 2);
+}
+
+// "Hide to tray" loads configuration 6, whose macro copy is older than the library just saved.
+TEST_F(MacroEditorWindow, HideToTrayKeepsTheMacrosTheUserSaved) {
+    addMacro("mine");
+    const int count = macros().userMacroCount;
+    click(centreOfAdvanced(5)); // save macros
+    click(centreOfMain(2));     // hide to tray
+    window().ShowFromTray();
+    EXPECT_EQ(macros().userMacroCount, count);
+    click(centreOfMain(10));
+    click(centreOfAdvanced(5));
+    ASSERT_TRUE(dialogs().messages.empty());
+    macro::MacroTables loaded;
+    loadMacroLibrary(context().settings.macroFiles(), context().paths.macroFile(1), loaded);
+    ASSERT_EQ(loaded.userMacroCount, count);
+    EXPECT_EQ(loaded.userMacros[std::size_t(count - 1)].nameUtf8(), "mine");
 }
 
 TEST_F(MacroEditorWindow, HidingTheWindowEndsARecording) {

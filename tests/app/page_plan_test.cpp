@@ -194,8 +194,18 @@ TEST_F(PagePlanTest, ColourPageShowsModeSpeedColoursPreviewAndDpi) {
     config.ledType = 3;
     state.preview.off = true;
     p = plan(Page::Colour);
-    for (int entry = 11; entry <= 16; ++entry)
+    const auto shaded = [&](const PagePlan& plan, int entry) {
+        return std::ranges::count(
+            plan.ops, PaintOp{.kind = Kind::Shade, .rect = layout.colorButtons[entry].rect()});
+    };
+    for (int entry = 11; entry <= 16; ++entry) {
         EXPECT_TRUE(copiesOf(p, layout.colorButtons[std::size_t(entry)]).empty()) << entry;
+        EXPECT_EQ(shaded(p, entry), 1) << "off has no speed: entry " << entry;
+    }
+    EXPECT_EQ(shaded(plan(Page::Colour), 17), 0);
+    config.ledType = 1;
+    EXPECT_EQ(shaded(plan(Page::Colour), 11), 0) << "the colour cycle has a speed";
+    config.ledType = 3;
     EXPECT_EQ(copiesOf(p, layout.colorButtons[32]),
               std::vector<std::string_view>{image::kColorNormalGray});
 }

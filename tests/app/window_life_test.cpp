@@ -287,12 +287,19 @@ TEST_F(WindowLife, PagesChangeOnPressAndTheWebSiteOpensOnlyFromTheMainPage) {
     click(centreOfMain(19));
     ASSERT_EQ(dialogs().openedUrls.size(), 1u);
     EXPECT_EQ(dialogs().openedUrls[0].toString(), qs(kWebSiteAddress));
+    EXPECT_TRUE(dialogs().messages.empty());
+    dialogs().noBrowser = true;
+    click(centreOfMain(19));
+    ASSERT_EQ(dialogs().messages.size(), 1u) << "no browser opened it: the user is told";
+    EXPECT_EQ(dialogs().messages[0], qs(kNoBrowser.english));
+    EXPECT_EQ(dialogs().details[0], qs(kWebSiteAddress));
+    dialogs().openedUrls.clear();
 
     press(centreOfMain(10));
     EXPECT_EQ(window().pageState().page, Page::Advanced) << "on the press";
     release(centreOfMain(10));
     click(centreOfMain(19));
-    EXPECT_EQ(dialogs().openedUrls.size(), 1u);
+    EXPECT_TRUE(dialogs().openedUrls.empty());
     click(centreOfAdvanced(9));
     EXPECT_EQ(config().pointerSpeed, 1);
 

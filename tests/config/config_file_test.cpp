@@ -111,7 +111,7 @@ TEST_F(ConfigFileTest, FactoryLoadsReadTheResetSectionsAndLeaveMacrosAlone) {
     EXPECT_TRUE(messages.messages.empty());
 }
 
-TEST_F(ConfigFileTest, ANormalLoadTakesTheSectionsMacroCopy) {
+TEST_F(ConfigFileTest, ANormalLoadTakesTheSectionsMacroCopyTheTrayLoadKeepsTheTable) {
     macro::MacroRecord macro;
     macro.setName("Copy");
     writeFile(file, "[Config1]\nK0=1\nmacroNum=1\n0=" + macro::encodeMacro(macro) + "\n");
@@ -119,6 +119,15 @@ TEST_F(ConfigFileTest, ANormalLoadTakesTheSectionsMacroCopy) {
     ASSERT_EQ(settings.macros.userMacroCount, 1);
     EXPECT_EQ(settings.macros.userMacros[0].nameUtf8(), "Copy");
     EXPECT_TRUE(messages.messages.empty());
+
+    // The send-to-tray load takes the settings and leaves the table the user has.
+    writeFile(file, "[Config6]\nK0=3\nmacroNum=1\n0=" + macro::encodeMacro(macro) + "\n");
+    settings.macros.userMacros[0].setName("Mine");
+    settings.macros.userMacroCount = 2;
+    loadConfigKeepingMacros(settings, file, 6);
+    EXPECT_EQ(settings.config.buttonFunction[0], 3);
+    EXPECT_EQ(settings.macros.userMacroCount, 2);
+    EXPECT_EQ(settings.macros.userMacros[0].nameUtf8(), "Mine");
 }
 
 TEST_F(ConfigFileTest, AMissingFileGivesZerosAndSaysError) {

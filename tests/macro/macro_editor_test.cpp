@@ -192,6 +192,26 @@ TEST_F(EditorTest, ModifyDelayOnlyOnPauseLines) {
     EXPECT_EQ(editor.view().eventRows[1], "    0ms");
 }
 
+// Ctrl+A opens the in-place edit without a right click: the context may still name the macro
+// clicked before another one was selected.
+TEST_F(EditorTest, APauseEditGoesToTheMacroShown) {
+    addMacros(2);
+    for (int m : {0, 1}) {
+        editor.selectMacro(m);
+        clickRow(0);
+        editor.runEventCommand(32802);
+        clickRow(0);
+        editor.runEventCommand(32802);
+    }
+    clickRow(1); // the context names macro 1
+    editor.selectMacro(0);
+    editor.delayEdited(1, "    500ms");
+    EXPECT_EQ(macro(0).delays[0], 500);
+    EXPECT_EQ(macro(1).delays[0], kInsertedEventDelay);
+    EXPECT_EQ(editor.view().macroSelection, 0);
+    EXPECT_EQ(editor.view().eventRows[1], "    500ms");
+}
+
 TEST_F(EditorTest, RepeatCountAndModes) {
     addMacros(1);
     struct Case {

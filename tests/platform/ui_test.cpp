@@ -1,12 +1,14 @@
+#include "platform/ui/dialogs.h"
 #include "platform/ui/single_instance.h"
 #include "platform/ui/tray_icon.h"
 
-#include "support/temp_home.h"
-
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "support/temp_home.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,29 @@ TEST(TrayIcon, AddingTwiceLeavesOneIcon) {
     EXPECT_TRUE(tray.added());
     tray.remove();
     EXPECT_FALSE(tray.added());
+}
+
+// xdg-open starts, then finds no browser: its exit status is the only sign.
+TEST(StandardDialogs, AnOpenerThatFindsNoBrowserCountsAsAFailure) {
+    const zantor::test::TempDir bin;
+    const QString opener = QString::fromStdString(bin.path()) + "/xdg-open";
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QString::fromStdString(bin.path()).toUtf8());
+    StandardDialogs dialogs;
+    for (const auto& [status, fails] : {std::pair{3, true}, std::pair{0, false}}) {
+        SCOPED_TRACE(status);
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\nexit " + QByteArray::number(status) + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        int failures = 0;
+        dialogs.openUrl(QUrl("https://example.org/"), [&] { ++failures; });
+        // A failure is waited for; the lack of one for as long as the script surely takes.
+        QTest::qWaitFor([&] { return failures > 0; }, fails ? 5000 : 500);
+        EXPECT_EQ(failures, fails ? 1 : 0);
+    }
+    qputenv("PATH", path);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "skin/kov_menu.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -15,21 +16,20 @@ TEST(KovMenu, ItemsAreEightPixelsPerCharacterAndTwentyHigh) {
     EXPECT_EQ(CKovMenu::MeasureItem({"", 0}).height(), 1) << "separator";
 }
 
-TEST(KovMenu, RowsAreTealAndTheHighlightAGradient) {
+TEST(KovMenu, RowsAreGraphiteAndTheHighlightCarriesTheAccent) {
     QImage image(100, 20, QImage::Format_RGB32);
     image.fill(Qt::black);
     {
         QPainter painter(&image);
         CKovMenu::DrawItem(painter, image.rect(), {"Delete", 32781}, false);
     }
-    EXPECT_EQ(image.pixelColor(95, 2), QColor(0, 120, 153));
+    EXPECT_EQ(image.pixelColor(95, 2), QColor(30, 36, 43));
     {
         QPainter painter(&image);
         CKovMenu::DrawItem(painter, image.rect(), {"Delete", 32781}, true);
     }
-    EXPECT_EQ(image.pixelColor(95, 1), QColor(0, 0, 255)) << "first inner line";
-    EXPECT_EQ(image.pixelColor(95, 18), QColor(0, 238, 255)) << "last inner line: step 14";
-    EXPECT_EQ(image.pixelColor(95, 0), QColor(0, 0, 0)) << "one-pixel outline";
+    EXPECT_EQ(image.pixelColor(95, 2), QColor(20, 104, 140));
+    EXPECT_EQ(image.pixelColor(1, 10), QColor(41, 182, 232)) << "the accent bar at the left";
 }
 
 TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
@@ -62,10 +62,20 @@ TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
 TEST(KovMenu, TheShownMenuIsSizedByItsLongestText) {
     CKovMenu context, tray;
     LoadPopupMenus(context, tray, 1);
+    QFont small = tray.popup()->font();
+    small.setPixelSize(12);
+    tray.popup()->setFont(small);
     tray.popup()->ensurePolished();
     const QSize size = tray.popup()->sizeHint();
-    EXPECT_EQ(size.height(), 40);
+    EXPECT_EQ(size.height(), 40) << "a small font keeps the 20-pixel rows";
+    EXPECT_GE(size.width(), QFontMetrics(small).horizontalAdvance("Show Window") + 10);
     EXPECT_GE(size.width(), 88);
+    QFont large = small;
+    large.setPixelSize(24);
+    tray.popup()->setFont(large);
+    const QSize grown = tray.popup()->sizeHint();
+    EXPECT_GT(grown.height(), 40) << "rows grow to a large font";
+    EXPECT_GE(grown.width(), QFontMetrics(large).horizontalAdvance("Show Window") + 10);
 }
 
 } // namespace

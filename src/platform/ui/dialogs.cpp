@@ -5,11 +5,18 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace zantor::ui {
 namespace {
 
+// Room for the file names, sizes and dates without cutting them.
+constexpr QSize kFileDialogSize(760, 480);
+
 std::optional<QString> runFileDialog(QFileDialog& dialog) {
+    dialog.resize(kFileDialogSize);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();
@@ -46,8 +53,31 @@ void StandardDialogs::message(QWidget* parent, const QString& text, const QStrin
     showMessageBox(parent, text, detail);
 }
 
-bool StandardDialogs::openUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+void StandardDialogs::openUrl(const QUrl& url, std::function<void()> failed) {
+    // The toolkit's opener reports only whether xdg-open started, not whether it found a
+    // browser: run it ourselves and read its exit status.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(url))
+            QMetaObject::invokeMethod(qApp, std::move(failed), Qt::QueuedConnection);
+        return;
+    }
+    // Not owned by a window: a browser that xdg-open waits for outlives this program's windows.
+    auto* process = new QProcess();
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             failed();
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, failed](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         failed();
+                         process->deleteLater();
+                     });
+    process->start(opener, {url.toString(QUrl::FullyEncoded)});
 }
 
 } // namespace zantor::ui

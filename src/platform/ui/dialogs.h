@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -28,8 +29,9 @@ public:
                                                     const QString& suffix) = 0;
     // A message box (showMessageBox).
     virtual void message(QWidget* parent, const QString& text, const QString& detail) = 0;
-    // Opens an address in the user's browser; false when nothing could open it.
-    virtual bool openUrl(const QUrl& url) = 0;
+    // Opens an address in the user's browser. `failed` runs later, on this thread, when nothing
+    // opened it: no opener, or an opener that found no browser.
+    virtual void openUrl(const QUrl& url, std::function<void()> failed) = 0;
 };
 
 // The real dialogs.
@@ -41,7 +43,7 @@ public:
     std::optional<QString> chooseFileToSave(QWidget* parent, const QString& folder,
                                             const QString& filter, const QString& suffix) override;
     void message(QWidget* parent, const QString& text, const QString& detail) override;
-    bool openUrl(const QUrl& url) override;
+    void openUrl(const QUrl& url, std::function<void()> failed) override;
 };
 
 } // namespace zantor::ui

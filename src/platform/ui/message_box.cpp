@@ -7,8 +7,9 @@
 namespace zantor::ui {
 
 void showMessageBox(QWidget* parent, const QString& text, const QString& detail) {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, parent);
+    // A message with the reason of a failure is a warning; the others inform.
+    QMessageBox box(detail.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+                    QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
     if (!detail.isEmpty())
         box.setInformativeText(detail);
     box.exec();

@@ -8,7 +8,8 @@
 namespace zantor::ui {
 
 // The notification-area icon. Its menu is ours, opened at the cursor on a right click (a menu
-// handed to the tray host would be drawn by the panel, not in our look).
+// handed to the tray host would be drawn by the panel, not in our look). `doubleClicked` is a
+// double click, or a left click where the host knows no double click (StatusNotifier).
 class TrayIcon final : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ signals:
 
 private:
     QSystemTrayIcon tray_;
+    bool statusNotifier_;
 };
 
 } // namespace zantor::ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zantor::macro {
+
+// One key stroke as the X server reports it.
+struct KeyStroke {
+    bool down = false;
+    std::uint32_t keycode = 0; // the physical key; 0 when not known
+    std::uint32_t keysym = 0;
+    std::uint32_t time = 0; // server milliseconds
+    bool operator==(const KeyStroke&) const = default;
+};
+
+// Takes the auto-repeat out of a stream of key strokes. X repeats a held key as a release and a
+// press of that key with the same server time; the toolkit's repeat flag depends on the press
+// having arrived when the release is read, which a busy machine does not guarantee. So a
+// release is held back until the next stroke (or flush) shows it was no half of a repeat.
+class KeyRepeatFilter {
+public:
+    // The strokes that are real, in order, once `stroke` arrived.
+    std::vector<KeyStroke> take(const KeyStroke& stroke);
+    // The release held back, now that no press of a repeat followed it.
+    std::optional<KeyStroke> flush();
+    bool holding() const { return held_.has_value(); }
+
+private:
+    std::optional<KeyStroke> held_;
+};
+
+} // namespace zantor::macro

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "macro/x_keysyms.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace zantor::macro {
+
+// A key a recording captures but no virtual-key code names (Hangul, Hanja, keypad =, the extra
+// key of 105-key keyboards, media keys). Its code passes both conversion tables unchanged and
+// reads as an unknown key, so it is recorded and shown, and plays as nothing.
+inline constexpr std::uint8_t kUnknownVirtualKey = 0xFF;
+
+// X keycodes (the evdev code + 8, as the X server and XWayland number the keys) and the
+// virtual key of the key at that position on a US keyboard. A virtual key follows the key, not
+// the layout's symbol: the key right of Tab records as Q under every layout. The keypad's digit
+// and decimal keys are not here: what they send follows Num Lock, which their keysym tells.
+struct KeycodeKey {
+    std::uint8_t keycode;
+    std::uint8_t virtualKey;
+};
+
+// clang-format off
+inline constexpr std::array<KeycodeKey, 98> kKeycodeKeys{{
+    {9, 0x1B},                                                              // Escape
+    {10, 0x31}, {11, 0x32}, {12, 0x33}, {13, 0x34}, {14, 0x35}, {15, 0x36}, // 1…6
+    {16, 0x37}, {17, 0x38}, {18, 0x39}, {19, 0x30}, {20, 0xBD}, {21, 0xBB}, // 7 8 9 0 - =
+    {22, 0x08}, {23, 0x09},                                                 // BackSpace, Tab
+    {24, 'Q'},  {25, 'W'},  {26, 'E'},  {27, 'R'},  {28, 'T'},  {29, 'Y'},
+    {30, 'U'},  {31, 'I'},  {32, 'O'},  {33, 'P'},  {34, 0xDB}, {35, 0xDD}, // … [ ]
+    {36, 0x0D}, {37, 0xA2},                                                 // Return, Ctrl_L
+    {38, 'A'},  {39, 'S'},  {40, 'D'},  {41, 'F'},  {42, 'G'},  {43, 'H'},
+    {44, 'J'},  {45, 'K'},  {46, 'L'},  {47, 0xBA}, {48, 0xDE}, {49, 0xC0}, // … ; ' `
+    {50, 0xA0}, {51, 0xDC},                                                 // Shift_L, backslash
+    {52, 'Z'},  {53, 'X'},  {54, 'C'},  {55, 'V'},  {56, 'B'},  {57, 'N'},
+    {58, 'M'},  {59, 0xBC}, {60, 0xBE}, {61, 0xBF},                         // … , . /
+    {62, 0xA1}, {63, 0x6A}, {64, 0xA4}, {65, 0x20}, {66, 0x14},             // Shift_R KP_* Alt_L space Caps
+    {67, 0x70}, {68, 0x71}, {69, 0x72}, {70, 0x73}, {71, 0x74}, {72, 0x75}, // F1…F6
+    {73, 0x76}, {74, 0x77}, {75, 0x78}, {76, 0x79},                         // F7…F10
+    {77, 0x90}, {78, 0x91}, {82, 0x6D}, {86, 0x6B},                         // Num, Scroll, KP_- KP_+
+    {94, kUnknownVirtualKey},                                               // the 105th key
+    {95, 0x7A}, {96, 0x7B},                                                 // F11, F12
+    {104, 0x0D}, {105, 0xA3}, {106, 0x6F}, {107, 0x2C}, {108, 0xA5},        // KP_Enter Ctrl_R KP_/ Print Alt_R
+    {110, 0x24}, {111, 0x26}, {112, 0x21}, {113, 0x25}, {114, 0x27},        // Home Up Prior Left Right
+    {115, 0x23}, {116, 0x28}, {117, 0x22}, {118, 0x2D}, {119, 0x2E},        // End Down Next Insert Delete
+    {125, kUnknownVirtualKey}, {127, 0x13}, {129, 0x6C},                    // KP_= Pause KP_,
+    {130, kUnknownVirtualKey}, {131, kUnknownVirtualKey},                   // Hangul, Hanja
+    {133, 0x5B}, {134, 0x5C}, {135, 0x5D},                                  // Super_L, Super_R, Menu
+}};
+// clang-format on
+static_assert(std::ranges::none_of(kKeycodeKeys, [](KeycodeKey k) { return k.keycode == 0; }),
+              "every entry of the table is filled");
+
+// F13…F24: evdev 183…194.
+inline constexpr std::uint8_t kF13Keycode = 191, kF24Keycode = 202, kF13VirtualKey = 0x7C;
+
+// The virtual key of a key stroke: by its X keycode (0 when unknown, as in a synthetic event),
+// else by its keysym, else kUnknownVirtualKey. Never 0: every key is recorded.
+constexpr std::uint8_t xKeyToVirtualKey(std::uint32_t keycode, std::uint32_t keysym) {
+    for (const KeycodeKey& key : kKeycodeKeys)
+        if (key.keycode == keycode)
+            return key.virtualKey;
+    if (keycode >= kF13Keycode && keycode <= kF24Keycode)
+        return std::uint8_t(kF13VirtualKey + (keycode - kF13Keycode));
+    const std::uint8_t bySymbol = keysymToVirtualKey(keysym);
+    return bySymbol != 0 ? bySymbol : kUnknownVirtualKey;
+}
+
+} // namespace zantor::macro
