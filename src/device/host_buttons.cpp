@@ -173,6 +173,8 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
             hooks_.repaint();
         logIfFailed(saveDpiLevel(settings_, paths_.configFile(), settings_.currentConfig),
                     "DPI level");
+        if (hooks_.dpiLevelChanged)
+            hooks_.dpiLevelChanged();
     }
     const std::int32_t function = settings_.config.buttonFunction[i];
     const std::int32_t index = indexWithinKind(function);

@@ -31,6 +31,7 @@ class HostButtons {
 public:
     struct Hooks {
         std::function<void()> repaint;              // from the executor thread
+        std::function<void()> dpiLevelChanged;      // from the executor thread, after the save
         std::function<Status(LaunchTarget)> launch; // defaults to starting the real program
     };
 
