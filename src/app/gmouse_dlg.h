@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,7 @@ class PowerMonitor;
 
 namespace zantor::app {
 
+class AutoProfileDriver;
 class DeviceWatcher;
 class TrayController;
 
@@ -76,6 +78,10 @@ public:
     bool hostButtonsRunning() const { return hostButtons_ != nullptr; }
     // Null until start-up reaches the tray.
     TrayController* tray() const { return tray_.get(); }
+    // Null where the host-side buttons (and so the automatic profiles) run elsewhere.
+    AutoProfileDriver* autoProfiles() const { return autoProfiles_.get(); }
+    // The automatic profiles' dialog from the tray menu (gmouse_dlg_auto_profiles.cpp).
+    void openGameProfiles();
     MacroEditorPanel& macroPanel() { return macroPanel_; }
     // The open drop-down menu of a button slot, or null.
     skin::CMenuDlg* functionMenu() const { return menu_; }
@@ -100,6 +106,8 @@ protected:
 private:
     void startInTray();
     void startHostButtons();
+    // After the first push: the rules start to act here when the host-side buttons run here.
+    void startAutoProfiles();
     bool loadLayouts();
     // The two popup menus of the interface language, in the window's font where it fits.
     void loadMenus();
@@ -137,6 +145,9 @@ private:
     std::unique_ptr<ui::PowerMonitor> power_;
     std::optional<UserLock> hostButtonsLock_;
     std::unique_ptr<device::HostButtons> hostButtons_;
+    std::unique_ptr<AutoProfileDriver> autoProfiles_;
+    // Read by the executor thread: set once the driver exists.
+    std::atomic<AutoProfileDriver*> dpiListener_{nullptr};
     LightingPreview preview_;
     bool ended_ = false;
     int exitCode_ = 0;

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <charconv>
 
 namespace zantor::cli {
@@ -20,13 +19,6 @@ bool parseRuleConfig(const std::string& text, int& n) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     return error == std::errc() && end == text.data() + text.size() && n >= 1 &&
            n <= kAutoConfigCount;
-}
-
-// A name that survives a round trip through the file and can match a process or a window.
-bool validProgramName(const std::string& name) {
-    return !name.empty() && name.front() != ' ' && name.back() != ' ' &&
-           std::none_of(name.begin(), name.end(),
-                        [](unsigned char c) { return c < 0x20 || c == 0x7F; });
 }
 
 std::string defaultText(int defaultConfig) {
@@ -91,7 +83,7 @@ int autoCommand(const GlobalOptions& options, const Arguments& args, std::ostrea
     if (sub == "add" && args.size() == 3) {
         const std::string& program = args[1];
         int n = 0;
-        if (!validProgramName(program)) {
+        if (!isValidProgramName(program)) {
             err << "zantorctl auto add: '" << program
                 << "' is not a program name (empty, control characters or blanks at an end)\n";
             return kExitUsage;

@@ -104,6 +104,12 @@ Status saveAutoProfiles(profile::ProfileStore& profiles, const std::string& file
     return batch.commit();
 }
 
+bool isValidProgramName(std::string_view name) {
+    return !name.empty() && name.front() != ' ' && name.back() != ' ' &&
+           std::none_of(name.begin(), name.end(),
+                        [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
 bool programMatches(std::string_view ruleProgram, const ProgramNames& names) {
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
         return !name.empty() && equalsIgnoringCase(name, ruleProgram);

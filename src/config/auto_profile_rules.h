@@ -31,6 +31,10 @@ struct AutoProfiles {
     bool removeRule(std::string_view program);
 };
 
+// A name that survives the file and can name a process or a window: not empty, no control
+// characters, no blank at either end.
+bool isValidProgramName(std::string_view name);
+
 // Reads the file; a missing file gives no rules. Rules with an empty program or a number
 // outside 1…5, and a default outside 0…5, are left out with a message in `problems`.
 AutoProfiles loadAutoProfiles(profile::ProfileStore& profiles, const std::string& file,
