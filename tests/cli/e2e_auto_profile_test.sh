@@ -17,14 +17,8 @@ if [ -z "${ZANTOR_PRIVATE_BUS:-}" ]; then
     ZANTOR_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zantor-auto-XXXXXX")
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# Work folder, clean-up, wait_for, a fresh home with a private runtime folder, and Xvfb.
+source "$(dirname "$0")/../app/e2e_support.sh"
 fail() {
     echo "FAILED: $*" >&2
     echo "--- listen:" >&2
@@ -33,30 +27,9 @@ fail() {
     grep -E 'member=Notify|string "(DPI|Profile)' "$work/monitor.log" >&2 || true
     exit 1
 }
-wait_for() {
-    local tries=$(($1 * 10))
-    shift
-    for ((i = 0; i < tries; i++)); do
-        if "$@"; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
 lines_of() { grep -cx "$1" "$work/listen.log" || true; }
 has_lines() { [ "$(lines_of "$1")" -ge "$2" ]; }
 current() { sed -n 's/^CurConfig=//p' "$home/skins/config/config.ini"; }
-
-home=$work/home
-mkdir -p "$home" "$work/runtime"
-chmod 700 "$work/runtime"
-cp -r "$resources/skins" "$home/"
-cp "$resources"/*.dat "$home/"
-export XDG_RUNTIME_DIR=$work/runtime
-
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$work/display")
 
 dbus-monitor --session "interface='org.freedesktop.Notifications'" >"$work/monitor.log" 2>&1 &
 pids+=($!)
