@@ -88,4 +88,25 @@ before=$(grep -c 'member=Notify' "$work/monitor.log")
 "$zantorctl" --home "$home" --simulate inject @0:06F60300000000 >/dev/null
 sleep 0.3
 [ "$(grep -c 'member=Notify' "$work/monitor.log")" = "$before" ] || fail "notified while off"
+# The display goes away under a listener with rules: the listener neither ends nor spins on the
+# dead connection. A spinning loop takes what CPU it gets, on a busy machine still tens of ms a
+# second; an idle listener takes a few ms for a /proc scan.
+"$zantorctl" --home "$home" --simulate listen >"$work/listen2.log" 2>&1 &
+listener=$!
+pids+=($listener)
+wait_for 20 grep -q 'Ctrl+C ends' "$work/listen2.log" || fail "listen did not start again"
+sleep 0.5
+kill "${pids[0]}" # Xvfb, started first by the shared set-up
+cpu_ns() {
+    cat /proc/"$listener"/task/*/schedstat | awk '{ n += $1 } END { printf "%d", n }'
+}
+sleep 0.5
+before=$(cpu_ns)
+sleep 1
+after=$(cpu_ns)
+kill -0 "$listener" 2>/dev/null || fail "listen ended with the display"
+[ $((after - before)) -lt 30000000 ] ||
+    fail "listen spins after the display went: $(((after - before) / 1000000)) ms of CPU in 1 s"
+kill -INT "$listener"
+wait "$listener" || fail "listen did not end cleanly after the display went"
 echo "PASSED: $dpi"

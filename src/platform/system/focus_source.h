@@ -17,6 +17,7 @@ struct FocusedWindow {
 class FocusSource {
 public:
     virtual ~FocusSource() = default;
+    // -1 once the source is gone (the display closed): nothing more will come.
     virtual int fd() const = 0;
     // Reads what arrived without blocking; true when the focused window may have changed.
     virtual bool takeChange() = 0;

@@ -47,9 +47,11 @@ public:
 
     ~X11FocusFollower() override { xcb_disconnect(c_); }
 
-    int fd() const override { return xcb_get_file_descriptor(c_); }
+    int fd() const override { return lost_ ? -1 : xcb_get_file_descriptor(c_); }
 
     bool takeChange() override {
+        if (lost_)
+            return false;
         bool changed = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
             if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
@@ -59,10 +61,18 @@ public:
             }
             std::free(event);
         }
+        // A display that went away leaves the fd readable for good: stop watching it.
+        if (xcb_connection_has_error(c_)) {
+            logDebug("focus follower: the X display is gone");
+            lost_ = true;
+            return true;
+        }
         return changed;
     }
 
     std::optional<FocusedWindow> focused() override {
+        if (lost_)
+            return std::nullopt;
         const auto window = windowProperty(root_, activeWindow_);
         if (!window || *window == XCB_WINDOW_NONE)
             return std::nullopt;
@@ -116,6 +126,7 @@ private:
     xcb_connection_t* c_;
     xcb_window_t root_;
     xcb_atom_t activeWindow_, wmPid_;
+    bool lost_ = false;
 };
 
 } // namespace
