@@ -29,6 +29,7 @@ public:
         EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ), 0);
     }
     ~NamedProcess() { end(); }
+    pid_t pid() const { return pid_; }
     void end() {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
@@ -148,6 +149,17 @@ TEST_F(AutoProfileServiceTest, TheFocusedWindowBeatsARunningProgram) {
     focus->changed();
     service.process(now);
     EXPECT_EQ(switches.back(), (Switch{2, game}));
+
+    // A window that names no rule, but whose process (_NET_WM_PID) does.
+    const std::string tool = "zt" + std::to_string(::getpid());
+    NamedProcess other(dir, tool);
+    saveRules({{game, 2}, {tool, 5}});
+    ASSERT_TRUE(readable(service));
+    service.process(now);
+    window = FocusedWindow{"main", "Main", other.pid()};
+    focus->changed();
+    service.process(now);
+    EXPECT_EQ(switches.back(), (Switch{5, tool}));
 }
 
 TEST_F(AutoProfileServiceTest, WithoutRulesNothingScansUntilTheFileGainsOne) {
