@@ -38,11 +38,12 @@ timeout 10 "$zantor" --simulate --home "$home" >/dev/null 2>&1 || second=$?
 [ "$second" -eq 0 ] || fail "a second start ended with status $second"
 wait_for 5 visible_main || fail "a second start did not bring the window back"
 
-# Quit from the tray menu: its second row, "Exit Driver" (88 x 40 pixels in English).
+# Quit from the tray menu: its second row, "Exit Driver" (112 x 60 pixels in English: three rows,
+# the widest "Game profiles…").
 wait_for 10 tray_icon >/dev/null || fail "no tray icon docked in the tray"
 xdotool mousemove --window "$(tray_icon)" 8 8 click 3
-wait_for 5 window_of_size 88x40 >/dev/null || fail "the tray menu did not open"
-xdotool mousemove --window "$(window_of_size 88x40)" 30 30 click 1
+wait_for 5 window_of_size 112x60 >/dev/null || fail "the tray menu did not open"
+xdotool mousemove --window "$(window_of_size 112x60)" 30 30 click 1
 
 wait_for 10 bash -c "! kill -0 $zantor_pid 2>/dev/null" || fail "zantor did not end"
 status=0

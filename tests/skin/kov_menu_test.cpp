@@ -36,13 +36,14 @@ TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
     CKovMenu context, tray;
     LoadPopupMenus(context, tray, 1);
     EXPECT_EQ(context.entryCount(), 23);
-    EXPECT_EQ(tray.entryCount(), 3);
+    EXPECT_EQ(tray.entryCount(), 4);
     ASSERT_NE(tray.popup(), nullptr);
     const auto actions = tray.popup()->actions();
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0]->text(), "Show Window");
     EXPECT_EQ(actions[0]->data().toInt(), kShowWindowEnglish);
     EXPECT_EQ(actions[1]->data().toInt(), kExitDriverEnglish);
+    EXPECT_EQ(actions[2]->data().toInt(), kGameProfilesEnglish);
 
     const auto top = context.popup()->actions();
     ASSERT_EQ(top.size(), 4);
@@ -64,8 +65,8 @@ TEST(KovMenu, TheShownMenuIsSizedByItsLongestText) {
     LoadPopupMenus(context, tray, 1);
     tray.popup()->ensurePolished();
     const QSize size = tray.popup()->sizeHint();
-    EXPECT_EQ(size.height(), 40);
-    EXPECT_GE(size.width(), 88);
+    EXPECT_EQ(size.height(), 60);
+    EXPECT_GE(size.width(), 112); // "Game profiles…": 14 characters
 }
 
 } // namespace
