@@ -5,6 +5,8 @@
 namespace zantor::device {
 namespace {
 
+constexpr int kFocusRounds = 4;
+
 ProgramNames namesOf(const RunningProcess& process) {
     return {process.name, process.executable};
 }
@@ -68,7 +70,13 @@ void AutoProfileService::process(Clock::time_point now) {
         reload();
     bool changed = false;
     if (focus_ && focus_->takeChange()) {
-        readFocus();
+        // Reading the focused window waits for replies; a change that arrives meanwhile is
+        // queued without waking the fd again, so take it now (a few rounds at most).
+        for (int round = 0; round < kFocusRounds; ++round) {
+            readFocus();
+            if (!focus_->takeChange())
+                break;
+        }
         changed = true;
     }
     if (nextScan_ && *nextScan_ <= now) {
