@@ -2,6 +2,7 @@
 
 #include "app/app_icon.h"
 #include "app/app_options.h"
+#include "app/auto_profile_driver.h"
 #include "app/device_watcher.h"
 #include "app/hit_test.h"
 #include "app/menu_font.h"
@@ -83,9 +84,10 @@ bool CKOV_GMouseDlg::initialise() {
     tray_ = std::make_unique<TrayController>(
         ctx_, TrayController::Hooks{.showWindow = [this] { ShowFromTray(); },
                                     .showPlugInMessage = [this] { ShowPlugInMessage(); },
-                                    .exitProgram =
-                                        [this](int code) {
-                                            ExitProgram(code);
+                                    .exitProgram = [this](int code) { ExitProgram(code); },
+                                    .openGameProfiles =
+                                        [this] {
+                                            openGameProfiles();
                                         }});
     device::DeviceContext& device = *ctx_.device;
     watcher_ = std::make_unique<DeviceWatcher>(*device.backend, device.link);
@@ -112,6 +114,7 @@ bool CKOV_GMouseDlg::initialise() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     logIfFailed(pushSettings(), "push at start-up");
+    startAutoProfiles();
     tray_->AddTrayIcon();
     if (options_.startHidden)
         startInTray();
@@ -136,6 +139,10 @@ void CKOV_GMouseDlg::startHostButtons() {
     hooks.repaint = [this] {
         QMetaObject::invokeMethod(
             this, [this] { update(); }, Qt::QueuedConnection);
+    };
+    hooks.dpiLevelChanged = [this] {
+        if (AutoProfileDriver* driver = dpiListener_.load())
+            driver->dpiLevelChanged();
     };
     hostButtons_ = std::make_unique<device::HostButtons>(ctx_.settings, ctx_.paths, *ctx_.device,
                                                          std::move(hooks));
@@ -305,6 +312,8 @@ void CKOV_GMouseDlg::setHovers(const Hovers& hovers) {
 void CKOV_GMouseDlg::paintEvent(QPaintEvent*) {
     if (isMinimized())
         return;
+    if (tray_)
+        tray_->refreshToolTip(); // a repaint follows every change of profile or DPI level
     QPainter painter(this);
     const Settings& s = ctx_.settings;
     const PaintInput input{state_, s.config, ctx_.layout, s.macros, s.currentConfig, s.language};

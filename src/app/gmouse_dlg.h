@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,7 @@ class PowerMonitor;
 
 namespace zantor::app {
 
+class AutoProfileDriver;
 class DeviceWatcher;
 class TrayController;
 
@@ -82,6 +84,10 @@ public:
     bool hostButtonsRunning() const { return hostButtons_ != nullptr; }
     // Null until start-up reaches the tray.
     TrayController* tray() const { return tray_.get(); }
+    // Null where the host-side buttons (and so the automatic profiles) run elsewhere.
+    AutoProfileDriver* autoProfiles() const { return autoProfiles_.get(); }
+    // The automatic profiles' dialog from the tray menu (gmouse_dlg_auto_profiles.cpp).
+    void openGameProfiles();
     MacroEditorPanel& macroPanel() { return macroPanel_; }
     // The open drop-down menu of a button slot, or null.
     skin::CMenuDlg* functionMenu() const { return menu_; }
@@ -106,6 +112,8 @@ protected:
 private:
     void startInTray();
     void startHostButtons();
+    // After the first push: the rules start to act here when the host-side buttons run here.
+    void startAutoProfiles();
     bool loadLayouts();
     // The two popup menus of the interface language, in the window's small font.
     void loadMenus();
@@ -150,6 +158,9 @@ private:
     std::unique_ptr<ConfigFileWatch> fileWatch_;
     std::optional<UserLock> hostButtonsLock_;
     std::unique_ptr<device::HostButtons> hostButtons_;
+    std::unique_ptr<AutoProfileDriver> autoProfiles_;
+    // Read by the executor thread: set once the driver exists.
+    std::atomic<AutoProfileDriver*> dpiListener_{nullptr};
     LightingPreview preview_;
     bool ended_ = false;
     int exitCode_ = 0;

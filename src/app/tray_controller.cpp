@@ -5,6 +5,7 @@
 #include "app/app_options.h"
 #include "app/ui_texts.h"
 #include "config/config_file.h"
+#include "device/change_notices.h"
 #include "skin/popup_menu_resources.h"
 
 #include <QAction>
@@ -24,6 +25,15 @@ TrayController::TrayController(AppContext& context, Hooks hooks)
 
 void TrayController::AddTrayIcon() {
     icon_.add();
+}
+
+void TrayController::refreshToolTip() {
+    const Settings& s = ctx_.settings;
+    const QString tip =
+        qs(kWindowTitle) + "\n" +
+        QString::fromStdString(device::profileNotice(s.currentConfig, {}, s.language).summary) +
+        "\n" + QString::fromStdString(device::dpiNotice(s.config).summary);
+    icon_.setToolTip(tip);
 }
 
 void TrayController::RemoveTrayIcon() {
@@ -54,6 +64,11 @@ void TrayController::onTrayCommand(int id) {
             !saved)
             std::fprintf(stderr, "zantor: %s\n", saved.error().message.c_str());
         hooks_.exitProgram(kExitOk);
+        break;
+    case skin::kGameProfilesEnglish:
+    case skin::kGameProfilesKorean:
+        if (hooks_.openGameProfiles)
+            hooks_.openGameProfiles();
         break;
     default:
         break;

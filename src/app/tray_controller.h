@@ -13,7 +13,8 @@ struct AppContext;
 
 // The tray icon and its menu: a double click shows the window; the menu's Show Window shows it
 // when the mouse is there and asks for it otherwise; Exit Driver saves the configuration being
-// edited and ends the program.
+// edited and ends the program; Game profiles… opens the automatic profiles' dialog. The tip
+// shows the current profile and DPI level.
 class TrayController final : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
         std::function<void()> showWindow;
         std::function<void()> showPlugInMessage;
         std::function<void(int exitCode)> exitProgram;
+        std::function<void()> openGameProfiles;
     };
 
     TrayController(AppContext& context, Hooks hooks);
@@ -29,10 +31,13 @@ public:
     void AddTrayIcon();
     void RemoveTrayIcon();
     bool added() const { return icon_.added(); }
+    // The tip for the current profile and DPI level; changes nothing when it is the same.
+    void refreshToolTip();
+    QString toolTip() const { return icon_.toolTip(); }
 
     // Opens the tray menu at `globalPosition` and carries out what is chosen.
     void onTrayMenu(QPoint globalPosition);
-    // A command of the tray menu (Show Window, Exit Driver, in either language).
+    // A command of the tray menu (Show Window, Exit Driver, Game profiles…, in either language).
     void onTrayCommand(int id);
 
 private:

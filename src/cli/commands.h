@@ -30,6 +30,10 @@ int pressCommand(const GlobalOptions& options, const Arguments& args, std::ostre
                  std::ostream& err);
 int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
                   std::ostream& err);
+int autoCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
+                std::ostream& err);
+int notificationsCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
+                         std::ostream& err);
 
 // The whole tool: global options, then a command.
 int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err);

@@ -1,4 +1,5 @@
 // zantorctl listen, press and inject: host-side buttons without the window.
+#include "cli/auto_profile_run.h"
 #include "cli/commands.h"
 #include "cli/device_commands.h"
 #include "cli/device_session.h"
@@ -73,6 +74,7 @@ bool parseSpec(const std::string& spec, TimedReport& report) {
 // the host-side buttons running.
 struct SimulatedRun {
     std::unique_ptr<DeviceSession> session;
+    std::unique_ptr<device::ChangeNotices> notices;
     std::unique_ptr<device::HostButtons> buttons;
 
     static std::optional<SimulatedRun> start(const GlobalOptions& options, std::ostream& out,
@@ -93,9 +95,16 @@ struct SimulatedRun {
             err << "zantorctl: " << pushed.saved.error().message << '\n';
         if (pushed.failedSends > 0)
             return std::nullopt;
+        run.notices = std::make_unique<device::ChangeNotices>(makeSessionNotifier("zantor"));
+        run.notices->setEnabled(
+            loadAutoProfiles(run.session->store->profiles, run.session->paths().autoProfileFile())
+                .notifications);
+        device::HostButtons::Hooks hooks;
+        hooks.dpiLevelChanged = [notices = run.notices.get(), session = run.session.get()] {
+            notices->dpiLevelChanged(session->settings().config);
+        };
         run.buttons = std::make_unique<device::HostButtons>(
-            run.session->settings(), run.session->paths(), *run.session->device,
-            device::HostButtons::Hooks{});
+            run.session->settings(), run.session->paths(), *run.session->device, std::move(hooks));
         run.buttons->start();
         return run;
     }
@@ -212,12 +221,23 @@ int listenCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     }
     out.flush();
 
-    device::HostButtons buttons(session->settings(), session->paths(), *session->device, {});
+    AutoProfileRun autoProfiles(*session, out);
+    device::HostButtons::Hooks hooks;
+    hooks.dpiLevelChanged = autoProfiles.dpiLevelHook();
+    device::HostButtons buttons(session->settings(), session->paths(), *session->device,
+                                std::move(hooks));
     buttons.start();
     for (;;) {
-        pollfd fds[2] = {{termination.fd(), POLLIN, 0},
-                         {session->device->backend->notificationFd(), POLLIN, 0}};
-        if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
+        // No rules: no timeout, so the loop sleeps until an fd wakes it.
+        using Clock = device::AutoProfileService::Clock;
+        const auto wait = autoProfiles.service.timeout(Clock::now());
+        const int timeoutMs =
+            wait ? int(std::chrono::ceil<std::chrono::milliseconds>(*wait).count()) : -1;
+        std::vector<pollfd> fds{{termination.fd(), POLLIN, 0},
+                                {session->device->backend->notificationFd(), POLLIN, 0}};
+        for (const int fd : autoProfiles.service.fds())
+            fds.push_back({fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
             break;
         if ((fds[0].revents & POLLIN) && termination.takeRequest())
             break;
@@ -230,6 +250,7 @@ int listenCommand(const GlobalOptions& options, const Arguments& args, std::ostr
             }
             out.flush();
         }
+        autoProfiles.service.process(Clock::now());
     }
     buttons.stop();
     out << "stopped\n";

@@ -38,7 +38,16 @@ Commands:
       mouse present, send the current one to it.
   listen
       Carry out the mouse's host-side buttons (media keys, macros, program
-      starts, DPI changes) until Ctrl+C. One process at a time may do this.
+      starts, DPI changes) and the automatic profiles until Ctrl+C. One
+      process at a time may do this.
+  auto add PROGRAM N | auto remove PROGRAM | auto list [--json]
+  auto default N|previous
+      Automatic profiles: while PROGRAM (a process name or X11 window class,
+      any case) runs or has the focus, configuration N (1 to 5) is current;
+      the focused program wins, then the first listed. When none matches,
+      configuration N of auto default comes back, or the one before.
+  notifications on|off
+      Desktop notifications of DPI level and profile changes (on at first).
   devices [--all]
       The mouse's HID interfaces (--all: every HID interface), their report
       lengths and whether they can be opened.
@@ -60,12 +69,19 @@ struct Command {
 };
 
 constexpr std::array kCommands{
-    Command{"show", showCommand},     Command{"macros", macrosCommand},
-    Command{"apply", applyCommand},   Command{"export", exportCommand},
-    Command{"import", importCommand}, Command{"reset", resetCommand},
-    Command{"listen", listenCommand}, Command{"devices", devicesCommand},
-    Command{"decode", decodeCommand}, Command{"press", pressCommand},
+    Command{"show", showCommand},
+    Command{"macros", macrosCommand},
+    Command{"apply", applyCommand},
+    Command{"export", exportCommand},
+    Command{"import", importCommand},
+    Command{"reset", resetCommand},
+    Command{"listen", listenCommand},
+    Command{"devices", devicesCommand},
+    Command{"decode", decodeCommand},
+    Command{"press", pressCommand},
     Command{"inject", injectCommand},
+    Command{"auto", autoCommand},
+    Command{"notifications", notificationsCommand},
 };
 
 } // namespace

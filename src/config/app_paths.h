@@ -13,6 +13,8 @@ struct AppPaths {
     std::string dataRoot() const { return dataDir.empty() ? exeDir : dataDir; }
     std::string skinsDir() const { return dataRoot() + "/skins"; }
     std::string configFile() const { return exeDir + "/skins/config/config.ini"; }
+    // The automatic profiles and the notification switch.
+    std::string autoProfileFile() const { return exeDir + "/autoprofile.ini"; }
     std::string maskFile() const { return skinsDir() + "/main_mask.jpg"; }
     // The user macro library of the interface language: 0 is the Korean set, anything else English.
     std::string macroFile(int language) const {

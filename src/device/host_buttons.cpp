@@ -187,6 +187,8 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
             settings_.messages.showMessage("The DPI level could not be saved.",
                                            saved.error().message);
         dpiSaveFailing_ = !saved;
+        if (hooks_.dpiLevelChanged)
+            hooks_.dpiLevelChanged();
     }
     const std::int32_t function = settings_.config.buttonFunction[i];
     const std::int32_t index = indexWithinKind(function);

@@ -34,6 +34,7 @@ public:
     struct Hooks {
         std::function<void()> repaint;              // from the executor thread
         std::function<Status(LaunchTarget)> launch; // defaults to starting the real program
+        std::function<void()> dpiLevelChanged;      // from the executor thread, after the save
     };
 
     HostButtons(Settings& settings, const AppPaths& paths, DeviceContext& device, Hooks hooks);

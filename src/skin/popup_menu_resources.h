@@ -17,6 +17,7 @@ inline constexpr int kSubmenu = -1;
 
 inline constexpr int kShowWindowEnglish = 32801, kShowWindowKorean = 32837;
 inline constexpr int kExitDriverEnglish = 32800, kExitDriverKorean = 32838;
+inline constexpr int kGameProfilesEnglish = 32839, kGameProfilesKorean = 32840;
 
 inline constexpr std::array<MenuItemResource, 23> kContextMenuEnglish{{
     {0, "MENU_CN", kSubmenu},
@@ -70,16 +71,18 @@ inline constexpr std::array<MenuItemResource, 23> kContextMenuKorean{{
     {1, "삭제  ", 32836},
 }};
 
-inline constexpr std::array<MenuItemResource, 3> kTrayMenuEnglish{{
+inline constexpr std::array<MenuItemResource, 4> kTrayMenuEnglish{{
     {0, "Menu_Tray", kSubmenu},
     {1, "Show Window", kShowWindowEnglish},
     {1, "Exit Driver", kExitDriverEnglish},
+    {1, "Game profiles…", kGameProfilesEnglish},
 }};
 
-inline constexpr std::array<MenuItemResource, 3> kTrayMenuKorean{{
+inline constexpr std::array<MenuItemResource, 4> kTrayMenuKorean{{
     {0, "Menu_Tray_KR", kSubmenu},
     {1, "창 표시   ", kShowWindowKorean},
     {1, "드라이버 종료   ", kExitDriverKorean},
+    {1, "게임 프로필…   ", kGameProfilesKorean},
 }};
 
 } // namespace zantor::skin

@@ -38,12 +38,12 @@ timeout 10 "$zantor" --simulate --home "$home" >/dev/null 2>&1 || second=$?
 [ "$second" -eq 0 ] || fail "a second start ended with status $second"
 wait_for 5 visible_main || fail "a second start did not bring the window back"
 
-# Quit from the tray menu: its second row, "Exit Driver" (two 20-pixel rows in English, as
-# wide as its longest text).
+# Quit from the tray menu: its second row, "Exit Driver" (three 20-pixel rows in English, as
+# wide as its longest text, "Game profiles…").
 tray_menu() {
     local id
     for id in $(windows); do
-        xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq 'Geometry: (8[89]|9[0-9]|1[0-4][0-9])x40$' &&
+        xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq 'Geometry: (1[1-6][0-9])x60$' &&
             echo "$id" && return 0
     done
     return 1

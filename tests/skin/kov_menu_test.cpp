@@ -36,13 +36,14 @@ TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
     CKovMenu context, tray;
     LoadPopupMenus(context, tray, 1);
     EXPECT_EQ(context.entryCount(), 23);
-    EXPECT_EQ(tray.entryCount(), 3);
+    EXPECT_EQ(tray.entryCount(), 4);
     ASSERT_NE(tray.popup(), nullptr);
     const auto actions = tray.popup()->actions();
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0]->text(), "Show Window");
     EXPECT_EQ(actions[0]->data().toInt(), kShowWindowEnglish);
     EXPECT_EQ(actions[1]->data().toInt(), kExitDriverEnglish);
+    EXPECT_EQ(actions[2]->data().toInt(), kGameProfilesEnglish);
 
     const auto top = context.popup()->actions();
     ASSERT_EQ(top.size(), 4);
@@ -67,15 +68,15 @@ TEST(KovMenu, TheShownMenuIsSizedByItsLongestText) {
     tray.popup()->setFont(small);
     tray.popup()->ensurePolished();
     const QSize size = tray.popup()->sizeHint();
-    EXPECT_EQ(size.height(), 40) << "a small font keeps the 20-pixel rows";
-    EXPECT_GE(size.width(), QFontMetrics(small).horizontalAdvance("Show Window") + 10);
-    EXPECT_GE(size.width(), 88);
+    EXPECT_EQ(size.height(), 60) << "a small font keeps the 20-pixel rows";
+    EXPECT_GE(size.width(), QFontMetrics(small).horizontalAdvance("Game profiles…") + 10);
+    EXPECT_GE(size.width(), 112); // 8 pixels a character at least
     QFont large = small;
     large.setPixelSize(24);
     tray.popup()->setFont(large);
     const QSize grown = tray.popup()->sizeHint();
-    EXPECT_GT(grown.height(), 40) << "rows grow to a large font";
-    EXPECT_GE(grown.width(), QFontMetrics(large).horizontalAdvance("Show Window") + 10);
+    EXPECT_GT(grown.height(), 60) << "rows grow to a large font";
+    EXPECT_GE(grown.width(), QFontMetrics(large).horizontalAdvance("Game profiles…") + 10);
 }
 
 } // namespace

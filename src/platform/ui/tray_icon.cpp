@@ -39,6 +39,11 @@ void TrayIcon::add() {
         tray_.show();
 }
 
+void TrayIcon::setToolTip(const QString& tip) {
+    if (tray_.toolTip() != tip)
+        tray_.setToolTip(tip);
+}
+
 void TrayIcon::remove() {
     tray_.hide();
 }

@@ -19,6 +19,8 @@ public:
     void add();
     void remove();
     bool added() const { return tray_.isVisible(); }
+    void setToolTip(const QString& tip);
+    QString toolTip() const { return tray_.toolTip(); }
 
 signals:
     void doubleClicked();

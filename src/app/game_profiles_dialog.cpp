@@ -1,0 +1,159 @@
+#include "app/game_profiles_dialog.h"
+
+#include "app/app_context.h"
+#include "app/ui_texts.h"
+#include "platform/log.h"
+#include "platform/system/process_scanner.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace zantor::app {
+namespace {
+
+constexpr UiText kTitle{"Game profiles", "게임 프로필"};
+constexpr UiText kRulesCaption{"While the program runs or has the focus:",
+                               "프로그램이 실행 중이거나 포커스가 있는 동안:"};
+constexpr UiText kProgramCaption{"Program", "프로그램"};
+constexpr UiText kConfigCaption{"Profile", "프로필"};
+constexpr UiText kAdd{"Add", "추가"};
+constexpr UiText kRemove{"Remove", "삭제"};
+constexpr UiText kDefaultCaption{"When none runs:", "해당 없을 때:"};
+constexpr UiText kPrevious{"the profile before", "이전 프로필"};
+constexpr UiText kNotifications{"Notify DPI and profile changes", "DPI 및 프로필 변경 알림"};
+constexpr UiText kRulesNotSaved{"The game profiles could not be saved.",
+                                "게임 프로필을 저장하지 못했습니다."};
+constexpr UiText kRuleText{"%1 → profile %2", "%1 → 프로필 %2"};
+
+// The skin's colours: the teal rows and blue-to-cyan highlight of its menus on a dark ground.
+constexpr const char* kStyle = R"(
+QDialog { background: #14181e; }
+QLabel, QCheckBox { color: #ffffff; }
+QListWidget, QComboBox, QSpinBox {
+    background: #30343a; color: #ffffff; border: 1px solid #007899; selection-color: #ffffff;
+    selection-background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0000ff, stop:1 #00ffff);
+}
+QPushButton { background: #007899; color: #ffffff; border: none; padding: 4px 14px; }
+QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0000ff, stop:1 #00ffff); }
+QPushButton:disabled { background: #30343a; color: #808080; }
+)";
+
+} // namespace
+
+GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent), ctx_(context), rules_(new QListWidget(this)), program_(new QComboBox(this)),
+      config_(new QSpinBox(this)), add_(new QPushButton(this)), remove_(new QPushButton(this)),
+      default_(new QComboBox(this)), notifications_(new QCheckBox(this)) {
+    const int language = ctx_.settings.language;
+    setWindowTitle(qs(kWindowTitle) + " - " + qs(kTitle.of(language)));
+    setStyleSheet(kStyle);
+    setFont(ctx_.fonts.small.of(language));
+
+    program_->setEditable(true);
+    program_->addItems(runningPrograms());
+    program_->setCurrentText({});
+    config_->setRange(1, kAutoConfigCount);
+    add_->setText(qs(kAdd.of(language)));
+    remove_->setText(qs(kRemove.of(language)));
+    default_->addItem(qs(kPrevious.of(language)));
+    for (int n = 1; n <= kAutoConfigCount; ++n)
+        default_->addItem(QString::number(n));
+    notifications_->setText(qs(kNotifications.of(language)));
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(qs(kRulesCaption.of(language)), this), 0, 0, 1, 4);
+    layout->addWidget(rules_, 1, 0, 1, 3);
+    layout->addWidget(remove_, 1, 3, Qt::AlignTop);
+    layout->addWidget(new QLabel(qs(kProgramCaption.of(language)), this), 2, 0);
+    layout->addWidget(program_, 2, 1);
+    layout->addWidget(new QLabel(qs(kConfigCaption.of(language)), this), 2, 2);
+    layout->addWidget(config_, 2, 3);
+    layout->addWidget(add_, 3, 3);
+    layout->addWidget(new QLabel(qs(kDefaultCaption.of(language)), this), 4, 0);
+    layout->addWidget(default_, 4, 1);
+    layout->addWidget(notifications_, 5, 0, 1, 4);
+
+    std::vector<std::string> problems;
+    autoProfiles_ = loadAutoProfiles(ctx_.profiles, ctx_.paths.autoProfileFile(), &problems);
+    for (const std::string& problem : problems)
+        logDebug("game profiles: %s", problem.c_str());
+    default_->setCurrentIndex(autoProfiles_.defaultConfig);
+    notifications_->setChecked(autoProfiles_.notifications);
+    showRules();
+
+    connect(add_, &QPushButton::clicked, this, &GameProfilesDialog::addRule);
+    connect(remove_, &QPushButton::clicked, this, &GameProfilesDialog::removeRule);
+    connect(program_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        add_->setEnabled(isValidProgramName(text.trimmed().toStdString()));
+    });
+    connect(rules_, &QListWidget::currentRowChanged, this,
+            [this](int row) { remove_->setEnabled(row >= 0); });
+    connect(default_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        autoProfiles_.defaultConfig = index;
+        save();
+    });
+    connect(notifications_, &QCheckBox::toggled, this, [this](bool on) {
+        autoProfiles_.notifications = on;
+        save();
+    });
+    add_->setEnabled(false);
+    remove_->setEnabled(false);
+}
+
+QStringList GameProfilesDialog::runningPrograms() {
+    QStringList names;
+    for (const RunningProcess& process : scanProcesses())
+        names.append(QString::fromStdString(process.name));
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    names.removeAll(QString());
+    return names;
+}
+
+void GameProfilesDialog::addRule() {
+    const std::string program = program_->currentText().trimmed().toStdString();
+    if (!isValidProgramName(program))
+        return;
+    autoProfiles_.addRule(program, config_->value());
+    save();
+    program_->setCurrentText({});
+}
+
+void GameProfilesDialog::removeRule() {
+    const int row = rules_->currentRow();
+    if (row < 0 || row >= int(autoProfiles_.rules.size()))
+        return;
+    autoProfiles_.removeRule(autoProfiles_.rules[std::size_t(row)].program);
+    save();
+}
+
+void GameProfilesDialog::showRules() {
+    const int language = ctx_.settings.language;
+    rules_->clear();
+    for (const AutoProfileRule& rule : autoProfiles_.rules)
+        rules_->addItem(
+            qs(kRuleText.of(language)).arg(QString::fromStdString(rule.program)).arg(rule.config));
+}
+
+void GameProfilesDialog::save() {
+    if (const Status saved =
+            saveAutoProfiles(ctx_.profiles, ctx_.paths.autoProfileFile(), autoProfiles_);
+        !saved) {
+        ctx_.dialogs->message(this, qs(kRulesNotSaved.of(ctx_.settings.language)),
+                              QString::fromStdString(saved.error().message));
+        autoProfiles_ = loadAutoProfiles(ctx_.profiles, ctx_.paths.autoProfileFile());
+        const QSignalBlocker blockDefault(default_), blockNotifications(notifications_);
+        default_->setCurrentIndex(autoProfiles_.defaultConfig);
+        notifications_->setChecked(autoProfiles_.notifications);
+    }
+    showRules();
+}
+
+} // namespace zantor::app

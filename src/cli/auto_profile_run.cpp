@@ -1,0 +1,38 @@
+#include "cli/auto_profile_run.h"
+
+#include "config/config_file.h"
+#include "platform/system/x11_focus_follower.h"
+
+namespace zantor::cli {
+
+AutoProfileRun::AutoProfileRun(DeviceSession& session, std::ostream& out)
+    : session(session), notices(makeSessionNotifier("zantor")),
+      service(session.store->profiles, session.paths().autoProfileFile(),
+              {.currentConfig = [&session] { return session.settings().currentConfig.load(); },
+               .switchTo =
+                   [this, &session, &out](const AutoProfileSwitch::Switch& to) {
+                       Settings& s = session.settings();
+                       s.currentConfig = to.config;
+                       loadConfig(s, session.paths().configFile(), to.config, false);
+                       session.push();
+                       out << "configuration " << to.config;
+                       if (!to.program.empty())
+                           out << " for " << to.program;
+                       out << '\n';
+                       out.flush();
+                       notices.profileSwitched(to.config, to.program, s.language);
+                   },
+               .openFocus = openX11FocusFollower,
+               .scan = {},
+               .reloaded =
+                   [this](const AutoProfiles& a) {
+                       notices.setEnabled(a.notifications);
+                   }}) {}
+
+std::function<void()> AutoProfileRun::dpiLevelHook() {
+    return [this] {
+        notices.dpiLevelChanged(session.settings().config);
+    };
+}
+
+} // namespace zantor::cli

@@ -1,0 +1,132 @@
+#include "config/auto_profile_rules.h"
+
+#include "platform/profile/decimal.h"
+
+#include <algorithm>
+
+namespace zantor {
+namespace {
+
+constexpr const char* kRulesSection = "Rules";
+constexpr const char* kOptionsSection = "Options";
+constexpr const char* kCountKey = "Count";
+constexpr const char* kDefaultKey = "Default";
+constexpr const char* kNotificationsKey = "Notifications";
+constexpr const char* kPreviousValue = "previous";
+constexpr std::size_t kValueBuffer = 256;
+// More rules than anyone keeps; a damaged count does not make the reader loop for long.
+constexpr int kMaxRules = 1000;
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string numbered(const char* key, std::size_t i) {
+    return key + std::to_string(i + 1);
+}
+
+} // namespace
+
+void AutoProfiles::addRule(std::string_view program, int config) {
+    for (AutoProfileRule& rule : rules)
+        if (equalsIgnoringCase(rule.program, program)) {
+            rule.config = config;
+            return;
+        }
+    rules.push_back(AutoProfileRule{std::string(program), config});
+}
+
+bool AutoProfiles::removeRule(std::string_view program) {
+    return std::erase_if(rules, [&](const AutoProfileRule& rule) {
+               return equalsIgnoringCase(rule.program, program);
+           }) > 0;
+}
+
+AutoProfiles loadAutoProfiles(profile::ProfileStore& profiles, const std::string& file,
+                              std::vector<std::string>* problems) {
+    AutoProfiles result;
+    const auto snapshot = profiles.snapshot(file);
+    if (!snapshot.exists())
+        return result;
+    auto problem = [&](std::string text) {
+        if (problems)
+            problems->push_back(file + ": " + std::move(text));
+    };
+    const int count = profile::parseDecimal(snapshot.read(kRulesSection, kCountKey, kValueBuffer));
+    if (count < 0 || count > kMaxRules)
+        problem("rule count " + std::to_string(count) + " is not 0 to " +
+                std::to_string(kMaxRules) + "; no rules read");
+    for (int i = 0; count <= kMaxRules && i < count; ++i) {
+        const std::string key = numbered("Program", std::size_t(i));
+        std::string program = snapshot.read(kRulesSection, key, kValueBuffer);
+        const int config = profile::parseDecimal(
+            snapshot.read(kRulesSection, numbered("Config", std::size_t(i)), kValueBuffer));
+        if (program.empty())
+            problem("rule " + std::to_string(i + 1) + " names no program; left out");
+        else if (config < 1 || config > kAutoConfigCount)
+            problem("rule " + std::to_string(i + 1) + " (" + program + ") names configuration " +
+                    std::to_string(config) + ", not 1 to 5; left out");
+        else
+            result.rules.push_back(AutoProfileRule{std::move(program), config});
+    }
+    const std::string fallback =
+        snapshot.read(kOptionsSection, kDefaultKey, kValueBuffer, kPreviousValue);
+    if (!equalsIgnoringCase(fallback, kPreviousValue)) {
+        const int n = profile::parseDecimal(fallback);
+        if (n >= 1 && n <= kAutoConfigCount)
+            result.defaultConfig = n;
+        else
+            problem("default '" + fallback + "' is not 1 to 5 or previous; previous is used");
+    }
+    result.notifications = profile::parseDecimal(snapshot.read(kOptionsSection, kNotificationsKey,
+                                                               kValueBuffer, "1")) != 0;
+    return result;
+}
+
+Status saveAutoProfiles(profile::ProfileStore& profiles, const std::string& file,
+                        const AutoProfiles& autoProfiles) {
+    auto batch = profiles.batch(file);
+    batch.write(kRulesSection, kCountKey, std::to_string(autoProfiles.rules.size()));
+    for (std::size_t i = 0; i < autoProfiles.rules.size(); ++i) {
+        batch.write(kRulesSection, numbered("Program", i), autoProfiles.rules[i].program);
+        batch.write(kRulesSection, numbered("Config", i),
+                    std::to_string(autoProfiles.rules[i].config));
+    }
+    batch.write(kOptionsSection, kDefaultKey,
+                autoProfiles.defaultConfig == 0 ? std::string(kPreviousValue)
+                                                : std::to_string(autoProfiles.defaultConfig));
+    batch.write(kOptionsSection, kNotificationsKey, autoProfiles.notifications ? "1" : "0");
+    return batch.commit();
+}
+
+bool isValidProgramName(std::string_view name) {
+    return !name.empty() && name.front() != ' ' && name.back() != ' ' &&
+           std::none_of(name.begin(), name.end(),
+                        [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
+
+bool programMatches(std::string_view ruleProgram, const ProgramNames& names) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return !name.empty() && equalsIgnoringCase(name, ruleProgram);
+    });
+}
+
+std::optional<std::size_t> decidingRule(const std::vector<AutoProfileRule>& rules,
+                                        const ProgramNames& focused,
+                                        const std::vector<ProgramNames>& running) {
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (programMatches(rules[i].program, focused))
+            return i;
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        for (const ProgramNames& names : running)
+            if (programMatches(rules[i].program, names))
+                return i;
+    return std::nullopt;
+}
+
+} // namespace zantor

@@ -1,0 +1,112 @@
+#include "device/auto_profile_service.h"
+
+#include "platform/log.h"
+
+namespace zantor::device {
+namespace {
+
+constexpr int kFocusRounds = 4;
+
+ProgramNames namesOf(const RunningProcess& process) {
+    return {process.name, process.executable};
+}
+
+} // namespace
+
+AutoProfileService::AutoProfileService(profile::ProfileStore& profiles, std::string file,
+                                       Hooks hooks)
+    : profiles_(profiles), file_(std::move(file)), hooks_(std::move(hooks)) {
+    if (!hooks_.scan)
+        hooks_.scan = [] {
+            return scanProcesses();
+        };
+    if (auto watch = FileWatch::open(file_))
+        watch_.emplace(std::move(*watch));
+    else
+        logDebug("automatic profiles: rules read only at start: %s", watch.error().message.c_str());
+    reload();
+}
+
+void AutoProfileService::reload() {
+    std::vector<std::string> problems;
+    settings_ = loadAutoProfiles(profiles_, file_, &problems);
+    for (const std::string& problem : problems)
+        logDebug("automatic profiles: %s", problem.c_str());
+    if (hooks_.reloaded)
+        hooks_.reloaded(settings_);
+    if (settings_.rules.empty()) {
+        focus_.reset();
+        focusedNames_.clear();
+        running_.clear();
+        nextScan_.reset();
+        decide(); // the last rule gone: back to the configuration before the switch
+        return;
+    }
+    if (!focus_ && hooks_.openFocus) {
+        focus_ = hooks_.openFocus();
+        readFocus();
+    }
+    nextScan_ = Clock::time_point::min(); // at once
+}
+
+std::vector<int> AutoProfileService::fds() const {
+    std::vector<int> fds;
+    if (watch_)
+        fds.push_back(watch_->fd());
+    if (focus_ && focus_->fd() >= 0)
+        fds.push_back(focus_->fd());
+    return fds;
+}
+
+std::optional<AutoProfileService::Clock::duration>
+AutoProfileService::timeout(Clock::time_point now) const {
+    if (!nextScan_)
+        return std::nullopt;
+    return *nextScan_ > now ? *nextScan_ - now : Clock::duration::zero();
+}
+
+void AutoProfileService::process(Clock::time_point now) {
+    if (watch_ && watch_->takeChange())
+        reload();
+    bool changed = false;
+    if (focus_ && focus_->takeChange()) {
+        // Reading the focused window waits for replies; a change that arrives meanwhile is
+        // queued without waking the fd again, so take it now (a few rounds at most).
+        for (int round = 0; round < kFocusRounds; ++round) {
+            readFocus();
+            if (!focus_->takeChange())
+                break;
+        }
+        changed = true;
+    }
+    if (nextScan_ && *nextScan_ <= now) {
+        running_.clear();
+        for (const RunningProcess& process : hooks_.scan())
+            running_.push_back(namesOf(process));
+        nextScan_ = now + kScanInterval;
+        changed = true;
+    }
+    if (changed)
+        decide();
+}
+
+void AutoProfileService::readFocus() {
+    focusedNames_.clear();
+    const auto window = focus_ ? focus_->focused() : std::nullopt;
+    if (!window)
+        return;
+    focusedNames_ = {window->instance, window->windowClass};
+    if (window->pid > 0)
+        if (const auto process = processOf(window->pid))
+            for (std::string& name : namesOf(*process))
+                focusedNames_.push_back(std::move(name));
+}
+
+void AutoProfileService::decide() {
+    const auto rule = decidingRule(settings_.rules, focusedNames_, running_);
+    const AutoProfileRule* deciding = rule ? &settings_.rules[*rule] : nullptr;
+    if (const auto to = switch_.update(deciding, hooks_.currentConfig(), settings_.defaultConfig))
+        hooks_.switchTo(*to);
+}
+
+} // namespace zantor::device

@@ -1,0 +1,185 @@
+// The session-bus notifier, on libdbus so that the tool without Qt shows the same as the window.
+#include "platform/log.h"
+#include "platform/system/desktop_notifier.h"
+
+#include <dbus/dbus.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <sys/stat.h>
+#include <vector>
+
+namespace zantor {
+namespace {
+
+constexpr int kExpireMs = 2500;
+constexpr int kReplyTimeoutMs = 500;
+constexpr int kIconSide = 16;
+
+struct ConnectionCloser {
+    void operator()(DBusConnection* c) const {
+        dbus_connection_close(c);
+        dbus_connection_unref(c);
+    }
+};
+struct MessageUnref {
+    void operator()(DBusMessage* m) const { dbus_message_unref(m); }
+};
+using ConnectionPtr = std::unique_ptr<DBusConnection, ConnectionCloser>;
+using MessagePtr = std::unique_ptr<DBusMessage, MessageUnref>;
+
+class ScopedError {
+public:
+    ScopedError() { dbus_error_init(&error_); }
+    ~ScopedError() { dbus_error_free(&error_); }
+    DBusError* get() { return &error_; }
+    bool set() const { return dbus_error_is_set(&error_); }
+    const char* message() const { return error_.message ? error_.message : "unknown error"; }
+
+private:
+    DBusError error_;
+};
+
+// The bus address without libdbus's fallback, which could start a bus of its own.
+std::string sessionBusAddress() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return address;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::string socket = std::string(runtime) + "/bus";
+        struct stat st;
+        if (::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            return "unix:path=" + socket;
+    }
+    return {};
+}
+
+// hints["image-data"] = (width, height, rowstride, has_alpha, bits, channels, bytes).
+void appendIcon(DBusMessageIter& hints, std::uint32_t rgb) {
+    DBusMessageIter entry, variant, image, bytes;
+    const char* key = "image-data";
+    dbus_message_iter_open_container(&hints, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "(iiibiiay)", &variant);
+    dbus_message_iter_open_container(&variant, DBUS_TYPE_STRUCT, nullptr, &image);
+    const dbus_int32_t width = kIconSide, height = kIconSide, rowstride = kIconSide * 3;
+    const dbus_bool_t alpha = FALSE;
+    const dbus_int32_t bits = 8, channels = 3;
+    dbus_message_iter_append_basic(&image, DBUS_TYPE_INT32, &width);
+    dbus_message_iter_append_basic(&image, DBUS_TYPE_INT32, &height);
+    dbus_message_iter_append_basic(&image, DBUS_TYPE_INT32, &rowstride);
+    dbus_message_iter_append_basic(&image, DBUS_TYPE_BOOLEAN, &alpha);
+    dbus_message_iter_append_basic(&image, DBUS_TYPE_INT32, &bits);
+    dbus_message_iter_append_basic(&image, DBUS_TYPE_INT32, &channels);
+    std::vector<unsigned char> pixels(std::size_t(kIconSide * kIconSide * 3));
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = (rgb >> 16) & 0xFF;
+        pixels[i + 1] = (rgb >> 8) & 0xFF;
+        pixels[i + 2] = rgb & 0xFF;
+    }
+    const unsigned char* data = pixels.data();
+    dbus_message_iter_open_container(&image, DBUS_TYPE_ARRAY, "y", &bytes);
+    dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &data, int(pixels.size()));
+    dbus_message_iter_close_container(&image, &bytes);
+    dbus_message_iter_close_container(&variant, &image);
+    dbus_message_iter_close_container(&entry, &variant);
+    dbus_message_iter_close_container(&hints, &entry);
+}
+
+void appendTransient(DBusMessageIter& hints) {
+    DBusMessageIter entry, variant;
+    const char* key = "transient";
+    const dbus_bool_t yes = TRUE;
+    dbus_message_iter_open_container(&hints, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "b", &variant);
+    dbus_message_iter_append_basic(&variant, DBUS_TYPE_BOOLEAN, &yes);
+    dbus_message_iter_close_container(&entry, &variant);
+    dbus_message_iter_close_container(&hints, &entry);
+}
+
+class DbusNotifier final : public DesktopNotifier {
+public:
+    explicit DbusNotifier(std::string appName) : appName_(std::move(appName)) {}
+
+    void show(const Notification& n) override {
+        std::lock_guard lock(mutex_);
+        if (!connect())
+            return;
+        MessagePtr call(dbus_message_new_method_call("org.freedesktop.Notifications",
+                                                     "/org/freedesktop/Notifications",
+                                                     "org.freedesktop.Notifications", "Notify"));
+        if (!call)
+            return;
+        DBusMessageIter args, actions, hints;
+        dbus_message_iter_init_append(call.get(), &args);
+        const char* app = appName_.c_str();
+        const char* icon = "";
+        const char* summary = n.summary.c_str();
+        const char* body = n.body.c_str();
+        const dbus_int32_t expire = kExpireMs;
+        dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &app);
+        dbus_message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replaces_);
+        dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &icon);
+        dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &summary);
+        dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &body);
+        dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &actions);
+        dbus_message_iter_close_container(&args, &actions);
+        dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints);
+        appendTransient(hints);
+        if (n.iconColour)
+            appendIcon(hints, *n.iconColour);
+        dbus_message_iter_close_container(&args, &hints);
+        dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &expire);
+
+        ScopedError error;
+        MessagePtr reply(dbus_connection_send_with_reply_and_block(connection_.get(), call.get(),
+                                                                   kReplyTimeoutMs, error.get()));
+        if (!reply) {
+            // No notification server: the usual case on a bare session, not a failure.
+            logDebug("notification not shown: %s", error.message());
+            if (!dbus_connection_get_is_connected(connection_.get()))
+                connection_.reset();
+            return;
+        }
+        dbus_uint32_t id = 0;
+        if (dbus_message_get_args(reply.get(), error.get(), DBUS_TYPE_UINT32, &id,
+                                  DBUS_TYPE_INVALID))
+            replaces_ = id; // the next one takes this one's place
+    }
+
+private:
+    bool connect() {
+        if (connection_)
+            return true;
+        const std::string address = sessionBusAddress();
+        if (address.empty()) {
+            logDebug("notifications: no session bus");
+            return false;
+        }
+        ScopedError error;
+        connection_.reset(dbus_connection_open_private(address.c_str(), error.get()));
+        if (connection_ && !dbus_bus_register(connection_.get(), error.get()))
+            connection_.reset();
+        if (!connection_) {
+            logDebug("notifications: session bus %s: %s", address.c_str(), error.message());
+            return false;
+        }
+        dbus_connection_set_exit_on_disconnect(connection_.get(), FALSE);
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::string appName_;
+    ConnectionPtr connection_;
+    dbus_uint32_t replaces_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<DesktopNotifier> makeSessionNotifier(std::string appName) {
+    static std::once_flag threads;
+    std::call_once(threads, [] { dbus_threads_init_default(); });
+    return std::make_unique<DbusNotifier>(std::move(appName));
+}
+
+} // namespace zantor

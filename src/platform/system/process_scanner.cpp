@@ -1,0 +1,70 @@
+#include "platform/system/process_scanner.h"
+
+#include "platform/read_all.h"
+#include "platform/unique_fd.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace zantor {
+namespace {
+
+constexpr std::size_t kCommBytes = 64;
+
+std::optional<int> pidOf(const char* name) {
+    int pid = 0;
+    for (const char* c = name; *c; ++c) {
+        if (*c < '0' || *c > '9' || pid > 100'000'000)
+            return std::nullopt;
+        pid = pid * 10 + (*c - '0');
+    }
+    return pid > 0 ? std::optional<int>(pid) : std::nullopt;
+}
+
+std::string baseName(std::string_view path) {
+    // A replaced executable reads as "/usr/bin/game (deleted)".
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (path.ends_with(kDeleted))
+        path.remove_suffix(kDeleted.size());
+    const auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+} // namespace
+
+std::optional<RunningProcess> processOf(int pid, const std::string& procRoot) {
+    const std::string dir = procRoot + "/" + std::to_string(pid);
+    UniqueFd comm(::open((dir + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
+    if (!comm.valid())
+        return std::nullopt;
+    RunningProcess process{pid, {}, {}};
+    if (auto text = readAll(comm.get(), kCommBytes)) {
+        process.name = std::move(*text);
+        if (!process.name.empty() && process.name.back() == '\n')
+            process.name.pop_back();
+    }
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target);
+    if (n > 0)
+        process.executable = baseName(std::string_view(target, std::size_t(n)));
+    return process;
+}
+
+std::vector<RunningProcess> scanProcesses(const std::string& procRoot) {
+    std::vector<RunningProcess> processes;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(procRoot.c_str()), ::closedir);
+    if (!dir)
+        return processes;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (const auto pid = pidOf(entry->d_name))
+            if (auto process = processOf(*pid, procRoot))
+                processes.push_back(std::move(*process));
+    }
+    return processes;
+}
+
+} // namespace zantor

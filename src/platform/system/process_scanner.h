@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zantor {
+
+// A process as the automatic profiles know it.
+struct RunningProcess {
+    int pid = 0;
+    std::string name;       // /proc/PID/comm (at most 15 bytes)
+    std::string executable; // base name of /proc/PID/exe; empty where it cannot be read
+};
+
+// Every process of /proc (`procRoot` for tests). Processes that end during the scan, or whose
+// files cannot be read, are left out or keep what could be read.
+std::vector<RunningProcess> scanProcesses(const std::string& procRoot = "/proc");
+// One process; nullopt when it is not there.
+std::optional<RunningProcess> processOf(int pid, const std::string& procRoot = "/proc");
+
+} // namespace zantor

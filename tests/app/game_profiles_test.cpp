@@ -1,0 +1,131 @@
+// The automatic profiles in the window: switching for a running program and back, the tray's
+// tip and menu item, and the dialog that keeps the rules.
+#include "app_fixture.h"
+
+#include "app/auto_profile_driver.h"
+#include "app/game_profiles_dialog.h"
+#include "app/tray_controller.h"
+#include "app/ui_texts.h"
+#include "config/auto_profile_rules.h"
+#include "skin/popup_menu_resources.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <filesystem>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+namespace zantor::app::test {
+namespace {
+
+class GameProfiles : public WindowTest {
+protected:
+    std::string rulesFile() { return context().paths.autoProfileFile(); }
+    AutoProfiles saved() { return loadAutoProfiles(context().profiles, rulesFile()); }
+    std::string curConfig() {
+        return context().profiles.read(context().paths.configFile(), "Init", "CurConfig", 16);
+    }
+};
+
+TEST_F(GameProfiles, ARunningProgramSwitchesTheWindowAndItsEndSwitchesBack) {
+    const std::string game = "zw" + std::to_string(::getpid());
+    AutoProfiles rules;
+    rules.addRule(game, 3);
+    ASSERT_TRUE(saveAutoProfiles(context().profiles, rulesFile(), rules));
+    ASSERT_TRUE(start());
+    ASSERT_NE(window().autoProfiles(), nullptr);
+    EXPECT_TRUE(window().tray()->toolTip().contains("Profile 1"))
+        << window().tray()->toolTip().toStdString();
+
+    const std::string copy = home() + "/" + game;
+    std::filesystem::copy_file("/bin/sleep", copy);
+    char* argv[] = {const_cast<char*>(copy.c_str()), const_cast<char*>("30"), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, copy.c_str(), nullptr, nullptr, argv, environ), 0);
+    const std::size_t pushed = commandsSent().size();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 3; }, 5000));
+    EXPECT_EQ(curConfig(), "3") << "a switch is choosing the configuration and Apply";
+    EXPECT_EQ(commandsSent().size(), pushed + 21);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().tray()->toolTip().contains("Profile 3"); }));
+
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 1; }, 5000));
+    EXPECT_EQ(curConfig(), "1");
+}
+
+TEST_F(GameProfiles, TheTipFollowsTheDpiLevelTheMouseReports) {
+    ASSERT_TRUE(start());
+    // 06 F6 03: device button 6 (K5, a DPI switch in the shipped configuration 1), level 3.
+    const std::uint8_t report[] = {0x06, 0xF6, 0x03, 0, 0, 0, 0, 0};
+    context().simulated->injectInputReport(report);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().tray()->toolTip().contains("DPI 4 · "); }))
+        << window().tray()->toolTip().toStdString();
+}
+
+TEST_F(GameProfiles, TheTrayMenuHasAThirdItemInBothLanguages) {
+    ASSERT_TRUE(start());
+    const QList<QAction*> english = context().trayMenu.popup()->actions();
+    ASSERT_EQ(english.size(), 3);
+    EXPECT_EQ(english[2]->text(), "Game profiles…");
+    EXPECT_EQ(english[2]->data().toInt(), skin::kGameProfilesEnglish);
+    skin::CKovMenu korean;
+    skin::LoadPopupMenus(context().contextMenu, korean, 0);
+    ASSERT_EQ(korean.popup()->actions().size(), 3);
+    EXPECT_EQ(korean.popup()->actions()[2]->data().toInt(), skin::kGameProfilesKorean);
+    EXPECT_TRUE(korean.popup()->actions()[2]->text().startsWith("게임 프로필"));
+}
+
+TEST_F(GameProfiles, TheDialogAddsRemovesAndSetsTheDefaultAndTheSwitch) {
+    TestContext test;
+    AppContext& ctx = *test.context;
+    GameProfilesDialog dialog(ctx);
+    EXPECT_FALSE(dialog.addButton()->isEnabled());
+    EXPECT_FALSE(GameProfilesDialog::runningPrograms().isEmpty());
+
+    dialog.program()->setCurrentText("quake");
+    dialog.config()->setValue(4);
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    dialog.program()->setCurrentText("viewer");
+    dialog.config()->setValue(2);
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.rules()->count(), 2);
+    EXPECT_EQ(dialog.rules()->item(0)->text(), "quake → profile 4");
+    dialog.fallback()->setCurrentIndex(5);
+    dialog.notifications()->setChecked(false);
+
+    AutoProfiles kept = loadAutoProfiles(ctx.profiles, ctx.paths.autoProfileFile());
+    EXPECT_EQ(kept.rules, (std::vector<AutoProfileRule>{{"quake", 4}, {"viewer", 2}}));
+    EXPECT_EQ(kept.defaultConfig, 5);
+    EXPECT_FALSE(kept.notifications);
+
+    dialog.rules()->setCurrentRow(0);
+    QTest::mouseClick(dialog.removeButton(), Qt::LeftButton);
+    kept = loadAutoProfiles(ctx.profiles, ctx.paths.autoProfileFile());
+    EXPECT_EQ(kept.rules, (std::vector<AutoProfileRule>{{"viewer", 2}}));
+    EXPECT_EQ(dialog.rules()->count(), 1);
+}
+
+TEST_F(GameProfiles, AFailedSaveInTheDialogSaysSo) {
+    TestContext test;
+    AppContext& ctx = *test.context;
+    std::filesystem::create_directory(ctx.paths.autoProfileFile()); // nothing can replace it
+    GameProfilesDialog dialog(ctx);
+    dialog.program()->setCurrentText("quake");
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    ASSERT_EQ(test.dialogs->messages.size(), 1u);
+    EXPECT_EQ(test.dialogs->messages[0], "The game profiles could not be saved.");
+    EXPECT_EQ(dialog.rules()->count(), 0) << "the list shows what the file holds";
+}
+
+} // namespace
+} // namespace zantor::app::test

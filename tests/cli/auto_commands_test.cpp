@@ -1,0 +1,109 @@
+// zantorctl auto and notifications, on a fresh home.
+#include "cli/commands.h"
+
+#include "support/temp_home.h"
+#include "tools/data/shipped_data.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+
+namespace zantor::cli {
+namespace {
+
+class AutoCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tools::writeShippedData(home.path())); }
+
+    int run(Arguments args) {
+        out.str("");
+        err.str("");
+        args.insert(args.begin(), {"--home", home.path()});
+        return runZantorctl(args, out, err);
+    }
+    nlohmann::json listed() {
+        EXPECT_EQ(run({"auto", "list", "--json"}), kExitOk) << err.str();
+        return nlohmann::json::parse(out.str());
+    }
+
+    test::TempDir home;
+    std::ostringstream out, err;
+};
+
+TEST_F(AutoCommandsTest, RulesDefaultAndNotificationsAreKeptInTheHome) {
+    EXPECT_EQ(listed(), nlohmann::json::parse(R"({"rules": [], "default": "previous",
+                                                  "notifications": true})"));
+    ASSERT_EQ(run({"auto", "add", "quake", "3"}), kExitOk) << err.str();
+    ASSERT_EQ(run({"auto", "add", "Steam Game", "2"}), kExitOk);
+    ASSERT_EQ(run({"auto", "add", "QUAKE", "5"}), kExitOk);
+    ASSERT_EQ(run({"auto", "default", "4"}), kExitOk);
+    ASSERT_EQ(run({"notifications", "off"}), kExitOk);
+    EXPECT_EQ(listed(), nlohmann::json::parse(R"({"rules": [{"program": "quake", "config": 5},
+                                                            {"program": "Steam Game", "config": 2}],
+                                                  "default": 4, "notifications": false})"));
+    ASSERT_EQ(run({"auto", "list"}), kExitOk);
+    EXPECT_EQ(out.str(), "1. quake -> configuration 5\n2. Steam Game -> configuration 2\n"
+                         "when no rule matches: 4\nnotifications: off\n");
+
+    ASSERT_EQ(run({"auto", "remove", "steam game"}), kExitOk) << err.str();
+    ASSERT_EQ(run({"auto", "default", "previous"}), kExitOk);
+    const auto after = listed();
+    EXPECT_EQ(after["rules"].size(), 1u);
+    EXPECT_EQ(after["default"], "previous");
+}
+
+TEST_F(AutoCommandsTest, WrongArgumentsSayWhatIsWrongAndChangeNothing) {
+    ASSERT_EQ(run({"auto", "add", "quake", "3"}), kExitOk);
+    const std::string before = test::readFile(home.file("autoprofile.ini"));
+    struct Case {
+        Arguments args;
+        int status;
+        const char* message;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {{"auto"}, kExitUsage, "expected add PROGRAM N"},
+        {{"auto", "add", "quake"}, kExitUsage, "expected add PROGRAM N"},
+        {{"auto", "add", "quake", "6"}, kExitUsage, "'6' is not a configuration (1 to 5)"},
+        {{"auto", "add", "quake", "2x"}, kExitUsage, "'2x' is not a configuration"},
+        {{"auto", "add", "", "2"}, kExitUsage, "is not a program name"},
+        {{"auto", "add", "a\nb", "2"}, kExitUsage, "is not a program name"},
+        {{"auto", "add", " quake", "2"}, kExitUsage, "is not a program name"},
+        {{"auto", "remove", "doom"}, kExitError, "no rule for 'doom'"},
+        {{"auto", "default", "0"}, kExitUsage, "'0' is not a configuration (1 to 5) or previous"},
+        {{"auto", "list", "--xml"}, kExitUsage, "expected add PROGRAM N"},
+        {{"notifications", "maybe"}, kExitUsage, "expected on or off"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
+        EXPECT_EQ(run(c.args), c.status);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(test::readFile(home.file("autoprofile.ini")), before);
+    }
+}
+
+TEST_F(AutoCommandsTest, ADamagedRuleIsNamedAndDroppedOnTheNextChange) {
+    test::writeFile(home.file("autoprofile.ini"),
+                    "[Rules]\nCount=2\nProgram1=quake\nConfig1=9\nProgram2=doom\nConfig2=2\n");
+    ASSERT_EQ(run({"auto", "list"}), kExitOk);
+    EXPECT_NE(err.str().find("rule 1 (quake) names configuration 9, not 1 to 5; left out"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(out.str().find("quake"), std::string::npos);
+    ASSERT_EQ(run({"notifications", "on"}), kExitOk);
+    EXPECT_EQ(listed()["rules"], nlohmann::json::parse(R"([{"program": "doom", "config": 2}])"));
+}
+
+TEST_F(AutoCommandsTest, AFailedSaveIsReported) {
+    // A folder where the file should be: the rename over it fails.
+    std::filesystem::create_directory(home.file("autoprofile.ini"));
+    EXPECT_EQ(run({"auto", "add", "quake", "3"}), kExitError);
+    EXPECT_NE(err.str().find("zantorctl auto add: not saved:"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+}
+
+} // namespace
+} // namespace zantor::cli

@@ -1,0 +1,156 @@
+#include "config/auto_profile_rules.h"
+#include "config/auto_profile_switch.h"
+
+#include "platform/profile/profile_store.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace zantor {
+namespace {
+
+using test::writeFile;
+
+class AutoProfileFileTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string file = dir.file("autoprofile.ini");
+    profile::ProfileStore profiles;
+};
+
+TEST_F(AutoProfileFileTest, SavedRulesComeBackInOrderAndAddReplacesBySameNameInAnyCase) {
+    AutoProfiles saved;
+    saved.addRule("quake", 3);
+    saved.addRule("Steam", 2);
+    saved.addRule("QUAKE", 4); // same program: keeps its place, takes the new number
+    saved.defaultConfig = 5;
+    saved.notifications = false;
+    ASSERT_TRUE(saveAutoProfiles(profiles, file, saved));
+
+    const AutoProfiles loaded = loadAutoProfiles(profiles, file);
+    const std::vector<AutoProfileRule> expected{{"quake", 4}, {"Steam", 2}};
+    EXPECT_EQ(loaded.rules, expected);
+    EXPECT_EQ(loaded.defaultConfig, 5);
+    EXPECT_FALSE(loaded.notifications);
+
+    // Removing leaves stale numbered keys behind the count; they must not come back.
+    AutoProfiles fewer = loaded;
+    EXPECT_TRUE(fewer.removeRule("steam"));
+    EXPECT_FALSE(fewer.removeRule("steam"));
+    fewer.defaultConfig = 0;
+    ASSERT_TRUE(saveAutoProfiles(profiles, file, fewer));
+    const AutoProfiles again = loadAutoProfiles(profiles, file);
+    EXPECT_EQ(again.rules, (std::vector<AutoProfileRule>{{"quake", 4}}));
+    EXPECT_EQ(again.defaultConfig, 0);
+}
+
+TEST_F(AutoProfileFileTest, AMissingFileHasNoRulesAndNotificationsOn) {
+    std::vector<std::string> problems;
+    const AutoProfiles loaded = loadAutoProfiles(profiles, dir.file("none.ini"), &problems);
+    EXPECT_TRUE(loaded.rules.empty());
+    EXPECT_EQ(loaded.defaultConfig, 0);
+    EXPECT_TRUE(loaded.notifications);
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(AutoProfileFileTest, DamagedEntriesAreLeftOutAndSaidWhy) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<AutoProfileRule> rules;
+        int defaultConfig;
+        const char* problem; // part of the one message expected; null: none
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"number out of range", "[Rules]\nCount=2\nProgram1=a\nConfig1=6\nProgram2=b\nConfig2=1\n",
+         {{"b", 1}}, 0, "names configuration 6"},
+        {"no program", "[Rules]\nCount=1\nConfig1=2\n", {}, 0, "names no program"},
+        {"count beyond the keys", "[Rules]\nCount=2\nProgram1=a\nConfig1=2\n",
+         {{"a", 2}}, 0, "rule 2 names no program"},
+        {"huge count", "[Rules]\nCount=99999999\nProgram1=a\nConfig1=2\n", {}, 0, "rule count"},
+        {"negative count", "[Rules]\nCount=-1\n", {}, 0, "rule count"},
+        {"bad default", "[Options]\nDefault=9\n", {}, 0, "default '9'"},
+        {"default in any case", "[Options]\nDefault=PREVIOUS\n", {}, 0, nullptr},
+        {"numbered default", "[Options]\nDefault=2\n", {}, 2, nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, c.text);
+        std::vector<std::string> problems;
+        const AutoProfiles loaded = loadAutoProfiles(profiles, file, &problems);
+        EXPECT_EQ(loaded.rules, c.rules);
+        EXPECT_EQ(loaded.defaultConfig, c.defaultConfig);
+        if (c.problem) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+            EXPECT_NE(problems[0].find(file), std::string::npos);
+        } else {
+            EXPECT_TRUE(problems.empty());
+        }
+    }
+}
+
+TEST(AutoProfileMatch, FocusedBeatsRunningAndTheFirstListedRunningRuleWins) {
+    const std::vector<AutoProfileRule> rules{{"steam", 2}, {"Quake", 3}, {"doom", 4}};
+    struct Case {
+        const char* name;
+        ProgramNames focused;
+        std::vector<ProgramNames> running;
+        std::optional<std::size_t> expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"nothing matches", {"xterm", "XTerm"}, {{"bash", "bash"}}, std::nullopt},
+        {"running, any case", {}, {{"QUAKE", ""}}, 1},
+        {"first listed of two running", {}, {{"doom", "doom"}, {"steam", "steam"}}, 0},
+        {"focused beats an earlier running", {"doom", "Doom"}, {{"steam", "steam"}}, 2},
+        {"window class matches", {"main", "quake"}, {}, 1},
+        {"executable name matches", {}, {{"wine-preload", "Quake"}}, 1},
+        {"empty names match no rule", {"", ""}, {{"", ""}}, std::nullopt},
+        {"a part of a name is no match", {}, {{"quake2", "steamwebhelper"}}, std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decidingRule(rules, c.focused, c.running), c.expected);
+    }
+}
+
+TEST(AutoProfileSwitchTest, SwitchesToRulesAndBackToTheConfigurationBeforeTheFirst) {
+    const AutoProfileRule quake{"quake", 3}, steam{"steam", 2};
+    AutoProfileSwitch s;
+    using Switch = AutoProfileSwitch::Switch;
+    EXPECT_EQ(s.update(nullptr, 1, 0), std::nullopt);
+    EXPECT_EQ(s.update(&quake, 1, 0), (Switch{3, "quake"}));
+    EXPECT_EQ(s.update(&quake, 3, 0), std::nullopt);
+    EXPECT_EQ(s.update(&steam, 3, 0), (Switch{2, "steam"}));
+    EXPECT_EQ(s.update(nullptr, 2, 0), (Switch{1, ""})); // 1 was current before the first
+    EXPECT_FALSE(s.active());
+    EXPECT_EQ(s.update(nullptr, 1, 0), std::nullopt);
+}
+
+TEST(AutoProfileSwitchTest, ADefaultWinsOverThePreviousAndAHandChoiceStays) {
+    const AutoProfileRule quake{"quake", 3};
+    AutoProfileSwitch s;
+    ASSERT_TRUE(s.update(&quake, 2, 5));
+    // The user chose 4 by hand while quake runs: the same rule does not take it back.
+    EXPECT_EQ(s.update(&quake, 4, 5), std::nullopt);
+    EXPECT_EQ(s.update(nullptr, 4, 5), (AutoProfileSwitch::Switch{5, ""}));
+}
+
+TEST(AutoProfileSwitchTest, ARuleForTheCurrentConfigurationStillSwitchesBackToTheDefault) {
+    const AutoProfileRule quake{"quake", 2};
+    AutoProfileSwitch s;
+    EXPECT_EQ(s.update(&quake, 2, 4), std::nullopt);
+    EXPECT_TRUE(s.active());
+    EXPECT_EQ(s.update(nullptr, 2, 4), (AutoProfileSwitch::Switch{4, ""}));
+    // A previous configuration outside 1…5 (a damaged CurConfig) comes back as 1.
+    AutoProfileSwitch t;
+    ASSERT_TRUE(t.update(&quake, 0, 0));
+    EXPECT_EQ(t.update(nullptr, 2, 0), (AutoProfileSwitch::Switch{1, ""}));
+}
+
+} // namespace
+} // namespace zantor

@@ -1,0 +1,212 @@
+#include "device/auto_profile_service.h"
+
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zantor::device {
+namespace {
+
+using namespace std::chrono_literals;
+using Switch = AutoProfileSwitch::Switch;
+
+// A real process with a name of its own: a copy of sleep, so /proc/PID/comm and the
+// executable's base name are that name.
+class NamedProcess {
+public:
+    NamedProcess(const test::TempDir& dir, const std::string& name) {
+        const std::string path = dir.file(name);
+        std::filesystem::copy_file("/bin/sleep", path);
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
+        EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    }
+    ~NamedProcess() { end(); }
+    pid_t pid() const { return pid_; }
+    void end() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// The focus as a test says it, with an fd that becomes readable on each change.
+class ScriptedFocus : public FocusSource {
+public:
+    explicit ScriptedFocus(std::optional<FocusedWindow>& window) : window_(window) {
+        EXPECT_EQ(::pipe2(pipe_, O_NONBLOCK), 0);
+    }
+    ~ScriptedFocus() override {
+        ::close(pipe_[0]);
+        ::close(pipe_[1]);
+    }
+    int fd() const override { return pipe_[0]; }
+    bool takeChange() override {
+        char byte;
+        return ::read(pipe_[0], &byte, 1) == 1;
+    }
+    std::optional<FocusedWindow> focused() override { return window_; }
+    void changed() { EXPECT_EQ(::write(pipe_[1], "x", 1), 1); }
+
+private:
+    std::optional<FocusedWindow>& window_;
+    int pipe_[2];
+};
+
+class AutoProfileServiceTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string file = dir.file("autoprofile.ini");
+    profile::ProfileStore profiles;
+    int current = 1;
+    std::vector<Switch> switches;
+    std::optional<FocusedWindow> window;
+    ScriptedFocus* focus = nullptr;
+    int focusOpened = 0;
+    // Unique per run, so no other process on the machine matches.
+    std::string game = "zg" + std::to_string(::getpid());
+
+    AutoProfileService::Hooks hooks() {
+        return {.currentConfig = [this] { return current; },
+                .switchTo =
+                    [this](const Switch& s) {
+                        switches.push_back(s);
+                        current = s.config;
+                    },
+                .openFocus =
+                    [this] {
+                        ++focusOpened;
+                        auto source = std::make_unique<ScriptedFocus>(window);
+                        focus = source.get();
+                        return std::unique_ptr<FocusSource>(std::move(source));
+                    },
+                .scan = {}};
+    }
+    void saveRules(std::vector<AutoProfileRule> rules, int defaultConfig = 0) {
+        AutoProfiles a;
+        a.rules = std::move(rules);
+        a.defaultConfig = defaultConfig;
+        ASSERT_TRUE(saveAutoProfiles(profiles, file, a));
+    }
+    static bool readable(const AutoProfileService& service) {
+        std::vector<pollfd> fds;
+        for (int fd : service.fds())
+            fds.push_back({fd, POLLIN, 0});
+        return ::poll(fds.data(), fds.size(), 1000) > 0;
+    }
+};
+
+TEST_F(AutoProfileServiceTest, ARunningProgramSwitchesAndItsEndSwitchesBack) {
+    saveRules({{"nothing-runs-so", 5}, {game, 4}});
+    AutoProfileService service(profiles, file, hooks());
+    auto now = AutoProfileService::Clock::now();
+    ASSERT_EQ(service.timeout(now), AutoProfileService::Clock::duration::zero());
+    service.process(now);
+    EXPECT_TRUE(switches.empty());
+    EXPECT_EQ(service.timeout(now), AutoProfileService::kScanInterval);
+
+    NamedProcess process(dir, game);
+    service.process(now + 1s); // not due yet: no scan
+    EXPECT_TRUE(switches.empty());
+    now += AutoProfileService::kScanInterval;
+    service.process(now);
+    ASSERT_EQ(switches, (std::vector<Switch>{{4, game}}));
+
+    process.end();
+    now += AutoProfileService::kScanInterval;
+    service.process(now);
+    EXPECT_EQ(switches, (std::vector<Switch>{{4, game}, {1, ""}}));
+}
+
+TEST_F(AutoProfileServiceTest, TheFocusedWindowBeatsARunningProgram) {
+    saveRules({{game, 2}, {"viewer", 3}});
+    NamedProcess process(dir, game);
+    AutoProfileService service(profiles, file, hooks());
+    ASSERT_NE(focus, nullptr);
+    const auto now = AutoProfileService::Clock::now();
+    service.process(now);
+    ASSERT_EQ(switches, (std::vector<Switch>{{2, game}}));
+
+    window = FocusedWindow{"main", "Viewer", 0};
+    focus->changed();
+    ASSERT_TRUE(readable(service));
+    service.process(now);
+    EXPECT_EQ(switches.back(), (Switch{3, "viewer"}));
+
+    window.reset();
+    focus->changed();
+    service.process(now);
+    EXPECT_EQ(switches.back(), (Switch{2, game}));
+
+    // A window that names no rule, but whose process (_NET_WM_PID) does.
+    const std::string tool = "zt" + std::to_string(::getpid());
+    NamedProcess other(dir, tool);
+    saveRules({{game, 2}, {tool, 5}});
+    ASSERT_TRUE(readable(service));
+    service.process(now);
+    window = FocusedWindow{"main", "Main", other.pid()};
+    focus->changed();
+    service.process(now);
+    EXPECT_EQ(switches.back(), (Switch{5, tool}));
+}
+
+TEST_F(AutoProfileServiceTest, WithoutRulesNothingScansUntilTheFileGainsOne) {
+    int scans = 0;
+    auto h = hooks();
+    h.scan = [&] {
+        ++scans;
+        return scanProcesses();
+    };
+    AutoProfileService service(profiles, file, h);
+    const auto now = AutoProfileService::Clock::now();
+    EXPECT_EQ(service.timeout(now), std::nullopt);
+    EXPECT_EQ(service.fds().size(), 1u); // the file's watch only
+    service.process(now);
+    EXPECT_EQ(scans, 0);
+    EXPECT_EQ(focusOpened, 0);
+
+    // Another process (zantorctl auto add) saves a rule: the watch tells, the rule takes effect.
+    NamedProcess process(dir, game);
+    saveRules({{game, 3}}, 5);
+    ASSERT_TRUE(readable(service));
+    service.process(now);
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(focusOpened, 1);
+    ASSERT_EQ(switches, (std::vector<Switch>{{3, game}}));
+
+    // Removing the last rule switches to the default and ends scanning and the focus follower.
+    saveRules({}, 5);
+    ASSERT_TRUE(readable(service));
+    service.process(now + 10s);
+    EXPECT_EQ(switches.back(), (Switch{5, ""}));
+    EXPECT_EQ(service.timeout(now), std::nullopt);
+    EXPECT_EQ(service.fds().size(), 1u);
+    EXPECT_EQ(scans, 1);
+}
+
+TEST(ProcessScanner, FindsThisProcessByNameAndExecutable) {
+    const auto self = processOf(::getpid());
+    ASSERT_TRUE(self);
+    EXPECT_FALSE(self->name.empty());
+    EXPECT_EQ(self->executable, std::filesystem::read_symlink("/proc/self/exe").filename());
+    const auto all = scanProcesses();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                            [](const RunningProcess& p) { return p.pid == ::getpid(); }));
+    EXPECT_FALSE(processOf(0));
+    EXPECT_TRUE(scanProcesses("/nonexistent").empty());
+}
+
+} // namespace
+} // namespace zantor::device

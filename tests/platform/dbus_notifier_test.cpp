@@ -1,0 +1,218 @@
+// The session-bus notifier against a stand-in notification server on a bus of the test's own.
+#include "platform/system/desktop_notifier.h"
+
+#include "support/temp_home.h"
+
+#include <dbus/dbus.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <signal.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zantor {
+namespace {
+
+// What one Notify call carried.
+struct Call {
+    std::string app, summary;
+    dbus_uint32_t replaces = 0;
+    dbus_int32_t expire = 0;
+    bool transient = false;
+    int iconWidth = 0;
+    std::vector<unsigned char> firstPixel;
+};
+
+void readHint(DBusMessageIter& entry, Call& call) {
+    const char* key = nullptr;
+    dbus_message_iter_get_basic(&entry, &key);
+    dbus_message_iter_next(&entry);
+    DBusMessageIter value;
+    dbus_message_iter_recurse(&entry, &value);
+    if (std::string(key) == "transient") {
+        dbus_bool_t on = FALSE;
+        dbus_message_iter_get_basic(&value, &on);
+        call.transient = on;
+    } else if (std::string(key) == "image-data") {
+        DBusMessageIter image;
+        dbus_message_iter_recurse(&value, &image);
+        dbus_message_iter_get_basic(&image, &call.iconWidth);
+        for (int i = 0; i < 6; ++i)
+            dbus_message_iter_next(&image);
+        DBusMessageIter bytes;
+        dbus_message_iter_recurse(&image, &bytes);
+        const unsigned char* data = nullptr;
+        int n = 0;
+        dbus_message_iter_get_fixed_array(&bytes, &data, &n);
+        call.firstPixel.assign(data, data + std::min(n, 3));
+    }
+}
+
+Call readCall(DBusMessage* message) {
+    Call call;
+    DBusMessageIter args;
+    dbus_message_iter_init(message, &args);
+    const char* text = nullptr;
+    dbus_message_iter_get_basic(&args, &text);
+    call.app = text;
+    dbus_message_iter_next(&args);
+    dbus_message_iter_get_basic(&args, &call.replaces);
+    dbus_message_iter_next(&args); // icon
+    dbus_message_iter_next(&args);
+    dbus_message_iter_get_basic(&args, &text);
+    call.summary = text;
+    dbus_message_iter_next(&args); // body
+    dbus_message_iter_next(&args); // actions
+    dbus_message_iter_next(&args);
+    DBusMessageIter hints;
+    dbus_message_iter_recurse(&args, &hints);
+    for (; dbus_message_iter_get_arg_type(&hints) == DBUS_TYPE_DICT_ENTRY;
+         dbus_message_iter_next(&hints)) {
+        DBusMessageIter entry;
+        dbus_message_iter_recurse(&hints, &entry);
+        readHint(entry, call);
+    }
+    dbus_message_iter_next(&args);
+    dbus_message_iter_get_basic(&args, &call.expire);
+    return call;
+}
+
+// Owns org.freedesktop.Notifications and answers every Notify with the next id from 41.
+class StandInServer {
+public:
+    explicit StandInServer(const std::string& address) {
+        DBusError error;
+        dbus_error_init(&error);
+        connection_ = dbus_connection_open_private(address.c_str(), &error);
+        EXPECT_TRUE(connection_ && dbus_bus_register(connection_, &error)) << error.message;
+        EXPECT_EQ(dbus_bus_request_name(connection_, "org.freedesktop.Notifications",
+                                        DBUS_NAME_FLAG_DO_NOT_QUEUE, &error),
+                  DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
+        dbus_error_free(&error);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~StandInServer() {
+        stop_ = true;
+        thread_.join();
+        dbus_connection_close(connection_);
+        dbus_connection_unref(connection_);
+    }
+    std::vector<Call> calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+private:
+    void serve() {
+        dbus_uint32_t nextId = 41;
+        while (!stop_ && dbus_connection_read_write(connection_, 20)) {
+            while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
+                if (dbus_message_is_method_call(message, "org.freedesktop.Notifications",
+                                                "Notify")) {
+                    {
+                        std::lock_guard lock(mutex_);
+                        calls_.push_back(readCall(message));
+                    }
+                    DBusMessage* reply = dbus_message_new_method_return(message);
+                    dbus_message_append_args(reply, DBUS_TYPE_UINT32, &nextId, DBUS_TYPE_INVALID);
+                    ++nextId;
+                    dbus_connection_send(connection_, reply, nullptr);
+                    dbus_message_unref(reply);
+                }
+                dbus_message_unref(message);
+            }
+        }
+    }
+
+    DBusConnection* connection_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<Call> calls_;
+    std::thread thread_;
+};
+
+// A session bus of the test's own.
+class NotifierTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FILE* out = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 "
+                            "2>/dev/null",
+                            "r");
+        ASSERT_NE(out, nullptr);
+        char line[512] = {};
+        if (std::fgets(line, sizeof line, out))
+            address_ = std::string(line, std::strcspn(line, "\n"));
+        if (std::fgets(line, sizeof line, out))
+            daemon_ = std::atoi(line);
+        ::pclose(out);
+        if (address_.empty())
+            GTEST_SKIP() << "no dbus-daemon (Debian: dbus-daemon)";
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (daemon_ > 0)
+            ::kill(daemon_, SIGTERM);
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+
+    std::string address_;
+    pid_t daemon_ = 0;
+};
+
+TEST_F(NotifierTest, EachNotificationReplacesTheOneBeforeAndIsShortLived) {
+    StandInServer server(address_);
+    auto notifier = makeSessionNotifier("zantor");
+    notifier->show({"DPI 3 · 1600 dpi", {}, 0x12AB34});
+    notifier->show({"Profile 2 · game", {}, std::nullopt});
+    const auto calls = server.calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].app, "zantor");
+    EXPECT_EQ(calls[0].summary, "DPI 3 · 1600 dpi");
+    EXPECT_EQ(calls[0].replaces, 0u);
+    EXPECT_EQ(calls[1].replaces, 41u) << "the second takes the place of the first";
+    EXPECT_EQ(calls[0].iconWidth, 16);
+    EXPECT_EQ(calls[0].firstPixel, (std::vector<unsigned char>{0x12, 0xAB, 0x34}));
+    EXPECT_EQ(calls[1].iconWidth, 0) << "no colour, no icon";
+    for (const Call& call : calls) {
+        EXPECT_TRUE(call.transient);
+        EXPECT_GT(call.expire, 0);
+        EXPECT_LE(call.expire, 5000);
+    }
+}
+
+TEST_F(NotifierTest, WithoutAServerNothingIsShownAndALaterServerGetsTheNext) {
+    auto notifier = makeSessionNotifier("zantor");
+    notifier->show({"DPI 1 · 400 dpi", {}, 0xFF0000}); // nobody owns the name: an error reply
+    StandInServer server(address_);
+    notifier->show({"DPI 2 · 800 dpi", {}, 0x00FF00});
+    const auto calls = server.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].summary, "DPI 2 · 800 dpi");
+    EXPECT_EQ(calls[0].replaces, 0u);
+}
+
+TEST_F(NotifierTest, WithoutASessionBusNothingFailsAndABusLaterIsUsed) {
+    test::TempDir runtime; // no bus socket in it, and no bus may be started in its place
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    auto notifier = makeSessionNotifier("zantor");
+    notifier->show({"Profile 1", {}, std::nullopt});
+    EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    StandInServer server(address_);
+    notifier->show({"Profile 2", {}, std::nullopt});
+    const auto calls = server.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].summary, "Profile 2");
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+} // namespace
+} // namespace zantor
