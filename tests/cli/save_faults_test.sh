@@ -24,6 +24,10 @@ fresh_home() {
     chmod 700 "$work/run"
     cp -r "$resources/skins" "$work/home/"
     cp "$resources"/*.dat "$work/home/"
+    # Configuration 1 as the user changed it, so that a reset has something to write.
+    awk '/^\[/ { mine = $0 == "[Config1]" } mine && /^FIRE_TIME=/ { $0 = "FIRE_TIME=150" } 1' \
+        "$work/home/skins/config/config.ini" >"$work/config.ini" &&
+        mv "$work/config.ini" "$work/home/skins/config/config.ini"
     printf '[Config7]\nK0=1\nK1=2\nmacroNum=0\n' >"$work/B.ini"
     printf '[Keep]\nmine=1\n' >"$work/export.ini"
     config=$work/home/skins/config/config.ini
@@ -64,7 +68,8 @@ check() {
     fi
 }
 
-for cmd in "import $work/B.ini 1" "--simulate apply 1" "--simulate reset" "export $work/export.ini 1"; do
+# A save that changes nothing writes nothing: apply makes another configuration current.
+for cmd in "import $work/B.ini 1" "--simulate apply 2" "--simulate reset" "export $work/export.ini 1"; do
     # Every open of config.ini fails: nothing may be written from an empty document.
     # shellcheck disable=SC2086
     check "EIO opening config.ini: $cmd" "Input/output error" -P "$work/home/skins/config/config.ini" \
