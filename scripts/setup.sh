@@ -11,7 +11,7 @@ build=${ZANTOR_BUILD_DIR:-$here/build}
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libudev-dev nlohmann-json3-dev
+    qt6-base-dev libudev-dev nlohmann-json3-dev libcli11-dev
     fonts-liberation2 fonts-noto-cjk
 )
 test_packages=(

@@ -94,14 +94,18 @@ TEST_F(ZantorctlTest, ErrorsSayWhatIsWrongAndFail) {
         {"no command", {}, "no command", kExitUsage},
         {"unknown command", {"frobnicate"}, "unknown command 'frobnicate'", kExitUsage},
         {"bad number", {"show", "0"}, "'0' is not a configuration number", kExitUsage},
-        {"extra argument", {"show", "1", "2"}, "unexpected argument '2'", kExitUsage},
+        {"extra argument", {"show", "1", "2"}, "not expected: 2", kExitUsage},
+        {"unknown option", {"show", "--xml"}, "not expected: --xml", kExitUsage},
+        {"missing value", {"macros", "--file"}, "--file: 1 required PATH missing", kExitUsage},
+        {"missing file", {"export"}, "FILE is required", kExitUsage},
+        {"help of no command", {"help", "frobnicate"}, "unknown command 'frobnicate'", kExitUsage},
         {"missing macro file",
          {"macros", "--file", "/nonexistent.dat"},
          "cannot read the macro file",
          kExitError},
         {"conflicting sources",
          {"macros", "--builtin", "--file", "x"},
-         "exclude each other",
+         "--builtin excludes --file",
          kExitUsage},
     };
     for (const auto& c : cases) {
@@ -112,7 +116,41 @@ TEST_F(ZantorctlTest, ErrorsSayWhatIsWrongAndFail) {
     Arguments noHome{"--home", home.file("nothing-here"), "show"};
     EXPECT_EQ(runZantorctl(noHome, out, err), kExitError);
     EXPECT_NE(err.str().find("no configuration file"), std::string::npos);
-    EXPECT_EQ(runZantorctl({"--help"}, out, err), kExitOk);
+}
+
+TEST_F(ZantorctlTest, HelpAndVersionAsLinuxToolsGiveThem) {
+    struct Case {
+        Arguments args;
+        const char* shows;
+    } cases[] = {
+        {{"--help"}, "Usage: zantorctl [OPTIONS] [SUBCOMMAND]"},
+        {{"-h"}, "Usage: zantorctl [OPTIONS] [SUBCOMMAND]"},
+        {{"help"}, "Usage: zantorctl [OPTIONS] [SUBCOMMAND]"},
+        {{"help", "export"}, "Usage: zantorctl export [OPTIONS] FILE [N]"},
+        {{"export", "--help"}, "Usage: zantorctl export [OPTIONS] FILE [N]"},
+        {{"--simulate", "show", "-h"}, "--json"},
+        {{"--version"}, "zantorctl 0.1.0\n"},
+        {{"-V"}, "zantorctl 0.1.0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(run(c.args), kExitOk) << err.str();
+        EXPECT_NE(out.str().find(c.shows), std::string::npos) << out.str();
+        EXPECT_EQ(err.str(), "");
+    }
+    EXPECT_EQ(run({"help"}), kExitOk);
+    EXPECT_EQ(out.str().find("Buttons"), std::string::npos) << "help runs no command";
+}
+
+TEST_F(ZantorctlTest, OptionValuesWithOrWithoutEquals) {
+    for (const Arguments& args : {Arguments{"macros", "--file", home.file("Macro_EN.dat")},
+                                  Arguments{"macros", "--file=" + home.file("Macro_EN.dat")}}) {
+        ASSERT_EQ(run(args), kExitOk) << err.str();
+        EXPECT_NE(out.str().find("Macro_EN.dat"), std::string::npos);
+    }
+    // Global options also after the command.
+    Arguments late{"show", "--json", "--home=" + home.path(), "2"};
+    ASSERT_EQ(runZantorctl(late, out, err), kExitOk) << err.str();
 }
 
 } // namespace
