@@ -17,16 +17,17 @@ int showCommand(const GlobalOptions& options, std::optional<int> number, bool js
     Settings& settings = session->settings;
     const std::string file = session->paths.configFile();
 
-    const int n = number ? *number : readCurrentConfig(session->profiles, file);
+    const int current = readCurrentConfig(session->profiles, file);
+    const int n = number ? *number : current;
     loadConfig(settings, file, n, false);
 
     if (json)
-        out << configToJson(settings, n).dump(2) << '\n';
+        out << configToJson(settings, n, current).dump(2) << '\n';
     else {
         // Without the skin's layout the functions are still described, only not by name.
         const auto names =
             skin::loadFunctionNames(session->profiles, session->paths, settings.language);
-        printConfig(out, settings, n, names ? &*names : nullptr);
+        printConfig(out, settings, n, current, names ? &*names : nullptr);
     }
     return kExitOk;
 }
