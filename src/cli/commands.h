@@ -31,6 +31,7 @@ using CommandRegistration = void (*)(CLI::App& zantorctl, Invocation& run);
 
 void addShowCommand(CLI::App& zantorctl, Invocation& run);
 void addProfilesCommand(CLI::App& zantorctl, Invocation& run);
+void addSetCommand(CLI::App& zantorctl, Invocation& run);
 void addMacrosCommand(CLI::App& zantorctl, Invocation& run);
 void addApplyCommand(CLI::App& zantorctl, Invocation& run);
 void addExportCommand(CLI::App& zantorctl, Invocation& run);

@@ -9,10 +9,10 @@ namespace zantor::cli {
 namespace {
 
 // Every command of the tool. A new command is one function that adds it, listed here.
-constexpr std::array<CommandRegistration, 12> kCommands{
-    addShowCommand,    addProfilesCommand, addMacrosCommand, addApplyCommand,
-    addExportCommand,  addImportCommand,   addResetCommand,  addListenCommand,
-    addDevicesCommand, addDecodeCommand,   addPressCommand,  addInjectCommand,
+constexpr std::array<CommandRegistration, 13> kCommands{
+    addShowCommand,   addProfilesCommand, addSetCommand,    addMacrosCommand, addApplyCommand,
+    addExportCommand, addImportCommand,   addResetCommand,  addListenCommand, addDevicesCommand,
+    addDecodeCommand, addPressCommand,    addInjectCommand,
 };
 
 constexpr const char* kFooter =
@@ -22,7 +22,8 @@ constexpr const char* kFooter =
 // Help lines fit a terminal: the option column is as wide as the longest option needs.
 void setLayout(CLI::App& app) {
     app.get_formatter()->column_width(26);
-    app.footer(kFooter);
+    const std::string own = app.get_footer();
+    app.footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
 }
 
 // The words after the global options, when the first of them is "help": the parser would take
