@@ -33,6 +33,7 @@ void addShowCommand(CLI::App& zantorctl, Invocation& run);
 void addProfilesCommand(CLI::App& zantorctl, Invocation& run);
 void addSetCommand(CLI::App& zantorctl, Invocation& run);
 void addMacrosCommand(CLI::App& zantorctl, Invocation& run);
+void addMacroCommand(CLI::App& zantorctl, Invocation& run);
 void addApplyCommand(CLI::App& zantorctl, Invocation& run);
 void addExportCommand(CLI::App& zantorctl, Invocation& run);
 void addImportCommand(CLI::App& zantorctl, Invocation& run);

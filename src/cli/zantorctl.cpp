@@ -9,10 +9,10 @@ namespace zantor::cli {
 namespace {
 
 // Every command of the tool. A new command is one function that adds it, listed here.
-constexpr std::array<CommandRegistration, 13> kCommands{
-    addShowCommand,   addProfilesCommand, addSetCommand,    addMacrosCommand, addApplyCommand,
-    addExportCommand, addImportCommand,   addResetCommand,  addListenCommand, addDevicesCommand,
-    addDecodeCommand, addPressCommand,    addInjectCommand,
+constexpr std::array<CommandRegistration, 14> kCommands{
+    addShowCommand,    addProfilesCommand, addSetCommand,    addMacrosCommand, addMacroCommand,
+    addApplyCommand,   addExportCommand,   addImportCommand, addResetCommand,  addListenCommand,
+    addDevicesCommand, addDecodeCommand,   addPressCommand,  addInjectCommand,
 };
 
 constexpr const char* kFooter =
