@@ -37,22 +37,22 @@ std::optional<Arguments> helpRequest(const Arguments& args) {
     return Arguments(args.begin() + std::ptrdiff_t(i) + 1, args.end());
 }
 
-// zantorctl help [COMMAND]
+// zantorctl help [COMMAND [SUBCOMMAND]]
 int showHelp(const CLI::App& zantorctl, const Arguments& words, std::ostream& out,
              std::ostream& err) {
-    if (words.size() > 1) {
-        err << "zantorctl help: names one command (see zantorctl --help)\n";
-        return kExitUsage;
+    const CLI::App* shown = &zantorctl;
+    std::string usageName = "zantorctl";
+    for (const std::string& word : words) {
+        try {
+            shown = shown->get_subcommand(word);
+        } catch (const CLI::OptionNotFound&) {
+            err << "zantorctl: unknown command '" << word << "' (see " << usageName << " --help)\n";
+            return kExitUsage;
+        }
+        usageName += " " + word;
     }
-    try {
-        const CLI::App* shown = words.empty() ? &zantorctl : zantorctl.get_subcommand(words[0]);
-        const std::string usageName = words.empty() ? "zantorctl" : "zantorctl " + words[0];
-        out << zantorctl.get_formatter()->make_help(shown, usageName, CLI::AppFormatMode::Normal);
-        return kExitOk;
-    } catch (const CLI::OptionNotFound&) {
-        err << "zantorctl: unknown command '" << words[0] << "' (see zantorctl --help)\n";
-        return kExitUsage;
-    }
+    out << zantorctl.get_formatter()->make_help(shown, usageName, CLI::AppFormatMode::Normal);
+    return kExitOk;
 }
 
 } // namespace
