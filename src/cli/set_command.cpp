@@ -2,6 +2,7 @@
 // configuration is the current one and the mouse is there.
 #include "cli/commands.h"
 #include "cli/config_number.h"
+#include "cli/device_commands.h"
 #include "cli/device_session.h"
 #include "cli/setting_edits.h"
 #include "config/config_file.h"
@@ -52,6 +53,7 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
             out << "configuration " << n << " saved and applied to the mouse\n";
             return kExitOk;
         }
+        reportNoMouse(session->device->link, err); // says why, as apply would
     }
     if (Status saved = saveConfig(settings, file, n, false); !saved) {
         err << "zantorctl: " << saved.error().message << '\n';
@@ -59,7 +61,7 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
     }
     out << "configuration " << n << " saved";
     if (n == current)
-        out << "; no ZANTOR mouse found: the mouse was not updated (run zantorctl apply later)";
+        out << "; the mouse was not updated (run zantorctl apply later)";
     out << '\n';
     return kExitOk;
 }

@@ -174,6 +174,7 @@ TEST_F(SetCommandTest, PushesOnlyTheCurrentConfigurationToAMouseThatIsThere) {
 
     ASSERT_EQ(run({"set", "fire-interval", "7"}), kExitOk);
     EXPECT_NE(out.str().find("the mouse was not updated"), std::string::npos);
+    EXPECT_NE(err.str().find("zantorctl: no ZANTOR mouse found"), std::string::npos);
     EXPECT_EQ(shown(1)["fireTime"], 7);
 }
 
