@@ -8,7 +8,7 @@
 #   <prefix>/lib/systemd/user         zantor-listen.service, for sessions without the window
 #   <prefix>/share/doc/zantor         copyright, changelog
 #   <prefix>/share/man/man1           zantor.1, zantorctl.1
-#   <prefix>/share/bash-completion    zantorctl's completion
+#   <prefix>/share/bash-completion    zantorctl's completion, and share/zsh/vendor-completions
 set(ZANTOR_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 # The user's own files go to defaults/, from where each user's first copy is made: with a
@@ -70,3 +70,10 @@ add_custom_target(zantor_man_pages ALL DEPENDS ${ZANTOR_MAN_PAGES})
 install(FILES ${ZANTOR_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/shell/zantorctl.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zantorctl)
+# zsh's completion reuses the bash one, by its installed path (known only when installing).
+install(CODE "
+    set(ZANTOR_BASH_COMPLETION \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions/zantorctl)
+    set(zsh \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions/_zantorctl)
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/shell/_zantorctl.in \${zsh} @ONLY)
+    message(STATUS \"Installing: \${zsh}\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${zsh})")

@@ -18,7 +18,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     umockdev libumockdev-dev
     xvfb xdotool trayer x11-utils
-    desktop-file-utils appstream man-db
+    desktop-file-utils appstream man-db zsh
 )
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 

@@ -18,7 +18,7 @@ _zantorctl_lines() {
 
 _zantorctl() {
     local cur prev words cword
-    if declare -F _init_completion >/dev/null; then
+    if declare -f _init_completion >/dev/null 2>&1; then
         _init_completion || return
     else
         cur=${COMP_WORDS[COMP_CWORD]}

@@ -47,4 +47,28 @@ same "$(complete_words zantorctl set button back "Volume ")" $'Volume\\ Up\nVolu
 same "$(complete_words zantorctl set --config 2 dpi 2 "16")" "1600"
 same "$(complete_words zantorctl set wheel standard lighting "")" $'Breathing\nColor-cycle\nSteady\nOff'
 same "$(complete_words zantorctl macro "")" $'new\ndelete\nrename\nmode\nimport\nexport'
+
+# zsh completes through the bash completion: type a word and Tab in an interactive zsh.
+if command -v zsh > /dev/null; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    sed "s|@ZANTOR_BASH_COMPLETION@|$source_dir/packaging/shell/zantorctl.bash|" \
+        "$source_dir/packaging/shell/_zantorctl.in" > "$work/_zantorctl"
+    typed=$(ZDOTDIR=$work zsh -f -c '
+        zmodload zsh/zpty
+        zpty -b z "zsh -f -i"
+        zpty -w z "fpath=($1 \$fpath); autoload -Uz compinit && compinit -u -D"
+        zpty -w -n z $'"'"'zantorctl set wh\t'"'"'
+        out=""
+        for i in {1..50}; do
+            zpty -r -t z line && out+=$line
+            [[ $out == *"set wheel"* ]] && break
+            sleep 0.1
+        done
+        zpty -d z
+        print -r -- "$out"' zsh "$work" 2>&1 | tr -d '\r')
+    [[ $typed == *"set wheel"* ]] || fail "zsh did not complete 'zantorctl set wh': $typed"
+else
+    echo "zsh is missing: its completion is not checked"
+fi
 echo "manual pages and completion: ok"
