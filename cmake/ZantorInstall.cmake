@@ -7,6 +7,8 @@
 #   <prefix>/share/applications, icons, metainfo
 #   <prefix>/lib/systemd/user         zantor-listen.service, for sessions without the window
 #   <prefix>/share/doc/zantor         copyright, changelog
+#   <prefix>/share/man/man1           zantor.1, zantorctl.1
+#   <prefix>/share/bash-completion    zantorctl's completion, and share/zsh/vendor-completions
 set(ZANTOR_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 # The user's own files go to defaults/, from where each user's first copy is made: with a
@@ -53,3 +55,25 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
 add_custom_target(zantor_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual pages, compressed as Debian's tools want them, and zantorctl's bash completion.
+foreach(page zantor zantorctl)
+    set(source ${CMAKE_SOURCE_DIR}/docs/man/${page}.1)
+    set(compressed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+        COMMAND gzip -9 -n -c ${source} > ${compressed}
+        DEPENDS ${source})
+    list(APPEND ZANTOR_MAN_PAGES ${compressed})
+endforeach()
+add_custom_target(zantor_man_pages ALL DEPENDS ${ZANTOR_MAN_PAGES})
+install(FILES ${ZANTOR_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/shell/zantorctl.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zantorctl)
+# zsh's completion reuses the bash one, by its installed path (known only when installing).
+install(CODE "
+    set(ZANTOR_BASH_COMPLETION \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions/zantorctl)
+    set(zsh \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions/_zantorctl)
+    configure_file(${CMAKE_SOURCE_DIR}/packaging/shell/_zantorctl.in \${zsh} @ONLY)
+    message(STATUS \"Installing: \${zsh}\")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${zsh})")

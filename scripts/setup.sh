@@ -11,14 +11,14 @@ build=${ZANTOR_BUILD_DIR:-$here/build}
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libxcb1-dev libudev-dev nlohmann-json3-dev libdbus-1-dev
+    qt6-base-dev libxcb1-dev libudev-dev nlohmann-json3-dev libdbus-1-dev libcli11-dev
     fonts-liberation2 fonts-noto-cjk
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     umockdev libumockdev-dev
     xvfb xdotool trayer x11-utils openbox dbus-daemon dbus-bin
-    desktop-file-utils appstream
+    desktop-file-utils appstream man-db zsh
     strace
     locales
 )

@@ -1,5 +1,6 @@
 #include "app/app_options.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -11,6 +12,34 @@ constexpr std::array<std::pair<std::string_view, Page>, 4> kPageNames{{
     {"advanced", Page::Advanced},
     {"colour", Page::Colour},
     {"color", Page::Colour},
+}};
+
+// The options QGuiApplication and QApplication take themselves; a value follows the first kind
+// as the next word or after '='.
+struct QtOption {
+    std::string_view name;
+    bool takesValue;
+};
+constexpr std::array<QtOption, 19> kQtOptions{{
+    {"-platform", true},
+    {"-platformpluginpath", true},
+    {"-platformtheme", true},
+    {"-plugin", true},
+    {"-qwindowgeometry", true},
+    {"-qwindowicon", true},
+    {"-qwindowtitle", true},
+    {"-display", true},
+    {"-geometry", true},
+    {"-style", true},
+    {"-stylesheet", true},
+    {"-session", true},
+    {"-name", true},
+    {"-title", true},
+    {"-reverse", false},
+    {"-widgetcount", false},
+    {"-nograb", false},
+    {"-dograb", false},
+    {"-sync", false},
 }};
 
 Error usage(std::string message) {
@@ -71,16 +100,16 @@ Result<AppOptions> parseAppOptions(const std::vector<std::string_view>& args) {
 
 std::vector<std::string_view> ownArguments(int argc, const char* const* argv) {
     std::vector<std::string_view> args;
-    const auto qtOption = [](std::string_view a) {
-        return a.size() > 1 && a[0] == '-' && a[1] != '-' && a != "-h";
-    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (!qtOption(arg)) {
-            args.push_back(arg);
+        const std::string_view name = arg.substr(0, arg.find('='));
+        const auto qt = std::find_if(kQtOptions.begin(), kQtOptions.end(),
+                                     [&](const QtOption& o) { return o.name == name; });
+        if (qt == kQtOptions.end()) {
+            args.push_back(arg); // ours, or a mistake parseAppOptions names
             continue;
         }
-        if (i + 1 < argc && argv[i + 1][0] != '-')
+        if (qt->takesValue && name.size() == arg.size() && i + 1 < argc)
             ++i; // its value
     }
     return args;

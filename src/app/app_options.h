@@ -40,9 +40,9 @@ struct AppOptions {
 // The options of the command line (without the program name); an error says what is wrong.
 Result<AppOptions> parseAppOptions(const std::vector<std::string_view>& args);
 
-// The arguments after the program name that are ours: Qt's own options (one dash, like
-// "-platform offscreen" or "-reverse", with a value that follows them) are left to Qt. "-h"
-// is ours.
+// The arguments after the program name that are not Qt's own options ("-platform offscreen",
+// "-style=fusion", "-reverse"), which are left to Qt. Any other word, "-h" or a mistake like
+// "-simulate", is ours, so parseAppOptions names what it does not know.
 std::vector<std::string_view> ownArguments(int argc, const char* const* argv);
 
 } // namespace zantor::app

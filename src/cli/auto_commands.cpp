@@ -3,16 +3,14 @@
 #include "cli/commands.h"
 #include "config/auto_profile_rules.h"
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <memory>
 
 namespace zantor::cli {
 namespace {
-
-constexpr const char* kAutoUsage =
-    "zantorctl auto: expected add PROGRAM N, remove PROGRAM, list [--json] or "
-    "default N|previous\n";
 
 // 1…5: the configurations a rule may name (6 is the tray's own).
 bool parseRuleConfig(const std::string& text, int& n) {
@@ -75,71 +73,112 @@ int listRules(const GlobalOptions& options, bool json, std::ostream& out, std::o
     return kExitOk;
 }
 
-} // namespace
-
-int autoCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                std::ostream& err) {
-    const std::string sub = args.empty() ? "" : args[0];
-    if (sub == "add" && args.size() == 3) {
-        const std::string& program = args[1];
-        int n = 0;
-        if (!isValidProgramName(program)) {
-            err << "zantorctl auto add: '" << program
-                << "' is not a program name (empty, control characters or blanks at an end)\n";
-            return kExitUsage;
-        }
-        if (!parseRuleConfig(args[2], n)) {
-            err << "zantorctl auto add: '" << args[2] << "' is not a configuration (1 to 5)\n";
-            return kExitUsage;
-        }
-        const int status = changeAutoProfiles(options, "auto add", err, [&](AutoProfiles& a) {
-            a.addRule(program, n);
-            return kExitOk;
-        });
-        if (status == kExitOk)
-            out << program << " -> configuration " << n << '\n';
-        return status;
-    }
-    if (sub == "remove" && args.size() == 2) {
-        return changeAutoProfiles(options, "auto remove", err, [&](AutoProfiles& a) {
-            if (a.removeRule(args[1]))
-                return kExitOk;
-            err << "zantorctl auto remove: no rule for '" << args[1] << "'\n";
-            return kExitError;
-        });
-    }
-    if (sub == "list" && (args.size() == 1 || (args.size() == 2 && args[1] == "--json")))
-        return listRules(options, args.size() == 2, out, err);
-    if (sub == "default" && args.size() == 2) {
-        int n = 0;
-        if (args[1] != "previous" && !parseRuleConfig(args[1], n)) {
-            err << "zantorctl auto default: '" << args[1]
-                << "' is not a configuration (1 to 5) or previous\n";
-            return kExitUsage;
-        }
-        return changeAutoProfiles(options, "auto default", err, [&](AutoProfiles& a) {
-            a.defaultConfig = n;
-            return kExitOk;
-        });
-    }
-    err << kAutoUsage;
-    return kExitUsage;
-}
-
-int notificationsCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                         std::ostream& err) {
-    if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) {
-        err << "zantorctl notifications: expected on or off\n";
+int addRule(const GlobalOptions& options, const std::string& program, const std::string& config,
+            std::ostream& out, std::ostream& err) {
+    int n = 0;
+    if (!isValidProgramName(program)) {
+        err << "zantorctl auto add: '" << program
+            << "' is not a program name (empty, control characters or blanks at an end)\n";
         return kExitUsage;
     }
-    const bool on = args[0] == "on";
-    const int status = changeAutoProfiles(options, "notifications", err, [&](AutoProfiles& a) {
-        a.notifications = on;
+    if (!parseRuleConfig(config, n)) {
+        err << "zantorctl auto add: '" << config << "' is not a configuration (1 to 5)\n";
+        return kExitUsage;
+    }
+    const int status = changeAutoProfiles(options, "auto add", err, [&](AutoProfiles& a) {
+        a.addRule(program, n);
         return kExitOk;
     });
     if (status == kExitOk)
-        out << "notifications " << args[0] << '\n';
+        out << program << " -> configuration " << n << '\n';
     return status;
+}
+
+int removeRule(const GlobalOptions& options, const std::string& program, std::ostream& err) {
+    return changeAutoProfiles(options, "auto remove", err, [&](AutoProfiles& a) {
+        if (a.removeRule(program))
+            return kExitOk;
+        err << "zantorctl auto remove: no rule for '" << program << "'\n";
+        return kExitError;
+    });
+}
+
+int setDefault(const GlobalOptions& options, const std::string& config, std::ostream& err) {
+    int n = 0;
+    if (config != "previous" && !parseRuleConfig(config, n)) {
+        err << "zantorctl auto default: '" << config
+            << "' is not a configuration (1 to 5) or previous\n";
+        return kExitUsage;
+    }
+    return changeAutoProfiles(options, "auto default", err, [&](AutoProfiles& a) {
+        a.defaultConfig = n;
+        return kExitOk;
+    });
+}
+
+int setNotifications(const GlobalOptions& options, const std::string& onOff, std::ostream& out,
+                     std::ostream& err) {
+    if (onOff != "on" && onOff != "off") {
+        err << "zantorctl notifications: expected on or off\n";
+        return kExitUsage;
+    }
+    const int status = changeAutoProfiles(options, "notifications", err, [&](AutoProfiles& a) {
+        a.notifications = onOff == "on";
+        return kExitOk;
+    });
+    if (status == kExitOk)
+        out << "notifications " << onOff << '\n';
+    return status;
+}
+
+} // namespace
+
+void addAutoCommand(CLI::App& zantorctl, Invocation& run) {
+    struct Args {
+        std::string program, config;
+        bool json = false;
+    };
+    auto args = std::make_shared<Args>();
+    auto* rules = zantorctl.add_subcommand(
+        "auto", "Automatic profiles: while PROGRAM (a process name or X11 window class, any "
+                "case) runs or has the focus, configuration N is current; the focused program "
+                "wins, then the first listed");
+    rules->require_subcommand(1);
+
+    auto* add = rules->add_subcommand("add", "Make configuration N current while PROGRAM runs "
+                                             "or has the focus (a rule for PROGRAM is replaced)");
+    add->add_option("PROGRAM", args->program, "a process name or X11 window class")->required();
+    add->add_option("N", args->config, "the configuration, 1 to 5")->required();
+    add->callback([&run, args] {
+        run.status = addRule(run.options, args->program, args->config, run.out, run.err);
+    });
+
+    auto* remove = rules->add_subcommand("remove", "Remove the rule for PROGRAM");
+    remove->add_option("PROGRAM", args->program, "the program the rule names")->required();
+    remove->callback(
+        [&run, args] { run.status = removeRule(run.options, args->program, run.err); });
+
+    auto* list = rules->add_subcommand("list", "The rules in order, the default and whether "
+                                               "notifications are on");
+    list->add_flag("--json", args->json, "print one JSON object");
+    list->callback(
+        [&run, args] { run.status = listRules(run.options, args->json, run.out, run.err); });
+
+    auto* fallback = rules->add_subcommand(
+        "default", "When no rule matches: configuration N, or the one current before the first "
+                   "switch (previous, at first)");
+    fallback->add_option("N|previous", args->config, "1 to 5, or previous")->required();
+    fallback->callback(
+        [&run, args] { run.status = setDefault(run.options, args->config, run.err); });
+}
+
+void addNotificationsCommand(CLI::App& zantorctl, Invocation& run) {
+    auto onOff = std::make_shared<std::string>();
+    auto* notifications = zantorctl.add_subcommand(
+        "notifications", "Desktop notifications of DPI level and profile changes (on at first)");
+    notifications->add_option("on|off", *onOff, "on or off")->required();
+    notifications->callback(
+        [&run, onOff] { run.status = setNotifications(run.options, *onOff, run.out, run.err); });
 }
 
 } // namespace zantor::cli

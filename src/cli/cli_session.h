@@ -25,7 +25,4 @@ struct CliSession {
     static std::unique_ptr<CliSession> open(const GlobalOptions& options, std::ostream& err);
 };
 
-// Parses a configuration number given on the command line (1…6); prints why it is not one.
-bool parseConfigNumber(const std::string& text, int& n, std::ostream& err);
-
 } // namespace zantor::cli

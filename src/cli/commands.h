@@ -3,39 +3,51 @@
 #include "cli/global_options.h"
 #include "platform/exit_status.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace zantor::cli {
 
 using Arguments = std::vector<std::string>;
 
-// Each command gets the arguments after its name and returns the exit status.
-int showCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                std::ostream& err);
-int macrosCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                  std::ostream& err);
-int applyCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                 std::ostream& err);
-int exportCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                  std::ostream& err);
-int importCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                  std::ostream& err);
-int resetCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                 std::ostream& err);
-int listenCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                  std::ostream& err);
-int pressCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                 std::ostream& err);
-int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                  std::ostream& err);
-int autoCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                std::ostream& err);
-int notificationsCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                         std::ostream& err);
+// One run of the tool: the global options as parsed, where the result and the messages go, and
+// the exit status the command leaves.
+struct Invocation {
+    GlobalOptions options;
+    std::ostream& out;
+    std::ostream& err;
+    int status = kExitOk;
+};
 
-// The whole tool: global options, then a command.
+// Adds one command to the parser: its name, help, options and arguments, and a callback that
+// runs it and sets `run.status`. zantorctl.cpp lists one of these per command.
+using CommandRegistration = void (*)(CLI::App& zantorctl, Invocation& run);
+
+void addShowCommand(CLI::App& zantorctl, Invocation& run);
+void addProfilesCommand(CLI::App& zantorctl, Invocation& run);
+void addSetCommand(CLI::App& zantorctl, Invocation& run);
+void addMacrosCommand(CLI::App& zantorctl, Invocation& run);
+void addMacroCommand(CLI::App& zantorctl, Invocation& run);
+void addApplyCommand(CLI::App& zantorctl, Invocation& run);
+void addExportCommand(CLI::App& zantorctl, Invocation& run);
+void addImportCommand(CLI::App& zantorctl, Invocation& run);
+void addResetCommand(CLI::App& zantorctl, Invocation& run);
+void addListenCommand(CLI::App& zantorctl, Invocation& run);
+void addDevicesCommand(CLI::App& zantorctl, Invocation& run);
+void addDecodeCommand(CLI::App& zantorctl, Invocation& run);
+void addPressCommand(CLI::App& zantorctl, Invocation& run);
+void addInjectCommand(CLI::App& zantorctl, Invocation& run);
+void addAutoCommand(CLI::App& zantorctl, Invocation& run);
+void addNotificationsCommand(CLI::App& zantorctl, Invocation& run);
+
+// The whole tool: global options, then a command. Reports sent to or read from the mouse
+// (--trace) go to `err` with the messages, so `out` holds only the command's result.
 int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err);
 
 } // namespace zantor::cli

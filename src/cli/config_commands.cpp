@@ -1,54 +1,21 @@
 // zantorctl apply, export, import and reset.
 #include "cli/commands.h"
+#include "cli/config_number.h"
 #include "cli/device_commands.h"
 #include "cli/device_session.h"
 #include "config/config_file.h"
 #include "config/exchange.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
 
 namespace zantor::cli {
 namespace {
 
-// Reads "[N]" or "FILE [N]" after a command; N defaults to the current configuration.
-bool parseArgs(const Arguments& args, bool wantsFile, std::string& file, std::string& number,
-               const char* command, std::ostream& err) {
-    std::vector<std::string> positional;
-    for (const auto& arg : args) {
-        if (arg.starts_with("-") && arg.size() > 1) {
-            err << "zantorctl " << command << ": unexpected option '" << arg << "'\n";
-            return false;
-        }
-        positional.push_back(arg);
-    }
-    const std::size_t fileCount = wantsFile ? 1 : 0;
-    if (positional.size() < fileCount || positional.size() > fileCount + 1) {
-        err << "zantorctl " << command << ": expected " << (wantsFile ? "FILE [N]" : "[N]")
-            << " (see --help)\n";
-        return false;
-    }
-    if (wantsFile)
-        file = positional[0];
-    if (positional.size() > fileCount)
-        number = positional[fileCount];
-    return true;
-}
-
-// Configuration 6 is the tray's scratch copy: these commands work on the user's five.
-bool configNumber(CliSession& session, const std::string& number, int& n, std::ostream& err) {
-    if (number.empty()) {
-        n = readCurrentConfig(session.profiles, session.paths.configFile());
-        return true;
-    }
-    if (!parseConfigNumber(number, n, err))
-        return false;
-    if (n > kUserConfigCount) {
-        err << "zantorctl: configuration " << n
-            << " is the tray's scratch configuration; choose 1 to " << kUserConfigCount << '\n';
-        return false;
-    }
-    return true;
+// Configuration N as given, or the current one.
+int configNumber(CliSession& session, std::optional<int> number) {
+    return number ? *number : readCurrentConfig(session.profiles, session.paths.configFile());
 }
 
 // One line on stderr for a load or save that failed; its message names the file and the reason.
@@ -57,19 +24,12 @@ int reportFailure(const Status& failed, std::ostream& err) {
     return kExitError;
 }
 
-} // namespace
-
-int applyCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
+int applyCommand(const GlobalOptions& options, std::optional<int> number, std::ostream& out,
                  std::ostream& err) {
-    std::string file, number;
-    if (!parseArgs(args, false, file, number, "apply", err))
-        return kExitUsage;
     auto session = DeviceSession::open(options, out, err);
     if (!session)
         return kExitError;
-    int n = 0;
-    if (!configNumber(*session->store, number, n, err))
-        return kExitUsage;
+    const int n = configNumber(*session->store, number);
     if (const int status = requireMouse(session->device->link, err); status != 0)
         return status; // nothing changed
     if (Status loaded = session->load(n); !loaded)
@@ -82,8 +42,6 @@ int applyCommand(const GlobalOptions& options, const Arguments& args, std::ostre
     return kExitOk;
 }
 
-namespace {
-
 // What export and import work on: FILE and configuration N of an opened home.
 struct Exchange {
     std::unique_ptr<CliSession> session;
@@ -91,24 +49,21 @@ struct Exchange {
     int n = 0;
 };
 
-// kExitOk when the arguments name a file and a configuration of a home that opened.
-int openExchange(const GlobalOptions& options, const Arguments& args, const char* command,
+// kExitOk when the home opened.
+int openExchange(const GlobalOptions& options, const std::string& file, std::optional<int> number,
                  std::ostream& err, Exchange& exchange) {
-    std::string number;
-    if (!parseArgs(args, true, exchange.file, number, command, err))
-        return kExitUsage;
+    exchange.file = file;
     exchange.session = CliSession::open(options, err);
     if (!exchange.session)
         return kExitError;
-    return configNumber(*exchange.session, number, exchange.n, err) ? kExitOk : kExitUsage;
+    exchange.n = configNumber(*exchange.session, number);
+    return kExitOk;
 }
 
-} // namespace
-
-int exportCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                  std::ostream& err) {
+int exportCommand(const GlobalOptions& options, const std::string& file, std::optional<int> number,
+                  std::ostream& out, std::ostream& err) {
     Exchange e;
-    if (const int status = openExchange(options, args, "export", err, e); status != kExitOk)
+    if (const int status = openExchange(options, file, number, err, e); status != kExitOk)
         return status;
     loadConfig(e.session->settings, e.session->paths.configFile(), e.n, false);
     if (Status s = exportConfig(e.session->settings, e.file); !s)
@@ -117,10 +72,10 @@ int exportCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     return kExitOk;
 }
 
-int importCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                  std::ostream& err) {
+int importCommand(const GlobalOptions& options, const std::string& file, std::optional<int> number,
+                  std::ostream& out, std::ostream& err) {
     Exchange e;
-    if (const int status = openExchange(options, args, "import", err, e); status != kExitOk)
+    if (const int status = openExchange(options, file, number, err, e); status != kExitOk)
         return status;
     // An import stores what it reads: a file that holds no exported configuration would
     // overwrite configuration n with zeros.
@@ -145,12 +100,7 @@ int importCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     return kExitOk;
 }
 
-int resetCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                 std::ostream& err) {
-    if (!args.empty()) {
-        err << "zantorctl reset: takes no arguments\n";
-        return kExitUsage;
-    }
+int resetCommand(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
     auto session = DeviceSession::open(options, out, err);
     if (!session)
         return kExitError;
@@ -178,6 +128,60 @@ int resetCommand(const GlobalOptions& options, const Arguments& args, std::ostre
     if (!mouse)
         out << "no ZANTOR mouse found: the mouse was not updated (run zantorctl apply later)\n";
     return sendsFailed ? kExitError : kExitOk;
+}
+
+} // namespace
+
+void addApplyCommand(CLI::App& zantorctl, Invocation& run) {
+    auto number = std::make_shared<std::optional<int>>();
+    auto* apply = zantorctl.add_subcommand(
+        "apply", "Make configuration N current (when given) and send the current one to the "
+                 "mouse; also sets the desktop's pointer speed and wheel lines");
+    addConfigNumber(*apply, *number, kUserConfigCount, "the configuration to make current");
+    apply->callback(
+        [&run, number] { run.status = applyCommand(run.options, *number, run.out, run.err); });
+}
+
+namespace {
+
+// export and import: FILE [N].
+template <typename Command>
+void addExchangeCommand(CLI::App& zantorctl, Invocation& run, const char* name,
+                        const char* description, const char* fileHelp, Command command) {
+    struct Args {
+        std::string file;
+        std::optional<int> number;
+    };
+    auto args = std::make_shared<Args>();
+    auto* exchange = zantorctl.add_subcommand(name, description);
+    exchange->add_option("FILE", args->file, fileHelp)->required()->type_name("");
+    addConfigNumber(*exchange, args->number, kUserConfigCount,
+                    "the configuration (default: the current one)");
+    exchange->callback([&run, args, command] {
+        run.status = command(run.options, args->file, args->number, run.out, run.err);
+    });
+}
+
+} // namespace
+
+void addExportCommand(CLI::App& zantorctl, Invocation& run) {
+    addExchangeCommand(zantorctl, run, "export",
+                       "Write configuration N with its macros to section Config7 of FILE; other "
+                       "sections of FILE stay",
+                       "the exchange file to write", exportCommand);
+}
+
+void addImportCommand(CLI::App& zantorctl, Invocation& run) {
+    addExchangeCommand(zantorctl, run, "import",
+                       "Store the configuration exported to FILE as configuration N",
+                       "the exchange file to read", importCommand);
+}
+
+void addResetCommand(CLI::App& zantorctl, Invocation& run) {
+    zantorctl
+        .add_subcommand("reset", "Rebuild configurations 1 to 5 from the factory settings and, "
+                                 "with a mouse present, send the current one to it")
+        ->callback([&run] { run.status = resetCommand(run.options, run.out, run.err); });
 }
 
 } // namespace zantor::cli

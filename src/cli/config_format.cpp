@@ -1,6 +1,7 @@
 #include "cli/config_format.h"
 
 #include "cli/macro_format.h"
+#include "cli/setting_names.h"
 #include "config/function_codes.h"
 #include "protocol/command_set.h"
 #include "skin/function_names.h"
@@ -10,13 +11,6 @@
 namespace zantor::cli {
 namespace {
 
-std::string screenColour(std::uint32_t bgr) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", bgr & 0xFF, (bgr >> 8) & 0xFF,
-                  (bgr >> 16) & 0xFF);
-    return text;
-}
-
 std::span<const macro::MacroRecord> userMacros(const Settings& s) {
     return {s.macros.userMacros.data(), s.macros.userMacroCount};
 }
@@ -24,20 +18,22 @@ std::span<const macro::MacroRecord> userMacros(const Settings& s) {
 // What a function code is, in words ("media key: Volume Increment").
 std::string describeFunction(std::int32_t code) {
     const std::int32_t index = indexWithinKind(code);
+    // Macros are counted from 1, as the menus name them.
     const std::string number = std::to_string(index);
+    const std::string macroNumber = std::to_string(index + 1);
     switch (functionKindOf(code)) {
     case FunctionKind::DeviceFunction:
         return "mouse function " + number;
     case FunctionKind::MediaKey:
         return "media key: " + std::string(protocol::MEDIA_USAGES[std::size_t(index)].name);
     case FunctionKind::BuiltInMacro:
-        return "built-in macro " + number;
+        return "built-in macro " + macroNumber;
     case FunctionKind::Calculator:
         return "start a calculator";
     case FunctionKind::Terminal:
         return "start a terminal";
     case FunctionKind::UserMacro:
-        return "user macro " + number;
+        return "user macro " + macroNumber;
     case FunctionKind::None:
         break;
     }
@@ -46,23 +42,39 @@ std::string describeFunction(std::int32_t code) {
 
 } // namespace
 
-std::string functionLabel(const Settings& settings, const skin::FunctionNames* names,
-                          std::int32_t code) {
-    const std::string meaning = describeFunction(code);
-    std::string shown;
+namespace {
+
+// The name the window shows for a code, empty for none.
+std::string shownName(const Settings& settings, const skin::FunctionNames* names,
+                      std::int32_t code) {
     if (names) {
         std::vector<std::string> macroNames;
         for (std::size_t i = 0; i < settings.macros.userMacroCount; ++i)
             macroNames.push_back(settings.macros.userMacros[i].nameUtf8());
-        shown = skin::functionDisplayName(code, *names, macroNames);
-    } else if (const auto* m = settings.macros.userMacroForCode(code);
-               m && code - macro::kFirstUserMacroCode < settings.macros.userMacroCount) {
-        shown = m->nameUtf8();
+        return skin::functionDisplayName(code, *names, macroNames);
     }
+    if (const auto* m = settings.macros.userMacroForCode(code);
+        m && code - macro::kFirstUserMacroCode < settings.macros.userMacroCount)
+        return m->nameUtf8();
+    return {};
+}
+
+} // namespace
+
+std::string functionLabel(const Settings& settings, const skin::FunctionNames* names,
+                          std::int32_t code) {
+    const std::string meaning = describeFunction(code);
+    const std::string shown = shownName(settings, names, code);
     return shown.empty() ? meaning : "\"" + shown + "\" (" + meaning + ")";
 }
 
-nlohmann::ordered_json configToJson(const Settings& settings, int n) {
+std::string functionName(const Settings& settings, const skin::FunctionNames* names,
+                         std::int32_t code) {
+    const std::string shown = shownName(settings, names, code);
+    return shown.empty() ? describeFunction(code) : shown;
+}
+
+nlohmann::ordered_json configToJson(const Settings& settings, int n, int current) {
     const MouseConfig& c = settings.config;
     auto buttons = nlohmann::ordered_json::array();
     for (const auto& f : c.buttonFunction)
@@ -71,7 +83,8 @@ nlohmann::ordered_json configToJson(const Settings& settings, int n) {
     for (const auto& colour : c.dpiColour)
         colours.push_back({{"red", colour.red}, {"green", colour.green}, {"blue", colour.blue}});
     return {
-        {"currentConfig", n},
+        {"currentConfig", current},
+        {"shownConfig", n},
         {"language", settings.language.load()},
         {"buttonFunction", buttons},
         {"dpiLevel", c.dpiLevel.load()},
@@ -94,34 +107,47 @@ nlohmann::ordered_json configToJson(const Settings& settings, int n) {
     };
 }
 
-void printConfig(std::ostream& out, const Settings& settings, int n,
+void printConfig(std::ostream& out, const Settings& settings, int n, int current,
                  const skin::FunctionNames* names) {
     const MouseConfig& c = settings.config;
-    out << "Configuration " << n << " (" << (settings.language == 0 ? "Korean" : "English")
-        << " interface)\n\nButtons\n";
-    for (int b = 0; b < kButtonCount; ++b)
-        out << "  K" << b << "  " << c.buttonFunction[b] << "  "
+    out << "Configuration " << n;
+    if (n == current)
+        out << ", the current one";
+    else
+        out << "; the current one is " << current;
+    out << " (" << (settings.language == 0 ? "Korean" : "English") << " interface)\n\nButtons\n";
+    for (int b = 0; b < kButtonCount; ++b) {
+        const std::string_view button = kButtonNames[std::size_t(b)];
+        const std::string code = std::to_string(c.buttonFunction[b]);
+        out << "  K" << b << "  " << button << std::string(9 - button.size(), ' ') << code
+            << std::string(code.size() < 4 ? 4 - code.size() : 1, ' ')
             << functionLabel(settings, names, c.buttonFunction[b]) << '\n';
-
-    out << "\nDPI levels (active: " << c.dpiLevel << ")\n";
-    for (int level = 0; level < kDpiLevelCount; ++level) {
-        const DpiColour& colour = c.dpiColour[level];
-        out << (c.dpiLevel == level ? "  * " : "    ") << level << "  step "
-            << int(c.dpiStep[level]) << (c.dpiEnabled[level] ? "  on " : "  off") << "  colour "
-            << colour.red << '/' << colour.green << '/' << colour.blue << " (shown "
-            << screenColour(c.dpiDisplayColour[level]) << ")\n";
     }
 
-    out << "\nLighting: mode " << int(c.ledType) << ", speed " << int(c.ledCycleTime)
-        << ", cycle colours";
+    out << "\nDPI levels (active: DPI " << c.dpiLevel + 1 << ")\n";
+    for (int level = 0; level < kDpiLevelCount; ++level) {
+        const int dpi = resolutionOfStep(c.dpiStep[level]);
+        const std::string resolution =
+            dpi > 0 ? std::to_string(dpi) + " dpi" : "step " + std::to_string(c.dpiStep[level]);
+        out << (c.dpiLevel == level ? "  * " : "    ") << "DPI " << level + 1 << "  "
+            << std::string(resolution.size() < 8 ? 8 - resolution.size() : 0, ' ') << resolution
+            << (c.dpiEnabled[level] ? "  on  " : "  off ")
+            << screenColourText(c.dpiDisplayColour[level]) << '\n';
+    }
+
+    out << "\nLighting: " << nameOr(kLightingModeNames, c.ledType) << ", speed "
+        << c.ledCycleTime + 1 << " of " << kLightingSpeedCount << "\nCycle colours:";
     for (int i = 0; i < kCycleColourCount; ++i)
         if (c.cycleColourOn[i])
-            out << ' ' << i;
-    out << " (mask " << int(c.cycleColourMask) << ")\n"
-        << "Pointer speed: " << int(c.pointerSpeed) << "\nWheel: status " << c.wheelStatus
-        << ", speed " << int(c.wheelSpeed) << "\nPolling rate: " << int(c.pollingRate)
-        << "\nFire interval: " << c.fireTime << "ms\nMACRO_MODE2: " << c.macroMode2
-        << "\n\nMacros (" << settings.macros.userMacroCount << ")\n";
+            out << ' ' << kCycleColourNames[std::size_t(i)];
+    out << "\nPointer speed: " << c.pointerSpeed + 1 << " of " << kSpeedSteps
+        << "\nScroll lines: " << c.wheelSpeed + 1
+        << "\nWheel: " << nameOr(kWheelNames, c.wheelStatus) << "\nPolling rate: "
+        << (c.pollingRate < kPollingRatesHz.size()
+                ? std::to_string(kPollingRatesHz[c.pollingRate]) + " Hz"
+                : std::to_string(c.pollingRate) + " (unknown)")
+        << "\nFire interval: " << c.fireTime << "ms\n\nMacros (" << settings.macros.userMacroCount
+        << ")\n";
     printMacros(out, userMacros(settings), settings.language);
 }
 

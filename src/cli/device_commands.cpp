@@ -7,6 +7,7 @@
 #include "protocol/report_description.h"
 #include "simulator/simulated_mouse.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -15,7 +16,7 @@
 namespace zantor::cli {
 namespace {
 
-constexpr std::string_view kNoMouse = "no ZANTOR mouse found";
+constexpr std::string_view kNoMouse = "zantorctl: no ZANTOR mouse found";
 
 std::string hex4(unsigned value) {
     char text[8];
@@ -24,6 +25,19 @@ std::string hex4(unsigned value) {
 }
 
 } // namespace
+
+InterfaceAccess checkAccess(hid::HidBackend& backend, const hid::HidInterface& interface) {
+    // Opening to write asks for every right the program needs on the node.
+    auto handle = backend.open(interface.path, hid::OpenMode::Write);
+    if (handle)
+        return {};
+    InterfaceAccess access{.canOpen = false, .error = std::strerror(handle.error().code)};
+    // Other devices' nodes are closed to users by default; only the mouse's need the rule.
+    if (hid::isPermissionError(handle.error().code) && interface.attributes &&
+        device::isMouse(*interface.attributes))
+        access.hint = hid::permissionHint();
+    return access;
+}
 
 std::string describeInterfaceLine(hid::HidBackend& backend, const hid::HidInterface& interface) {
     std::string line = interface.path + "  " + interface.node + "  ";
@@ -37,16 +51,41 @@ std::string describeInterfaceLine(hid::HidBackend& backend, const hid::HidInterf
             std::to_string(caps.featureReportByteLength);
     if (!interface.note.empty())
         line += "  (" + interface.note + ")";
-    // Opening to write asks for every right the program needs on the node.
-    auto handle = backend.open(interface.path, hid::OpenMode::Write);
-    if (handle)
+    const InterfaceAccess access = checkAccess(backend, interface);
+    if (access.canOpen)
         return line + "  can open";
-    line += std::string("  cannot open: ") + std::strerror(handle.error().code);
-    // Other devices' nodes are closed to users by default; only the mouse's need the rule.
-    if (hid::isPermissionError(handle.error().code) && interface.attributes &&
-        device::isMouse(*interface.attributes))
-        line += "; " + hid::permissionHint();
+    line += "  cannot open: " + access.error;
+    if (!access.hint.empty())
+        line += "; " + access.hint;
     return line;
+}
+
+nlohmann::ordered_json describeInterfaceJson(hid::HidBackend& backend,
+                                             const hid::HidInterface& interface) {
+    const hid::HidCaps& caps = interface.caps;
+    nlohmann::ordered_json json{{"path", interface.path}, {"node", interface.node}};
+    if (interface.attributes) {
+        json["vendorId"] = hex4(interface.attributes->vendorId);
+        json["productId"] = hex4(interface.attributes->productId);
+    } else {
+        json["vendorId"] = json["productId"] = nullptr;
+    }
+    json["isMouse"] = interface.attributes && device::isMouse(*interface.attributes);
+    json["usagePage"] = hex4(caps.usagePage);
+    json["usage"] = hex4(caps.usage);
+    json["inputReportLength"] = caps.inputReportByteLength;
+    json["outputReportLength"] = caps.outputReportByteLength;
+    json["featureReportLength"] = caps.featureReportByteLength;
+    if (!interface.note.empty())
+        json["note"] = interface.note;
+    const InterfaceAccess access = checkAccess(backend, interface);
+    json["canOpen"] = access.canOpen;
+    if (!access.canOpen) {
+        json["openError"] = access.error;
+        if (!access.hint.empty())
+            json["hint"] = access.hint;
+    }
+    return json;
 }
 
 namespace {
@@ -132,32 +171,30 @@ int requireMouse(device::DeviceLink& link, std::ostream& err) {
     return reportNoMouse(link, err);
 }
 
-int devicesCommand(const GlobalOptions& options, const std::vector<std::string>& args,
-                   std::ostream& out, std::ostream& err) {
-    bool all = false;
-    for (const std::string& arg : args) {
-        if (arg != "--all") {
-            err << "zantorctl devices: unknown argument '" << arg << "'\n";
-            return kExitUsage;
-        }
-        all = true;
-    }
-    auto backend = makeHidBackend(options, out);
+int devicesCommand(const GlobalOptions& options, bool all, bool json, std::ostream& out,
+                   std::ostream& err) {
+    auto backend = makeHidBackend(options, err);
+    auto described = nlohmann::ordered_json::array();
     int listed = 0;
     for (const auto& interface : backend->enumerate()) {
         if (!interface)
             continue; // gone between listing and reading it
         if (!all && !(interface->attributes && device::isMouse(*interface->attributes)))
             continue;
-        out << describeInterfaceLine(*backend, *interface) << '\n';
+        if (json)
+            described.push_back(describeInterfaceJson(*backend, *interface));
+        else
+            out << describeInterfaceLine(*backend, *interface) << '\n';
         ++listed;
     }
-    if (listed > 0)
-        return 0;
-    if (all) {
+    if (json) {
+        // An empty list is the answer, also for the mouse missing: the status says which.
+        out << described.dump(2) << '\n';
+    } else if (listed == 0 && all) {
         out << "no HID interfaces\n";
-        return 0;
     }
+    if (listed > 0 || all)
+        return kExitOk;
     err << kNoMouse << '\n';
     return kExitNoMouse;
 }
@@ -180,6 +217,30 @@ int decodeCommand(const GlobalOptions&, const std::vector<std::string>& args, st
     }
     out << *text << '\n';
     return 0;
+}
+
+void addDevicesCommand(CLI::App& zantorctl, Invocation& run) {
+    struct Args {
+        bool all = false, json = false;
+    };
+    auto args = std::make_shared<Args>();
+    auto* devices = zantorctl.add_subcommand(
+        "devices", "The mouse's HID interfaces, their report lengths and whether they can be "
+                   "opened");
+    devices->add_flag("--all", args->all, "every HID interface, not only the mouse's");
+    devices->add_flag("--json", args->json, "print one JSON array");
+    devices->callback([&run, args] {
+        run.status = devicesCommand(run.options, args->all, args->json, run.out, run.err);
+    });
+}
+
+void addDecodeCommand(CLI::App& zantorctl, Invocation& run) {
+    auto bytes = std::make_shared<Arguments>();
+    auto* decode = zantorctl.add_subcommand(
+        "decode", "A command or event report, given as hex bytes, explained in one line");
+    decode->add_option("HEX", *bytes, "the bytes: \"07 10 01 01\", \"07100101\" or \"0x07,0x10\"");
+    decode->callback(
+        [&run, bytes] { run.status = decodeCommand(run.options, *bytes, run.out, run.err); });
 }
 
 } // namespace zantor::cli

@@ -7,6 +7,7 @@
 #include "simulator/simulated_mouse.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -14,15 +15,10 @@
 
 namespace zantor::cli {
 
-// The help lines of the device commands.
-inline constexpr std::string_view kDeviceCommandsHelp =
-    "    zantorctl [--simulate] devices [--all]         the mouse's HID interfaces (--all: every\n"
-    "                                                   HID interface) and whether they open\n"
-    "    zantorctl decode HEX...                        a command or event report explained\n";
-
 // The simulated mouse with --simulate, the hidraw devices otherwise; with --trace every report
-// sent or read is printed to traceOut, timed from this call. `simulated`, when given, receives
-// the simulated mouse (null without --simulate), for commands that press its buttons.
+// sent or read is printed to traceOut (standard error in zantorctl), timed from this call.
+// `simulated`, when given, receives the simulated mouse (null without --simulate), for commands
+// that press its buttons.
 std::unique_ptr<hid::HidBackend> makeHidBackend(const GlobalOptions& options,
                                                 std::ostream& traceOut,
                                                 simulator::SimulatedMouse** simulated = nullptr);
@@ -40,13 +36,24 @@ int reportNoMouse(const device::DeviceLink& link, std::ostream& err);
 // reportNoMouse.
 int requireMouse(device::DeviceLink& link, std::ostream& err);
 
+// Whether an interface opens for writing; if not, why, and for the mouse what to do.
+struct InterfaceAccess {
+    bool canOpen = true;
+    std::string error;
+    std::string hint;
+};
+InterfaceAccess checkAccess(hid::HidBackend& backend, const hid::HidInterface& interface);
+
 // The line `devices` prints for one interface: path, node, vendor:product, usage page:usage,
 // report lengths, and whether it opens (and, for the mouse without access, what to do).
 std::string describeInterfaceLine(hid::HidBackend& backend, const hid::HidInterface& interface);
+// The same as one JSON object of `devices --json`.
+nlohmann::ordered_json describeInterfaceJson(hid::HidBackend& backend,
+                                             const hid::HidInterface& interface);
 
-// zantorctl devices [--all]
-int devicesCommand(const GlobalOptions& options, const std::vector<std::string>& args,
-                   std::ostream& out, std::ostream& err);
+// zantorctl devices [--all] [--json]
+int devicesCommand(const GlobalOptions& options, bool all, bool json, std::ostream& out,
+                   std::ostream& err);
 
 // zantorctl decode HEX...: bytes as "07 10 01 01", "07100101" or "0x07,0x10"; one line.
 int decodeCommand(const GlobalOptions& options, const std::vector<std::string>& args,

@@ -13,7 +13,7 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
     if (!session->store)
         return nullptr;
     session->device = std::make_unique<device::DeviceContext>(
-        makeHidBackend(options, out, &session->simulated), session->clock);
+        makeHidBackend(options, err, &session->simulated), session->clock);
     if (options.simulate)
         session->desktop = std::make_unique<PrintedDesktopSettings>(out);
     else

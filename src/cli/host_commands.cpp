@@ -9,6 +9,8 @@
 #include "platform/system/termination_pipe.h"
 #include "platform/system/user_lock.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <poll.h>
@@ -116,24 +118,10 @@ bool simulatedOnly(const GlobalOptions& options, const char* command, std::ostre
     return options.simulate;
 }
 
-} // namespace
-
-int pressCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
+int pressCommand(const GlobalOptions& options, int button, int hold, std::ostream& out,
                  std::ostream& err) {
     if (!simulatedOnly(options, "press", err))
         return kExitUsage;
-    int button = -1, hold = 50;
-    bool valid = true;
-    for (std::size_t i = 0; valid && i < args.size(); ++i) {
-        if (args[i] == "--hold")
-            valid = ++i < args.size() && parseNumber(args[i], hold) && hold >= 0;
-        else
-            valid = button < 0 && parseNumber(args[i], button) && button >= 0 && button < 6;
-    }
-    if (!valid || button < 0) {
-        err << "zantorctl press: expected BUTTON (0 to 5) [--hold MS]\n";
-        return kExitUsage;
-    }
     auto run = SimulatedRun::start(options, out, err);
     if (!run)
         return kExitError;
@@ -183,12 +171,7 @@ int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     return kExitOk;
 }
 
-int listenCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                  std::ostream& err) {
-    if (!args.empty()) {
-        err << "zantorctl listen: takes no arguments\n";
-        return kExitUsage;
-    }
+int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
     auto lock = UserLock::take(kHostButtonsLock);
     if (!lock) {
         err << "zantorctl listen: " << lock.error().message << '\n';
@@ -255,6 +238,45 @@ int listenCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     buttons.stop();
     out << "stopped\n";
     return kExitOk;
+}
+
+} // namespace
+
+void addListenCommand(CLI::App& zantorctl, Invocation& run) {
+    zantorctl
+        .add_subcommand("listen", "Carry out the mouse's host-side buttons (media keys, macros, "
+                                  "program starts, DPI changes) until Ctrl+C; one process at a "
+                                  "time may do this")
+        ->callback([&run] { run.status = listenCommand(run.options, run.out, run.err); });
+}
+
+void addPressCommand(CLI::App& zantorctl, Invocation& run) {
+    struct Args {
+        int button = 0, hold = 50;
+    };
+    auto args = std::make_shared<Args>();
+    auto* press = zantorctl.add_subcommand(
+        "press", "With --simulate: press button BUTTON (key K<BUTTON>) and wait for its action "
+                 "to end");
+    press->add_option("BUTTON", args->button, "the button, 0 to 5")
+        ->required()
+        ->check(CLI::Range(0, kButtonCount - 1));
+    press->add_option("--hold", args->hold, "how long the button is held (default 50)")
+        ->type_name("MS")
+        ->check(CLI::NonNegativeNumber);
+    press->callback([&run, args] {
+        run.status = pressCommand(run.options, args->button, args->hold, run.out, run.err);
+    });
+}
+
+void addInjectCommand(CLI::App& zantorctl, Invocation& run) {
+    auto reports = std::make_shared<Arguments>();
+    auto* inject = zantorctl.add_subcommand(
+        "inject", "With --simulate: deliver each input report HEX MS ms after the start, then "
+                  "wait for the actions to end. Example: @0:06F50100000000 @120:06F58000000000");
+    inject->add_option("@MS:HEX", *reports, "the reports and when they arrive")->required();
+    inject->callback(
+        [&run, reports] { run.status = injectCommand(run.options, *reports, run.out, run.err); });
 }
 
 } // namespace zantor::cli

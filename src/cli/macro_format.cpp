@@ -40,7 +40,7 @@ void printMacros(std::ostream& out, std::span<const macro::MacroRecord> macros, 
         out << "  (none)\n";
     for (std::size_t i = 0; i < macros.size(); ++i) {
         const auto& m = macros[i];
-        out << "  " << i << "  \"" << m.nameUtf8() << "\"  " << modeName(m) << ", "
+        out << "  " << i + 1 << "  \"" << m.nameUtf8() << "\"  " << modeName(m) << ", "
             << int(m.eventCount) << (m.eventCount == 1 ? " event\n" : " events\n");
         for (std::size_t k = 0; k < m.eventCount; ++k)
             for (const auto& line : macro::EventLines(m, k, language))

@@ -3,28 +3,14 @@
 #include "cli/macro_format.h"
 #include "macro/macro_files.h"
 
+#include <CLI/CLI.hpp>
+
 namespace zantor::cli {
 
-int macrosCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                  std::ostream& err) {
-    bool json = false, builtIn = false;
-    std::string file;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json") {
-            json = true;
-        } else if (args[i] == "--builtin") {
-            builtIn = true;
-        } else if (args[i] == "--file" && i + 1 < args.size()) {
-            file = args[++i];
-        } else {
-            err << "zantorctl macros: unexpected argument '" << args[i] << "'\n";
-            return kExitUsage;
-        }
-    }
-    if (builtIn && !file.empty()) {
-        err << "zantorctl macros: --builtin and --file exclude each other\n";
-        return kExitUsage;
-    }
+namespace {
+
+int macrosCommand(const GlobalOptions& options, bool json, bool builtIn, std::string file,
+                  std::ostream& out, std::ostream& err) {
     auto session = CliSession::open(options, err);
     if (!session)
         return kExitError;
@@ -53,6 +39,28 @@ int macrosCommand(const GlobalOptions& options, const Arguments& args, std::ostr
         printMacros(out, macros, settings.language);
     }
     return kExitOk;
+}
+
+} // namespace
+
+void addMacrosCommand(CLI::App& zantorctl, Invocation& run) {
+    struct Args {
+        bool json = false, builtIn = false;
+        std::string file;
+    };
+    auto args = std::make_shared<Args>();
+    auto* macros = zantorctl.add_subcommand(
+        "macros", "The user macro library of the interface language, the built-in macros, or "
+                  "any macro file: names, modes, events and the editor's event lines");
+    auto* builtIn = macros->add_flag("--builtin", args->builtIn, "the built-in macros");
+    macros->add_option("--file", args->file, "the macros of the macro file PATH")
+        ->type_name("PATH")
+        ->excludes(builtIn);
+    macros->add_flag("--json", args->json, "print one JSON array");
+    macros->callback([&run, args] {
+        run.status =
+            macrosCommand(run.options, args->json, args->builtIn, args->file, run.out, run.err);
+    });
 }
 
 } // namespace zantor::cli

@@ -1,47 +1,53 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/config_format.h"
+#include "cli/config_number.h"
 #include "config/config_file.h"
 #include "skin/function_names.h"
 
 namespace zantor::cli {
 
-int showCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
-                std::ostream& err) {
-    bool json = false;
-    std::string number;
-    for (const auto& arg : args) {
-        if (arg == "--json")
-            json = true;
-        else if (number.empty() && !arg.starts_with("-"))
-            number = arg;
-        else {
-            err << "zantorctl show: unexpected argument '" << arg << "'\n";
-            return kExitUsage;
-        }
-    }
+namespace {
+
+int showCommand(const GlobalOptions& options, std::optional<int> number, bool json,
+                std::ostream& out, std::ostream& err) {
     auto session = CliSession::open(options, err);
     if (!session)
         return kExitError;
     Settings& settings = session->settings;
     const std::string file = session->paths.configFile();
 
-    int n = 0;
-    if (number.empty())
-        n = readCurrentConfig(session->profiles, file);
-    else if (!parseConfigNumber(number, n, err))
-        return kExitUsage;
+    const int current = readCurrentConfig(session->profiles, file);
+    const int n = number ? *number : current;
     loadConfig(settings, file, n, false);
 
     if (json)
-        out << configToJson(settings, n).dump(2) << '\n';
+        out << configToJson(settings, n, current).dump(2) << '\n';
     else {
         // Without the skin's layout the functions are still described, only not by name.
         const auto names =
             skin::loadFunctionNames(session->profiles, session->paths, settings.language);
-        printConfig(out, settings, n, names ? &*names : nullptr);
+        printConfig(out, settings, n, current, names ? &*names : nullptr);
     }
     return kExitOk;
+}
+
+} // namespace
+
+void addShowCommand(CLI::App& zantorctl, Invocation& run) {
+    struct Args {
+        std::optional<int> number;
+        bool json = false;
+    };
+    auto args = std::make_shared<Args>();
+    auto* show = zantorctl.add_subcommand(
+        "show", "Configuration N as the window shows it (default: the current one)");
+    addConfigNumber(*show, args->number, kTrayConfig,
+                    "the configuration (1 to 5, or 6: the one sent to the tray)");
+    show->add_flag("--json", args->json, "print one JSON object");
+    show->callback([&run, args] {
+        run.status = showCommand(run.options, args->number, args->json, run.out, run.err);
+    });
 }
 
 } // namespace zantor::cli

@@ -1,120 +1,112 @@
 #include "cli/commands.h"
-#include "cli/device_commands.h"
+
+#include <CLI/CLI.hpp>
 
 #include <array>
-#include <string_view>
+#include <optional>
 
 namespace zantor::cli {
 namespace {
 
-constexpr std::string_view kHelp =
-    R"(Usage: zantorctl [--home DIR] [--simulate] [--trace] COMMAND [ARGS]
-
-Reads and drives the ZANTOR mouse and the settings the ZANTOR program keeps.
-
-Global options:
-  --home DIR    use the home folder DIR (default: the program's own folder)
-  --simulate    use the simulated mouse instead of the real one
-  --trace       print every report sent to or read from the mouse
-  --help        show this text
-
-Commands:
-  show [N] [--json]
-      Configuration N (1 to 6; default: the current one) as the program loads
-      it, with its macro copy. --json prints one JSON object.
-  macros [--builtin | --file PATH] [--json]
-      The user macro library of the interface language, the built-in macros,
-      or any macro file: names, modes, events and the editor's event lines.
-  apply [N]
-      Make configuration N current (when given) and send the current one to
-      the mouse; also sets the desktop's pointer speed and wheel lines.
-  export FILE [N]
-      Write configuration N (default: the current one) with its macros to
-      section Config7 of FILE; other sections of FILE stay.
-  import FILE [N]
-      Store the configuration exported to FILE as configuration N.
-  reset
-      Rebuild configurations 1 to 5 from the factory settings and, with a
-      mouse present, send the current one to it.
-  listen
-      Carry out the mouse's host-side buttons (media keys, macros, program
-      starts, DPI changes) and the automatic profiles until Ctrl+C. One
-      process at a time may do this.
-  auto add PROGRAM N | auto remove PROGRAM | auto list [--json]
-  auto default N|previous
-      Automatic profiles: while PROGRAM (a process name or X11 window class,
-      any case) runs or has the focus, configuration N (1 to 5) is current;
-      the focused program wins, then the first listed. When none matches,
-      configuration N of auto default comes back, or the one before.
-  notifications on|off
-      Desktop notifications of DPI level and profile changes (on at first).
-  devices [--all]
-      The mouse's HID interfaces (--all: every HID interface), their report
-      lengths and whether they can be opened.
-  decode HEX...
-      A command or event report, given as hex bytes, explained.
-  press BUTTON [--hold MS]                          (with --simulate)
-      Press button BUTTON (0 to 5, key K<BUTTON>) for MS ms (default 50) and
-      wait for its action to end.
-  inject @MS:HEX...                                 (with --simulate)
-      Deliver each input report HEX MS ms after the start, then wait for the
-      actions to end. Example: @0:06F50100000000 @120:06F58000000000
-
-Exit status: 0 done, 1 error, 2 no mouse found, 64 arguments that make no sense.
-)";
-
-struct Command {
-    std::string_view name;
-    int (*run)(const GlobalOptions&, const Arguments&, std::ostream&, std::ostream&);
+// Every command of the tool. A new command is one function that adds it, listed here.
+constexpr std::array<CommandRegistration, 16> kCommands{
+    addShowCommand,    addProfilesCommand, addSetCommand,    addMacrosCommand,
+    addMacroCommand,   addApplyCommand,    addExportCommand, addImportCommand,
+    addResetCommand,   addListenCommand,   addAutoCommand,   addNotificationsCommand,
+    addDevicesCommand, addDecodeCommand,   addPressCommand,  addInjectCommand,
 };
 
-constexpr std::array kCommands{
-    Command{"show", showCommand},
-    Command{"macros", macrosCommand},
-    Command{"apply", applyCommand},
-    Command{"export", exportCommand},
-    Command{"import", importCommand},
-    Command{"reset", resetCommand},
-    Command{"listen", listenCommand},
-    Command{"devices", devicesCommand},
-    Command{"decode", decodeCommand},
-    Command{"press", pressCommand},
-    Command{"inject", injectCommand},
-    Command{"auto", autoCommand},
-    Command{"notifications", notificationsCommand},
-};
+constexpr const char* kFooter =
+    "Exit status: 0 done, 1 error, 2 no mouse found, 64 arguments that make no sense.\n"
+    "'zantorctl help COMMAND' or 'zantorctl COMMAND --help' shows a command's own help.";
+
+// Help lines fit a terminal: the option column is as wide as the longest option needs.
+void setLayout(CLI::App& app) {
+    app.get_formatter()->column_width(26);
+    const std::string own = app.get_footer();
+    app.footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
+}
+
+// The words after the global options, when the first of them is "help": the parser would take
+// a command named after it as one to run.
+std::optional<Arguments> helpRequest(const Arguments& args) {
+    std::size_t i = 0;
+    while (i < args.size() && args[i].starts_with("-"))
+        i += args[i] == "--home" ? 2 : 1;
+    if (i >= args.size() || args[i] != "help")
+        return std::nullopt;
+    return Arguments(args.begin() + std::ptrdiff_t(i) + 1, args.end());
+}
+
+// zantorctl help [COMMAND [SUBCOMMAND]]
+int showHelp(const CLI::App& zantorctl, const Arguments& words, std::ostream& out,
+             std::ostream& err) {
+    const CLI::App* shown = &zantorctl;
+    std::string usageName = "zantorctl";
+    for (const std::string& word : words) {
+        try {
+            shown = shown->get_subcommand(word);
+        } catch (const CLI::OptionNotFound&) {
+            err << "zantorctl: unknown command '" << word << "' (see " << usageName << " --help)\n";
+            return kExitUsage;
+        }
+        usageName += " " + word;
+    }
+    out << zantorctl.get_formatter()->make_help(shown, usageName, CLI::AppFormatMode::Normal);
+    return kExitOk;
+}
 
 } // namespace
 
 int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err) {
-    GlobalOptions options;
-    std::size_t i = 0;
-    for (; i < args.size() && args[i].starts_with("--"); ++i) {
-        if (args[i] == "--help") {
-            out << kHelp;
-            return kExitOk;
-        }
-        if (args[i] == "--home" && i + 1 < args.size())
-            options.home = args[++i];
-        else if (args[i] == "--simulate")
-            options.simulate = true;
-        else if (args[i] == "--trace")
-            options.trace = true;
-        else {
-            err << "zantorctl: unknown option '" << args[i] << "' (see --help)\n";
+    Invocation run{.out = out, .err = err};
+    CLI::App app("Reads and changes the ZANTOR mouse's settings, and drives the mouse.",
+                 "zantorctl");
+    setLayout(app);
+    app.set_version_flag("-V,--version", "zantorctl " ZANTOR_VERSION);
+    app.add_option("--home", run.options.home,
+                   "use the home folder DIR (default: the program's own folder)")
+        ->type_name("DIR");
+    app.add_flag("--simulate", run.options.simulate,
+                 "use the simulated mouse instead of the real one");
+    app.add_flag("--trace", run.options.trace,
+                 "print every report sent to or read from the mouse (to standard error)");
+    // Global options are also taken after the command: zantorctl show --home DIR.
+    app.fallthrough();
+    for (const CommandRegistration add : kCommands)
+        add(app, run);
+    // Listed with the commands; run before the parser (helpRequest).
+    app.add_subcommand("help", "Show the help of the tool or of one command: help [COMMAND]");
+    for (CLI::App* command : app.get_subcommands({}))
+        setLayout(*command);
+
+    if (const auto words = helpRequest(args))
+        return showHelp(app, *words, out, err);
+
+    // CLI11 takes the words last first.
+    std::vector<std::string> words(args.rbegin(), args.rend());
+    try {
+        app.parse(words);
+    } catch (const CLI::Success& e) { // --help, --version
+        return app.exit(e, out, err);
+    } catch (const CLI::ExtrasError& e) {
+        // Before any command, the first word left over is what was meant as one.
+        const auto left = app.remaining();
+        if (app.get_subcommands().empty() && !left.empty() && !left.front().starts_with("-")) {
+            err << "zantorctl: unknown command '" << left.front() << "' (see zantorctl --help)\n";
             return kExitUsage;
         }
-    }
-    if (i == args.size()) {
-        err << "zantorctl: no command given (see --help)\n";
+        err << "zantorctl: " << e.what() << " (see --help)\n";
+        return kExitUsage;
+    } catch (const CLI::ParseError& e) {
+        err << "zantorctl: " << e.what() << " (see --help)\n";
         return kExitUsage;
     }
-    for (const Command& command : kCommands) {
-        if (args[i] == command.name)
-            return command.run(options, Arguments(args.begin() + i + 1, args.end()), out, err);
+    if (app.get_subcommands().empty()) {
+        err << "zantorctl: no command given (see zantorctl --help)\n";
+        return kExitUsage;
     }
-    err << "zantorctl: unknown command '" << args[i] << "' (see --help)\n";
-    return kExitUsage;
+    return run.status;
 }
 
 } // namespace zantor::cli

@@ -1,6 +1,8 @@
 #include "macro/key_names.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 namespace zantor::macro {
@@ -59,6 +61,38 @@ std::string_view KeyName(std::uint8_t code, int language) {
     if (code >= kMouseLeft && code <= kMouseMiddle)
         return (language == 1 ? kMouseButtonsEnglish : kMouseButtonsOther)[code - kMouseLeft];
     return kNames[code];
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+bool sameKeyName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) ==
+               std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
+} // namespace
+
+std::optional<std::uint8_t> KeyCodeOfName(std::string_view name) {
+    name = trimmed(name);
+    if (name.empty())
+        return std::nullopt;
+    for (int code = 0; code < 256; ++code)
+        for (const int language : {1, 0}) {
+            const std::string_view known = KeyName(std::uint8_t(code), language);
+            if (known != kNotAvailable && sameKeyName(trimmed(known), name))
+                return std::uint8_t(code);
+        }
+    return std::nullopt;
 }
 
 std::vector<std::string> EventLines(const MacroRecord& macro, std::size_t k, int language) {

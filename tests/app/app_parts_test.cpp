@@ -181,10 +181,14 @@ TEST(AppOptions, TheCommandLine) {
                                                     {"--frobnicate"}})
         EXPECT_FALSE(parse(bad)) << bad.front();
 
-    const char* const argv[] = {"zantor",   "-platform", "offscreen", "--simulate",
-                                "-reverse", "-h",        "--home",    "/h"};
-    EXPECT_EQ(ownArguments(8, argv),
+    const char* const argv[] = {"zantor", "-platform",     "offscreen", "--simulate", "-reverse",
+                                "-h",     "-style=fusion", "--home",    "/h"};
+    EXPECT_EQ(ownArguments(9, argv),
               (std::vector<std::string_view>{"--simulate", "-h", "--home", "/h"}));
+    // A single-dash word Qt does not know is not handed to it unseen.
+    const char* const typo[] = {"zantor", "-simulate", "-hidden"};
+    EXPECT_EQ(ownArguments(3, typo), (std::vector<std::string_view>{"-simulate", "-hidden"}));
+    EXPECT_FALSE(parse({"-simulate"}));
 }
 
 TEST(Render, PaintsAPageIntoAPngShapedByTheMask) {

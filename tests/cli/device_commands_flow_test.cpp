@@ -40,8 +40,9 @@ protected:
 TEST_F(DeviceFlowTest, ApplyPushesAndRecordsTheCurrentConfiguration) {
     ASSERT_EQ(run({"--simulate", "--trace", "apply", "3"}), kExitOk) << err.str();
     EXPECT_NE(config().find("CurConfig=3"), std::string::npos);
+    EXPECT_EQ(out.str().find(" > 07 "), std::string::npos) << "the trace goes to standard error";
     int reports = 0;
-    std::istringstream lines(out.str());
+    std::istringstream lines(err.str());
     for (std::string line; std::getline(lines, line);)
         reports += line.find(" > 07 ") != std::string::npos;
     EXPECT_EQ(reports, 21);
@@ -154,14 +155,14 @@ TEST_F(DeviceFlowTest, ResetKeepsTheMacroModeOfTheCurrentConfiguration) {
 
 TEST_F(DeviceFlowTest, PressAndInjectCarryOutHostSideButtons) {
     ASSERT_EQ(run({"--simulate", "apply", "4"}), kExitOk); // K3 is volume down
-    ASSERT_EQ(run({"--simulate", "--trace", "press", "3", "--hold", "20"}), kExitOk) << err.str();
-    EXPECT_NE(out.str().find("> 07 17 00 EA"), std::string::npos) << out.str();
+    ASSERT_EQ(run({"--simulate", "--trace", "press", "3", "--hold=20"}), kExitOk) << err.str();
+    EXPECT_NE(err.str().find("> 07 17 00 EA"), std::string::npos) << err.str();
 
     ASSERT_EQ(run({"--simulate", "--trace", "inject", "@0:06F50100000000", "@40:06F58000000000"}),
               kExitOk)
         << err.str();
-    EXPECT_NE(out.str().find("< 06 F5 80"), std::string::npos);
-    EXPECT_NE(out.str().find("> 07 17 00 EA"), std::string::npos);
+    EXPECT_NE(err.str().find("< 06 F5 80"), std::string::npos);
+    EXPECT_NE(err.str().find("> 07 17 00 EA"), std::string::npos);
 
     // The trace ends after the release report, also when the action ended during the hold.
     for (int i = 0; i < 5; ++i) {

@@ -76,16 +76,30 @@ TEST(DecodeCommand, RefusesWhatItCannotRead) {
 
 TEST(DevicesCommand, ListsTheSimulatedMouse) {
     std::ostringstream out, err;
-    EXPECT_EQ(devicesCommand({.simulate = true}, {}, out, err), 0);
+    EXPECT_EQ(devicesCommand({.simulate = true}, false, false, out, err), 0);
     EXPECT_EQ(out.str(), "simulated:18F8:1086.0001#0  simulated  18F8:1086  usage FF00:0001  "
                          "input 8  output 0  feature 0  can open\n"
                          "simulated:18F8:1086.0001#1  simulated  18F8:1086  usage FF01:0001  "
                          "input 0  output 0  feature 8  can open\n");
     EXPECT_EQ(err.str(), "");
 
-    std::ostringstream bad;
-    EXPECT_EQ(devicesCommand({.simulate = true}, {"--everything"}, out, bad), kExitUsage);
-    EXPECT_EQ(bad.str(), "zantorctl devices: unknown argument '--everything'\n");
+    std::ostringstream json;
+    EXPECT_EQ(devicesCommand({.simulate = true}, false, true, json, err), 0);
+    const auto interfaces = nlohmann::json::parse(json.str());
+    ASSERT_EQ(interfaces.size(), 2u);
+    EXPECT_EQ(interfaces[1]["usagePage"], "FF01");
+    EXPECT_EQ(interfaces[1]["featureReportLength"], 8);
+    EXPECT_EQ(interfaces[1]["isMouse"], true);
+    EXPECT_EQ(interfaces[1]["canOpen"], true);
+}
+
+TEST(DevicesCommand, JsonSaysWhyTheMouseDoesNotOpen) {
+    test::FakeClock clock;
+    simulator::SimulatedMouse locked(clock, {.withCommandCollection = false, .openError = EACCES});
+    const auto json = describeInterfaceJson(locked, *locked.enumerate().front());
+    EXPECT_EQ(json["canOpen"], false);
+    EXPECT_EQ(json["openError"], "Permission denied");
+    EXPECT_NE(json["hint"].get<std::string>().find("70-zantor.rules"), std::string::npos);
 }
 
 TEST(DevicesCommand, TellsHowToGetAccessToTheMouse) {
@@ -157,14 +171,15 @@ TEST(NoMouse, OneLineAndStatusTwo) {
     device::DeviceLink absent(gone);
     std::ostringstream err;
     EXPECT_EQ(requireMouse(absent, err), kExitNoMouse);
-    EXPECT_EQ(err.str(), "no ZANTOR mouse found\n");
+    EXPECT_EQ(err.str(), "zantorctl: no ZANTOR mouse found\n");
 
     simulator::SimulatedMouse locked(clock, {.openError = EACCES});
     device::DeviceLink denied(locked);
     std::ostringstream hint;
     EXPECT_EQ(requireMouse(denied, hint), kExitNoMouse);
     EXPECT_EQ(hint.str(),
-              "no ZANTOR mouse found: cannot open simulated: Permission denied; this user may not "
+              "zantorctl: no ZANTOR mouse found: cannot open simulated: Permission denied; this "
+              "user may not "
               "use the mouse: install the udev rule 70-zantor.rules into /etc/udev/rules.d, then "
               "run 'udevadm control --reload && udevadm trigger --subsystem-match=hidraw "
               "--action=change' or unplug and replug the mouse (access is given to the user "
@@ -174,13 +189,9 @@ TEST(NoMouse, OneLineAndStatusTwo) {
     device::DeviceLink partial(eventsOnly);
     std::ostringstream missing;
     EXPECT_EQ(requireMouse(partial, missing), kExitNoMouse);
-    EXPECT_EQ(missing.str(), "no ZANTOR mouse found: simulated:18F8:1086.0001#0 is the mouse but "
-                             "offers no command collection\n");
-}
-
-TEST(Help, NamesBothCommands) {
-    EXPECT_NE(kDeviceCommandsHelp.find("devices [--all]"), std::string_view::npos);
-    EXPECT_NE(kDeviceCommandsHelp.find("decode HEX..."), std::string_view::npos);
+    EXPECT_EQ(missing.str(),
+              "zantorctl: no ZANTOR mouse found: simulated:18F8:1086.0001#0 is the mouse but "
+              "offers no command collection\n");
 }
 
 } // namespace

@@ -21,9 +21,13 @@ for f in bin/zantor bin/zantorctl lib/udev/rules.d/70-zantor.rules \
          share/applications/zantor.desktop share/metainfo/io.github.zantor.Zantor.metainfo.xml \
          share/icons/hicolor/scalable/apps/zantor.svg share/icons/hicolor/48x48/apps/zantor.png \
          etc/xdg/autostart/zantor.desktop lib/systemd/user/zantor-listen.service \
-         share/doc/zantor/copyright share/zantor/constMacro.dat share/zantor/skins/main_mask.jpg; do
+         share/doc/zantor/copyright share/zantor/constMacro.dat share/zantor/skins/main_mask.jpg \
+         share/man/man1/zantor.1.gz share/man/man1/zantorctl.1.gz \
+         share/bash-completion/completions/zantorctl share/zsh/vendor-completions/_zantorctl; do
     [ -f "$prefix/$f" ] || fail "missing $f"
 done
+grep -q "^source \"$prefix/share/bash-completion/completions/zantorctl\"$" \
+    "$prefix/share/zsh/vendor-completions/_zantorctl" || fail "zsh's completion misses the bash one"
 grep -q "^ExecStart=$prefix/bin/zantorctl listen$" "$prefix/lib/systemd/user/zantor-listen.service" ||
     fail "the user unit does not start the installed zantorctl"
 if command -v desktop-file-validate > /dev/null; then

@@ -64,3 +64,31 @@ TEST(EventLines, PauseLineBeforeEveryEventButTheFirst) {
 
 } // namespace
 } // namespace zantor::macro
+
+namespace zantor::macro {
+namespace {
+
+TEST(KeyCodeOfName, EveryShownNameLeadsBackToItsCode) {
+    for (int code = 0; code < 256; ++code) {
+        for (const int language : {0, 1}) {
+            const std::string_view name = KeyName(std::uint8_t(code), language);
+            if (name == "NON-AVAILABLE")
+                continue;
+            SCOPED_TRACE(std::string(name));
+            EXPECT_EQ(KeyCodeOfName(name), code);
+        }
+    }
+}
+
+TEST(KeyCodeOfName, TakesTypedNames) {
+    const std::pair<const char*, int> cases[] = {
+        {"a", 0x04}, {"lshift", 0xE1}, {"f5", 0x3E}, {"'", 0x34}, {"l-key", kMouseLeft},
+    };
+    for (const auto& [name, code] : cases)
+        EXPECT_EQ(KeyCodeOfName(name), code) << name;
+    for (const char* unknown : {"", "NON-AVAILABLE", "SHIFT", "F25"})
+        EXPECT_EQ(KeyCodeOfName(unknown), std::nullopt) << unknown;
+}
+
+} // namespace
+} // namespace zantor::macro

@@ -1,0 +1,125 @@
+# bash completion for zantorctl                                       -*- shell-script -*-
+
+_zantorctl_commands="show profiles set macros macro apply export import reset listen auto notifications devices decode press inject help"
+_zantorctl_settings="button dpi dpi-active dpi-colour lighting lighting-speed cycle-colours pointer-speed scroll-lines polling-rate fire-interval wheel"
+_zantorctl_buttons="left right middle forward back dpi K0 K1 K2 K3 K4 K5"
+_zantorctl_functions=$'Left Click\nRight Click\nMiddle Click\nBack\nForward\nDPI Cycle\nRapid Fire\nDouble Click\nScroll Up\nScroll Down\nDPI Up\nDPI Down\nDisable Button\nWeb Home\nMedia Player\nE-mail\nVolume Up\nVolume Down\nPrevious Track\nNext Track\nMute\nPlay/Pause\nCalculator\nCopy\nPaste\nCut\nUndo\nRedo\nSelect All\nSave\nSwitch Window\nOpen Calculator\nOpen Terminal'
+_zantorctl_lighting="Breathing Color-cycle Steady Off"
+_zantorctl_colours="all Yellow Blue Pink Green Red Cyan White"
+_zantorctl_resolutions="200 400 600 800 1000 1200 1600 2000 2400 3200 4000 4800 on off"
+
+# Offers the lines of $1 that start with the word being completed, quoted for the shell.
+_zantorctl_lines() {
+    local IFS=$'\n' line
+    for line in $(compgen -W "$1" -- "$cur"); do
+        COMPREPLY+=("$(printf '%q' "$line")")
+    done
+}
+
+_zantorctl() {
+    local cur prev words cword
+    if declare -f _init_completion >/dev/null 2>&1; then
+        _init_completion || return
+    else
+        cur=${COMP_WORDS[COMP_CWORD]}
+        prev=${COMP_WORDS[COMP_CWORD-1]}
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+    fi
+    COMPREPLY=()
+
+    # The command is the first word after the global options.
+    local i command="" at=0
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+        --home) ((i++)) ;;
+        -*) ;;
+        *) command=${words[i]}; at=$i; break ;;
+        esac
+    done
+
+    if [[ $prev == --home ]]; then
+        COMPREPLY=($(compgen -d -- "$cur"))
+        return
+    fi
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "--home --simulate --trace --help --version" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$_zantorctl_commands" -- "$cur"))
+        fi
+        return
+    fi
+
+    case $command in
+    help)
+        COMPREPLY=($(compgen -W "$_zantorctl_commands" -- "$cur")) ;;
+    show | profiles | devices | macros | apply | export | import | reset | listen | decode | press | inject)
+        case $prev in
+        --file | export | import) COMPREPLY=($(compgen -f -- "$cur")) ;;
+        *)
+            local options="--help --json"
+            case $command in
+            devices) options+=" --all" ;;
+            macros) options+=" --builtin --file" ;;
+            press) options="--help --hold" ;;
+            apply | export | import | reset | listen | decode | inject) options="--help" ;;
+            esac
+            COMPREPLY=($(compgen -W "$options" -- "$cur")) ;;
+        esac ;;
+    auto)
+        if ((cword == at + 1)); then
+            COMPREPLY=($(compgen -W "add remove list default" -- "$cur"))
+        elif [[ ${words[at+1]} == list ]]; then
+            COMPREPLY=($(compgen -W "--json --help" -- "$cur"))
+        elif [[ ${words[at+1]} == default ]] && ((cword == at + 2)); then
+            COMPREPLY=($(compgen -W "1 2 3 4 5 previous" -- "$cur"))
+        fi ;;
+    notifications)
+        ((cword == at + 1)) && COMPREPLY=($(compgen -W "on off" -- "$cur")) ;;
+    macro)
+        if ((cword == at + 1)); then
+            COMPREPLY=($(compgen -W "new delete rename mode import export" -- "$cur"))
+        elif [[ ${words[at+1]} == import || ${words[at+1]} == export ]]; then
+            COMPREPLY=($(compgen -f -- "$cur"))
+        elif [[ ${words[at+1]} == mode ]] && ((cword == at + 3)); then
+            COMPREPLY=($(compgen -W "once held" -- "$cur"))
+        fi ;;
+    set)
+        # Walk the settings given so far to know what the word being completed is.
+        local j=$((at + 1)) setting="" index=0
+        while ((j < cword)); do
+            case ${words[j]} in
+            --config) ((j += 2)); continue ;;
+            esac
+            if [[ -z $setting ]]; then
+                setting=${words[j]}; index=0
+            else
+                ((index++))
+            fi
+            local count=1
+            case $setting in button | dpi | dpi-colour) count=2 ;; esac
+            ((index >= count)) && setting=""
+            ((j++))
+        done
+        if [[ $prev == --config ]]; then
+            COMPREPLY=($(compgen -W "1 2 3 4 5" -- "$cur"))
+            return
+        fi
+        case $setting:$index in
+        :*) COMPREPLY=($(compgen -W "$_zantorctl_settings --config" -- "$cur")) ;;
+        button:0) COMPREPLY=($(compgen -W "$_zantorctl_buttons" -- "$cur")) ;;
+        button:1) _zantorctl_lines "$_zantorctl_functions" ;;
+        dpi:0 | dpi-active:0 | dpi-colour:0) COMPREPLY=($(compgen -W "1 2 3 4 5 6" -- "$cur")) ;;
+        dpi:1) COMPREPLY=($(compgen -W "$_zantorctl_resolutions" -- "$cur")) ;;
+        lighting:0) COMPREPLY=($(compgen -W "$_zantorctl_lighting" -- "$cur")) ;;
+        lighting-speed:0) COMPREPLY=($(compgen -W "1 2 3 4 5 6" -- "$cur")) ;;
+        cycle-colours:0) COMPREPLY=($(compgen -W "$_zantorctl_colours" -- "$cur")) ;;
+        pointer-speed:0 | scroll-lines:0) COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9 10" -- "$cur")) ;;
+        polling-rate:0) COMPREPLY=($(compgen -W "125 250 500 1000" -- "$cur")) ;;
+        wheel:0) COMPREPLY=($(compgen -W "standard alternate" -- "$cur")) ;;
+        esac ;;
+    esac
+}
+
+complete -F _zantorctl zantorctl

@@ -1,0 +1,347 @@
+#include "cli/setting_edits.h"
+
+#include "cli/setting_names.h"
+#include "config/function_codes.h"
+#include "protocol/command_set.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace zantor::cli {
+namespace {
+
+constexpr std::int32_t kHighestFunctionCode = 54;
+
+// Codes whose names the menus show: the first-level rows, the mouse functions, media keys and
+// built-in macros, and the three a file may hold (17, 39, 40). User macros show their own name.
+constexpr bool namedInMenus(std::int32_t code) {
+    return (code >= 1 && code <= 6) || (code >= 11 && code <= 17) || (code >= 21 && code <= 40);
+}
+
+std::optional<int> number(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> numberIn(std::string_view text, int low, int high) {
+    const auto value = number(text);
+    return value && *value >= low && *value <= high ? value : std::nullopt;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+template <typename Names>
+std::string joined(const Names& names, std::string_view separator = ", ") {
+    std::string text;
+    for (const auto& name : names) {
+        if (!text.empty())
+            text += separator;
+        text += name;
+    }
+    return text;
+}
+
+std::string refused(std::string_view what, std::string_view value, std::string_view valid) {
+    return "'" + std::string(value) + "' is not " + std::string(what) +
+           "; valid: " + std::string(valid);
+}
+
+std::string levelName(int level) {
+    return "DPI " + std::to_string(level + 1);
+}
+
+std::optional<int> levelOf(std::string_view word) {
+    const auto level = numberIn(word, 1, kDpiLevelCount);
+    return level ? std::optional<int>(*level - 1) : std::nullopt;
+}
+
+std::string badLevel(std::string_view word) {
+    return refused("a DPI level", word, "1 to " + std::to_string(kDpiLevelCount));
+}
+
+std::optional<int> buttonOf(std::string_view word) {
+    if (const auto named = indexOfName(kButtonNames, word))
+        return named;
+    if (word.size() == 2 && (word[0] == 'K' || word[0] == 'k'))
+        return numberIn(word.substr(1), 0, kButtonCount - 1);
+    return std::nullopt;
+}
+
+std::string buttonLabel(int button) {
+    return "K" + std::to_string(button) + " (" + std::string(kButtonNames[std::size_t(button)]) +
+           ")";
+}
+
+// The function names a FUNCTION word may be, for the message that refuses one.
+std::string validFunctions(const EditContext& context) {
+    std::vector<std::string> names;
+    const skin::FunctionNames* menus =
+        context.englishNames ? context.englishNames : context.interfaceNames;
+    if (menus)
+        for (std::int32_t code = 1; code <= kHighestFunctionCode; ++code)
+            if (namedInMenus(code))
+                names.push_back((*menus)[std::size_t(code - 1)]);
+    const auto& macros = context.settings.macros;
+    for (std::size_t i = 0; i < macros.userMacroCount; ++i)
+        names.push_back(macros.userMacros[i].nameUtf8());
+    return "a code 0 to " + std::to_string(kHighestFunctionCode) +
+           (names.empty() ? std::string() : ", or one of: " + joined(names));
+}
+
+std::optional<std::string> setButton(EditContext& context, std::span<const std::string> values) {
+    const auto button = buttonOf(values[0]);
+    if (!button)
+        return refused("a button", values[0], joined(kButtonNames) + ", K0 to K5");
+    const auto code = functionCodeOf(context, values[1]);
+    if (!code)
+        return refused("a function", values[1], validFunctions(context));
+    MouseConfig& config = context.settings.config;
+    std::array<std::int32_t, kButtonCount> before{};
+    std::copy(config.buttonFunction.begin(), config.buttonFunction.end(), before.begin());
+    config.setButtonFunction(*button, *code);
+    if (config.buttonFunction[*button] != *code)
+        context.notes.push_back(buttonLabel(*button) +
+                                " keeps the left click: one button always has it");
+    for (int b = 0; b < kButtonCount; ++b)
+        if (b != *button && config.buttonFunction[b] != before[std::size_t(b)])
+            context.notes.push_back("the left click moved to " + buttonLabel(b) +
+                                    ": one button always has it");
+    return std::nullopt;
+}
+
+std::optional<std::string> setDpi(EditContext& context, std::span<const std::string> values) {
+    const auto level = levelOf(values[0]);
+    if (!level)
+        return badLevel(values[0]);
+    MouseConfig& config = context.settings.config;
+    const std::string& value = values[1];
+    if (value == "on" || value == "off") {
+        const bool on = value == "on";
+        if (config.dpiEnabled[*level] == on)
+            return std::nullopt;
+        const int activeBefore = config.dpiLevel;
+        config.toggleDpiEnabled(*level);
+        if (config.dpiEnabled[*level] != on)
+            context.notes.push_back(levelName(*level) + " stays on: it is the only level on");
+        else if (config.dpiLevel != activeBefore)
+            context.notes.push_back("the active level moved to " + levelName(config.dpiLevel));
+        return std::nullopt;
+    }
+    const auto& resolutions = protocol::kDpiStepResolutions;
+    const auto dpi = number(value);
+    const auto found =
+        dpi ? std::find(resolutions.begin(), resolutions.end(), *dpi) : resolutions.end();
+    if (found == resolutions.end()) {
+        std::vector<std::string> valid;
+        for (const auto r : resolutions)
+            valid.push_back(std::to_string(r));
+        return refused("a resolution or on|off", value, joined(valid) + ", on, off");
+    }
+    config.setDpiStep(*level, int(found - resolutions.begin()));
+    return std::nullopt;
+}
+
+std::optional<std::string> setDpiActive(EditContext& context, std::span<const std::string> values) {
+    const auto level = levelOf(values[0]);
+    if (!level)
+        return badLevel(values[0]);
+    MouseConfig& config = context.settings.config;
+    config.selectDpiLevel(*level);
+    if (config.dpiLevel != *level)
+        context.notes.push_back(levelName(*level) + " is off, so it cannot be active; " +
+                                levelName(config.dpiLevel) + " stays active");
+    return std::nullopt;
+}
+
+std::optional<std::string> setDpiColour(EditContext& context, std::span<const std::string> values) {
+    const auto level = levelOf(values[0]);
+    if (!level)
+        return badLevel(values[0]);
+    std::string_view hex = values[1];
+    if (hex.starts_with('#'))
+        hex.remove_prefix(1);
+    unsigned rgb = 0;
+    const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), rgb, 16);
+    if (hex.size() != 6 || error != std::errc() || end != hex.data() + hex.size())
+        return refused("a colour", values[1], "#RRGGBB, like #FF8000");
+    // The colour dialog's choice is 0x00BBGGRR.
+    const std::uint32_t screen = (rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    context.settings.config.setDpiColourFromScreen(*level, screen);
+    return std::nullopt;
+}
+
+std::optional<std::string> setLighting(EditContext& context, std::span<const std::string> values) {
+    auto mode = indexOfName(kLightingModeNames, values[0]);
+    if (!mode)
+        mode = numberIn(values[0], 0, int(kLightingModeNames.size()) - 1);
+    if (!mode)
+        return refused("a lighting mode", values[0], joined(kLightingModeNames) + ", 0 to 3");
+    context.settings.config.setLedType(*mode);
+    return std::nullopt;
+}
+
+// A setting shown from 1 to `count` and stored from 0.
+template <void (MouseConfig::*set)(int), int count>
+std::optional<std::string> setFromOne(EditContext& context, std::string_view what,
+                                      std::string_view value) {
+    const auto shown = numberIn(value, 1, count);
+    if (!shown)
+        return refused(what, value, "1 to " + std::to_string(count));
+    (context.settings.config.*set)(*shown - 1);
+    return std::nullopt;
+}
+
+std::optional<std::string> setLightingSpeed(EditContext& context,
+                                            std::span<const std::string> values) {
+    return setFromOne<&MouseConfig::setLedCycleTime, kLightingSpeedCount>(
+        context, "a lighting speed", values[0]);
+}
+
+std::optional<std::string> setPointerSpeed(EditContext& context,
+                                           std::span<const std::string> values) {
+    return setFromOne<&MouseConfig::setPointerSpeed, kSpeedSteps>(context, "a pointer speed",
+                                                                  values[0]);
+}
+
+std::optional<std::string> setScrollLines(EditContext& context,
+                                          std::span<const std::string> values) {
+    return setFromOne<&MouseConfig::setWheelSpeed, kSpeedSteps>(context, "a number of scroll lines",
+                                                                values[0]);
+}
+
+std::optional<std::string> setCycleColours(EditContext& context,
+                                           std::span<const std::string> values) {
+    std::array<bool, kCycleColourCount> wanted{};
+    if (sameName(values[0], "all")) {
+        wanted.fill(true);
+    } else {
+        std::string_view rest = values[0];
+        while (true) {
+            const auto comma = rest.find(',');
+            const std::string_view word = rest.substr(0, comma);
+            const auto colour = indexOfName(kCycleColourNames, word);
+            if (!colour)
+                return refused("a cycle colour", word,
+                               "all, or names of " + joined(kCycleColourNames) +
+                                   " separated by commas");
+            wanted[std::size_t(*colour)] = true;
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    // Colours go on first, so the rule that keeps one colour on never meets the edit.
+    MouseConfig& config = context.settings.config;
+    for (const bool on : {true, false})
+        for (int i = 0; i < kCycleColourCount; ++i)
+            if (wanted[std::size_t(i)] == on && bool(config.cycleColourOn[i]) != on)
+                config.toggleCycleColour(i);
+    return std::nullopt;
+}
+
+std::optional<std::string> setPollingRate(EditContext& context,
+                                          std::span<const std::string> values) {
+    const auto hz = number(values[0]);
+    const auto found =
+        hz ? std::find(kPollingRatesHz.begin(), kPollingRatesHz.end(), *hz) : kPollingRatesHz.end();
+    if (found == kPollingRatesHz.end())
+        return refused("a polling rate", values[0], "125, 250, 500, 1000 (Hz)");
+    context.settings.config.setPollingRate(int(found - kPollingRatesHz.begin()));
+    return std::nullopt;
+}
+
+std::optional<std::string> setFireInterval(EditContext& context,
+                                           std::span<const std::string> values) {
+    const auto ms = numberIn(values[0], 0, kMaxFireTime);
+    if (!ms)
+        return refused("a fire interval", values[0],
+                       "0 to " + std::to_string(kMaxFireTime) + " (ms)");
+    // The slider's own arithmetic, on a slider one pixel a millisecond wide.
+    context.settings.config.setFireTimeFromSlider(*ms, 0, kMaxFireTime);
+    return std::nullopt;
+}
+
+std::optional<std::string> setWheel(EditContext& context, std::span<const std::string> values) {
+    const auto status = indexOfName(kWheelNames, values[0]);
+    if (!status)
+        return refused("a wheel setting", values[0], joined(kWheelNames));
+    context.settings.config.setWheelStatus(*status);
+    return std::nullopt;
+}
+
+constexpr SettingEdit kSettingEdits[] = {
+    {"button", "BUTTON FUNCTION", 2, setButton},
+    {"dpi", "LEVEL RESOLUTION|on|off", 2, setDpi},
+    {"dpi-active", "LEVEL", 1, setDpiActive},
+    {"dpi-colour", "LEVEL #RRGGBB", 2, setDpiColour},
+    {"lighting", "MODE", 1, setLighting},
+    {"lighting-speed", "1-6", 1, setLightingSpeed},
+    {"cycle-colours", "all|NAME[,NAME...]", 1, setCycleColours},
+    {"pointer-speed", "1-10", 1, setPointerSpeed},
+    {"scroll-lines", "1-10", 1, setScrollLines},
+    {"polling-rate", "125|250|500|1000", 1, setPollingRate},
+    {"fire-interval", "0-300", 1, setFireInterval},
+    {"wheel", "standard|alternate", 1, setWheel},
+};
+
+std::vector<std::string_view> settingEditNames() {
+    std::vector<std::string_view> names;
+    for (const SettingEdit& edit : kSettingEdits)
+        names.push_back(edit.name);
+    return names;
+}
+
+} // namespace
+
+std::span<const SettingEdit> settingEdits() {
+    return kSettingEdits;
+}
+
+std::optional<std::int32_t> functionCodeOf(const EditContext& context, std::string_view word) {
+    if (const auto code = numberIn(word, 0, kHighestFunctionCode))
+        return code;
+    for (const skin::FunctionNames* names : {context.interfaceNames, context.englishNames}) {
+        if (!names)
+            continue;
+        for (std::int32_t code = 1; code <= kHighestFunctionCode; ++code)
+            if (namedInMenus(code) && equalIgnoringCase((*names)[std::size_t(code - 1)], word))
+                return code;
+    }
+    const auto& macros = context.settings.macros;
+    for (std::size_t i = 0; i < macros.userMacroCount; ++i)
+        if (equalIgnoringCase(macros.userMacros[i].nameUtf8(), word))
+            return macro::kFirstUserMacroCode + std::int32_t(i);
+    for (std::size_t i = 0; i < macros.builtInMacroCount; ++i)
+        if (equalIgnoringCase(macros.builtInMacros[i].nameUtf8(), word))
+            return macro::kFirstBuiltInMacroCode + std::int32_t(i);
+    return std::nullopt;
+}
+
+std::optional<std::string> applySettings(EditContext& context, std::span<const std::string> words) {
+    std::size_t i = 0;
+    if (words.empty())
+        return "name a setting: " + joined(settingEditNames());
+    while (i < words.size()) {
+        const auto edit = std::find_if(std::begin(kSettingEdits), std::end(kSettingEdits),
+                                       [&](const SettingEdit& e) { return e.name == words[i]; });
+        if (edit == std::end(kSettingEdits))
+            return refused("a setting", words[i], joined(settingEditNames()));
+        if (words.size() - i - 1 < edit->valueCount)
+            return "'" + words[i] + "' needs " + std::string(edit->values);
+        if (auto error = edit->apply(context, words.subspan(i + 1, edit->valueCount)))
+            return words[i] + ": " + *error;
+        i += 1 + edit->valueCount;
+    }
+    return std::nullopt;
+}
+
+} // namespace zantor::cli
