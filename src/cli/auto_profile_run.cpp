@@ -5,16 +5,18 @@
 
 namespace zantor::cli {
 
-AutoProfileRun::AutoProfileRun(DeviceSession& session, std::ostream& out)
+AutoProfileRun::AutoProfileRun(DeviceSession& session, std::ostream& out, std::ostream& err)
     : session(session), notices(makeSessionNotifier("zantor")),
       service(session.store->profiles, session.paths().autoProfileFile(),
               {.currentConfig = [&session] { return session.settings().currentConfig.load(); },
                .switchTo =
-                   [this, &session, &out](const AutoProfileSwitch::Switch& to) {
+                   [this, &session, &out, &err](const AutoProfileSwitch::Switch& to) {
                        Settings& s = session.settings();
                        s.currentConfig = to.config;
                        loadConfig(s, session.paths().configFile(), to.config, false);
-                       session.push();
+                       // Failed sends are told by the push; a failed save is told here.
+                       if (const auto pushed = session.push(err); !pushed.saved)
+                           err << "zantorctl: " << pushed.saved.error().message << '\n';
                        out << "configuration " << to.config;
                        if (!to.program.empty())
                            out << " for " << to.program;

@@ -13,7 +13,7 @@ namespace zantor::cli {
 // The automatic profiles and the notifications of a zantorctl run that carries out the
 // host-side buttons: a switch makes the configuration current and pushes it, as apply does.
 struct AutoProfileRun {
-    AutoProfileRun(DeviceSession& session, std::ostream& out);
+    AutoProfileRun(DeviceSession& session, std::ostream& out, std::ostream& err);
 
     DeviceSession& session;
     device::ChangeNotices notices;

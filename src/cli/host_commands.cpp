@@ -204,7 +204,7 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
     }
     out.flush();
 
-    AutoProfileRun autoProfiles(*session, out);
+    AutoProfileRun autoProfiles(*session, out, err);
     device::HostButtons::Hooks hooks;
     hooks.dpiLevelChanged = autoProfiles.dpiLevelHook();
     device::HostButtons buttons(session->settings(), session->paths(), *session->device,

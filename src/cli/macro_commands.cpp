@@ -64,7 +64,11 @@ struct MacroRun {
             return std::nullopt;
         Settings& settings = m.session->settings();
         m.current = readCurrentConfig(settings.profiles, m.session->paths().configFile());
-        m.session->load(m.current);
+        // A library that is there but cannot be read must not be saved over as an empty one.
+        if (Status loaded = m.session->load(m.current); !loaded) {
+            run.err << "zantorctl: " << loaded.error().message << '\n';
+            return std::nullopt;
+        }
         m.editor = std::make_unique<macro::MacroEditor>(
             settings.macros, settings.macroLock, [&settings] { return int(settings.language); });
         m.editor->Refresh();

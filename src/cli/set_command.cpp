@@ -29,7 +29,10 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
             << ", not one of 1 to 5; name one with --config N\n";
         return kExitUsage;
     }
-    session->load(n);
+    if (Status loaded = session->load(n); !loaded) {
+        err << "zantorctl: " << loaded.error().message << '\n';
+        return kExitError;
+    }
     settings.currentConfig = current;
 
     auto& profiles = settings.profiles;
@@ -49,7 +52,13 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
     if (n == current) {
         session->device->link.Scan();
         if (session->mousePresent()) {
-            session->push(); // saves as apply does
+            const auto pushed = session->push(err); // saves as apply does
+            if (!pushed.saved) {
+                err << "zantorctl: " << pushed.saved.error().message << '\n';
+                return kExitError;
+            }
+            if (pushed.failedSends > 0)
+                return kExitError;
             out << "configuration " << n << " saved and applied to the mouse\n";
             return kExitOk;
         }

@@ -64,8 +64,8 @@ TEST_F(AutoCommandsTest, WrongArgumentsSayWhatIsWrongAndChangeNothing) {
     };
     // clang-format off
     const Case cases[] = {
-        {{"auto"}, kExitUsage, "expected add PROGRAM N"},
-        {{"auto", "add", "quake"}, kExitUsage, "expected add PROGRAM N"},
+        {{"auto"}, kExitUsage, "A subcommand is required"},
+        {{"auto", "add", "quake"}, kExitUsage, "N is required"},
         {{"auto", "add", "quake", "6"}, kExitUsage, "'6' is not a configuration (1 to 5)"},
         {{"auto", "add", "quake", "2x"}, kExitUsage, "'2x' is not a configuration"},
         {{"auto", "add", "", "2"}, kExitUsage, "is not a program name"},
@@ -73,7 +73,7 @@ TEST_F(AutoCommandsTest, WrongArgumentsSayWhatIsWrongAndChangeNothing) {
         {{"auto", "add", " quake", "2"}, kExitUsage, "is not a program name"},
         {{"auto", "remove", "doom"}, kExitError, "no rule for 'doom'"},
         {{"auto", "default", "0"}, kExitUsage, "'0' is not a configuration (1 to 5) or previous"},
-        {{"auto", "list", "--xml"}, kExitUsage, "expected add PROGRAM N"},
+        {{"auto", "list", "--xml"}, kExitUsage, "not expected: --xml"},
         {{"notifications", "maybe"}, kExitUsage, "expected on or off"},
     };
     // clang-format on

@@ -104,7 +104,7 @@ TEST_F(DeviceFlowTest, ACurrentConfigurationOutOfRangeReadsAsOne) {
         return shipped.substr(0, curConfig) + line + shipped.substr(curConfig + 12);
     };
     ASSERT_EQ(run({"--simulate", "--trace", "apply", "1"}), kExitOk) << err.str();
-    const std::string pushOfOne = sentReports(out.str());
+    const std::string pushOfOne = sentReports(err.str());
     ASSERT_NE(pushOfOne, "");
 
     for (const char* line :
@@ -112,7 +112,7 @@ TEST_F(DeviceFlowTest, ACurrentConfigurationOutOfRangeReadsAsOne) {
         SCOPED_TRACE(line);
         test::writeFile(home.file("skins/config/config.ini"), withCurConfig(line));
         ASSERT_EQ(run({"--simulate", "--trace", "apply"}), kExitOk) << err.str();
-        EXPECT_EQ(sentReports(out.str()), pushOfOne);
+        EXPECT_EQ(sentReports(err.str()), pushOfOne);
         EXPECT_NE(config().find("CurConfig=1\n"), std::string::npos);
         for (const char* section : {"[Config0]", "[Config99]", "[Configabc]"})
             EXPECT_EQ(config().find(section), std::string::npos) << section;
@@ -167,7 +167,7 @@ TEST_F(DeviceFlowTest, PressAndInjectCarryOutHostSideButtons) {
     // The trace ends after the release report, also when the action ended during the hold.
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(run({"--simulate", "--trace", "press", "3"}), kExitOk);
-        EXPECT_NE(out.str().find("< 06 F5 80"), std::string::npos) << "run " << i << out.str();
+        EXPECT_NE(err.str().find("< 06 F5 80"), std::string::npos) << "run " << i << err.str();
     }
 
     EXPECT_EQ(run({"press", "3"}), kExitUsage) << "only with --simulate";

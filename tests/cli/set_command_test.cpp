@@ -155,7 +155,8 @@ TEST_F(SetCommandTest, RefusesWhatIsNotAValueAndSavesNothing) {
         EXPECT_NE(err.str().find("nothing was saved"), std::string::npos);
     }
     EXPECT_EQ(run({"set", "--config", "6", "wheel", "standard"}), kExitUsage);
-    EXPECT_NE(err.str().find("'6' is not a configuration number (1 to 5)"), std::string::npos);
+    EXPECT_NE(err.str().find("configuration 6 is the tray's scratch configuration; choose 1 to 5"),
+              std::string::npos);
     EXPECT_EQ(run({"set"}), kExitUsage);
     EXPECT_EQ(configFile(), before);
 }
