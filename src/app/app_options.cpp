@@ -1,5 +1,9 @@
 #include "app/app_options.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -46,50 +50,56 @@ Error usage(std::string message) {
     return Error{0, std::move(message)};
 }
 
+std::string text(const QString& value) {
+    return value.toStdString();
+}
+
 } // namespace
 
 Result<AppOptions> parseAppOptions(const std::vector<std::string_view>& args) {
+    QCommandLineParser parser;
+    // "-simulate" is taken as "--simulate", as X programs take "-display"; Qt's own options
+    // never arrive here (ownArguments).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption home("home", {}, "DIR"), simulate("simulate"), trace("trace"),
+        hidden("hidden"), render("render", {}, "PAGE"), output("output", {}, "FILE"),
+        quitAfterFirstFrame("quit-after-first-frame"), help(QStringList{"h", "help"}),
+        version(QStringList{"V", "version"});
+    parser.addOptions(
+        {home, simulate, trace, hidden, render, output, quitAfterFirstFrame, help, version});
+
+    QStringList words{"zantor"};
+    for (const std::string_view arg : args)
+        words << QString::fromUtf8(arg.data(), qsizetype(arg.size()));
+    if (!parser.parse(words))
+        return usage(text(parser.errorText()));
+    if (!parser.positionalArguments().isEmpty())
+        return usage("unknown argument '" + text(parser.positionalArguments().front()) + "'");
+
     AppOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        const auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-        if (arg == "--simulate") {
-            options.simulate = true;
-        } else if (arg == "--trace") {
-            options.trace = true;
-        } else if (arg == "--hidden") {
-            options.hidden = true;
-        } else if (arg == "--quit-after-first-frame") {
-            options.quitAfterFirstFrame = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--home") {
-            const auto dir = value();
-            if (!dir || dir->empty())
-                return usage("--home needs a folder");
-            options.home = std::string(*dir);
-        } else if (arg == "--output") {
-            const auto file = value();
-            if (!file || file->empty())
-                return usage("--output needs a file name");
-            options.output = std::string(*file);
-        } else if (arg == "--render") {
-            const auto name = value();
-            if (!name)
-                return usage("--render needs a page: main, advanced or colour");
-            for (const auto& [pageName, page] : kPageNames)
-                if (*name == pageName)
-                    options.render = page;
-            if (!options.render)
-                return usage("'" + std::string(*name) +
-                             "' is not a page; --render takes main, advanced or colour");
-        } else {
-            return usage("unknown argument '" + std::string(arg) + "'");
-        }
+    options.simulate = parser.isSet(simulate);
+    options.trace = parser.isSet(trace);
+    options.hidden = parser.isSet(hidden);
+    options.quitAfterFirstFrame = parser.isSet(quitAfterFirstFrame);
+    options.help = parser.isSet(help);
+    options.version = parser.isSet(version);
+    if (parser.isSet(home)) {
+        options.home = text(parser.value(home));
+        if (options.home.empty())
+            return usage("--home needs a folder");
+    }
+    if (parser.isSet(output)) {
+        options.output = text(parser.value(output));
+        if (options.output.empty())
+            return usage("--output needs a file name");
+    }
+    if (parser.isSet(render)) {
+        const std::string name = text(parser.value(render));
+        for (const auto& [pageName, page] : kPageNames)
+            if (name == pageName)
+                options.render = page;
+        if (!options.render)
+            return usage("'" + name + "' is not a page; --render takes main, advanced or colour");
     }
     if (options.render && options.output.empty())
         return usage("--render needs --output FILE.png");

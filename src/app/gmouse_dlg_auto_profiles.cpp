@@ -3,6 +3,7 @@
 #include "app/game_profiles_dialog.h"
 #include "app/gmouse_dlg.h"
 #include "app/tray_controller.h"
+#include "app/ui_texts.h"
 
 namespace zantor::app {
 
@@ -14,7 +15,7 @@ void CKOV_GMouseDlg::startAutoProfiles() {
         ctx_,
         [this](int n) {
             chooseConfig(n);
-            pushSettings();
+            reportSaveFailure(pushSettings(), kSaveFailed);
         },
         makeSessionNotifier("zantor"));
     connect(autoProfiles_.get(), &AutoProfileDriver::stateChanged, this, [this] {

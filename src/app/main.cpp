@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <string>
 
 using namespace zantor::app;
 
@@ -16,11 +17,18 @@ int main(int argc, char** argv) {
     // Arguments are checked before Qt starts, so --help and mistakes need no display.
     const auto options = parseAppOptions(ownArguments(argc, argv));
     if (!options) {
-        std::fprintf(stderr, "zantor: %s\n%s", options.error().message.c_str(), kUsage.data());
+        std::string message = options.error().message;
+        if (message.ends_with('.'))
+            message.pop_back();
+        std::fprintf(stderr, "zantor: %s (see zantor --help)\n", message.c_str());
         return zantor::kExitUsage;
     }
     if (options->help) {
         std::fputs(kUsage.data(), stdout);
+        return zantor::kExitOk;
+    }
+    if (options->version) {
+        std::puts("zantor " ZANTOR_VERSION);
         return zantor::kExitOk;
     }
     // Rendering needs no screen: unless told otherwise, it paints on the offscreen platform.

@@ -167,28 +167,47 @@ TEST(AppOptions, TheCommandLine) {
         return parseAppOptions(args);
     };
     const auto ok =
-        parse({"--home", "/h", "--simulate", "--render", "colour", "--output", "x.png"});
+        parse({"--home", "/h", "--simulate", "--render", "colour", "--output=x.png", "-trace"});
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->home, "/h");
     EXPECT_TRUE(ok->simulate);
+    EXPECT_TRUE(ok->trace) << "a single dash names a long option too, as X programs take them";
     EXPECT_EQ(ok->render, Page::Colour);
     EXPECT_EQ(ok->output, "x.png");
-    for (const auto& bad :
-         std::vector<std::vector<std::string_view>>{{"--render", "main"},
-                                                    {"--render", "menu", "--output", "x"},
-                                                    {"--home"},
-                                                    {"--output", "x.png"},
-                                                    {"--frobnicate"}})
-        EXPECT_FALSE(parse(bad)) << bad.front();
+    EXPECT_TRUE(parse({"-h"})->help);
+    EXPECT_TRUE(parse({"--version"})->version);
+
+    struct Bad {
+        std::vector<std::string_view> args;
+        const char* message;
+    };
+    // clang-format off
+    const Bad bad[] = {
+        {{"--render", "main"}, "--render needs --output"},
+        {{"--render", "menu", "--output", "x"}, "'menu' is not a page"},
+        {{"--home"}, "Missing value after '--home'"},
+        {{"--home="}, "--home needs a folder"},
+        {{"--output", "x.png"}, "--output goes with --render"},
+        {{"--frobnicate"}, "Unknown option 'frobnicate'"},
+        {{"-simulat"}, "Unknown option 'simulat'"},
+        {{"--simulate", "extra"}, "unknown argument 'extra'"},
+    };
+    // clang-format on
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.args.front());
+        const auto parsed = parse(b.args);
+        ASSERT_FALSE(parsed);
+        EXPECT_NE(parsed.error().message.find(b.message), std::string::npos)
+            << parsed.error().message;
+    }
 
     const char* const argv[] = {"zantor", "-platform",     "offscreen", "--simulate", "-reverse",
                                 "-h",     "-style=fusion", "--home",    "/h"};
     EXPECT_EQ(ownArguments(9, argv),
               (std::vector<std::string_view>{"--simulate", "-h", "--home", "/h"}));
     // A single-dash word Qt does not know is not handed to it unseen.
-    const char* const typo[] = {"zantor", "-simulate", "-hidden"};
-    EXPECT_EQ(ownArguments(3, typo), (std::vector<std::string_view>{"-simulate", "-hidden"}));
-    EXPECT_FALSE(parse({"-simulate"}));
+    const char* const typo[] = {"zantor", "-simulate", "-hiden"};
+    EXPECT_EQ(ownArguments(3, typo), (std::vector<std::string_view>{"-simulate", "-hiden"}));
 }
 
 TEST(Render, PaintsAPageIntoAPngShapedByTheMask) {
