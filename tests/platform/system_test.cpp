@@ -142,7 +142,9 @@ private:
 TEST(DesktopSettings, KdePlasmaKeepsThemInItsConfigurationFiles) {
     FakePrograms programs;
     programs.add("kreadconfig6", "case \"$*\" in *WheelScrollLines*) echo 5;; *) echo 0.5;; esac");
-    programs.add("kwriteconfig6");
+    // As the real one parses its arguments: a value starting with '-' is taken for an option.
+    programs.add("kwriteconfig6", "while [ $# -gt 0 ]; do case \"$1\" in --) break;; "
+                                  "--file|--group|--key) shift;; -?*) exit 1;; esac; shift; done");
     programs.add("dbus-send");
     ScopedEnv desktop("XDG_CURRENT_DESKTOP", "KDE");
     CommaLocale comma;
@@ -159,8 +161,9 @@ TEST(DesktopSettings, KdePlasmaKeepsThemInItsConfigurationFiles) {
               "kreadconfig6 --file kcminputrc --group Mouse --key XLbInptPointerAcceleration\n"
               "kreadconfig6 --file kdeglobals --group KDE --key WheelScrollLines\n"
               "kwriteconfig6 --file kcminputrc --group Mouse --key XLbInptPointerAcceleration "
-              "-0.052632\n" +
-                  told + "kwriteconfig6 --file kdeglobals --group KDE --key WheelScrollLines 7\n" +
+              "-- -0.052632\n" +
+                  told +
+                  "kwriteconfig6 --file kdeglobals --group KDE --key WheelScrollLines -- 7\n" +
                   told);
     EXPECT_FALSE(std::filesystem::exists(programs.file("desktop.ini")));
 }
@@ -175,7 +178,7 @@ TEST(DesktopSettings, KdePlasma5AndUnsetValues) {
     EXPECT_TRUE(settings->pointerSpeed());
     ASSERT_TRUE(settings->setWheelLines(4)) << "no session bus to tell is no failure";
     EXPECT_NE(programs.calls().find("kwriteconfig5 --file kdeglobals --group KDE --key "
-                                    "WheelScrollLines 4\n"),
+                                    "WheelScrollLines -- 4\n"),
               std::string::npos);
 }
 

@@ -171,10 +171,11 @@ Result<std::shared_ptr<const IniDocument>> ProfileStore::load(const std::string&
     };
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
+        Error failure = systemError("cannot read", path); // before forget() frees and locks
         forget();
-        if (errno == ENOENT)
+        if (failure.code == ENOENT)
             return std::shared_ptr<const IniDocument>();
-        return systemError("cannot read", path);
+        return failure;
     }
     const FileIdentity identity = identityOf(st);
     {

@@ -1,5 +1,7 @@
 #include "platform/system/file_watch.h"
 
+#include "platform/path.h"
+
 #include <sys/inotify.h>
 
 #include <cerrno>
@@ -9,9 +11,8 @@
 namespace zantor {
 
 Result<FileWatch> FileWatch::open(const std::string& file) {
-    const auto slash = file.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash);
-    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const std::string dir = folderOf(file);
+    const std::string name = file.substr(file.rfind('/') + 1); // npos + 1: the whole bare name
     UniqueFd fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (!fd.valid())
         return Error{errno, std::string("cannot watch files: ") + std::strerror(errno)};

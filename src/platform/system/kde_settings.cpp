@@ -45,8 +45,9 @@ Result<std::string> KdeSettings::read(const char* file, const char* group, const
 
 Status KdeSettings::write(const char* file, const char* group, const char* key,
                           const std::string& value) {
+    // "--": a negative speed ("-0.5") would otherwise be taken for an option and refused.
     auto out = runProgram(
-        {"kwriteconfig" + version_, "--file", file, "--group", group, "--key", key, value});
+        {"kwriteconfig" + version_, "--file", file, "--group", group, "--key", key, "--", value});
     if (!out)
         return out.error();
     // Running programs re-read the mouse settings (change type 3 "settings", category 0
