@@ -137,9 +137,11 @@ void GameProfilesDialog::removeRule() {
 void GameProfilesDialog::showRules() {
     const int language = ctx_.settings.language;
     rules_->clear();
+    // Both at once: a '%2' in a program name is no place for a second argument.
     for (const AutoProfileRule& rule : autoProfiles_.rules)
         rules_->addItem(
-            qs(kRuleText.of(language)).arg(QString::fromStdString(rule.program)).arg(rule.config));
+            qs(kRuleText.of(language))
+                .arg(QString::fromStdString(rule.program), QString::number(rule.config)));
 }
 
 void GameProfilesDialog::save() {

@@ -100,6 +100,15 @@ TEST_F(GameProfiles, TheDialogAddsRemovesAndSetsTheDefaultAndTheSwitch) {
     QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
     ASSERT_EQ(dialog.rules()->count(), 2);
     EXPECT_EQ(dialog.rules()->item(0)->text(), "quake → profile 4");
+    // A '%' in a program name is the name's, not a place for the profile.
+    dialog.program()->setCurrentText("run%2%1");
+    dialog.config()->setValue(3);
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.rules()->count(), 3);
+    EXPECT_EQ(dialog.rules()->item(2)->text(), "run%2%1 → profile 3");
+    dialog.rules()->setCurrentRow(2);
+    QTest::mouseClick(dialog.removeButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.rules()->count(), 2);
     dialog.fallback()->setCurrentIndex(5);
     dialog.notifications()->setChecked(false);
 
