@@ -7,6 +7,7 @@
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
 #include "config/auto_profile_rules.h"
+#include "platform/profile/profile_store.h"
 #include "skin/popup_menu_resources.h"
 
 #include <QAction>
@@ -69,6 +70,19 @@ TEST_F(GameProfiles, TheTipFollowsTheDpiLevelTheMouseReports) {
     const std::uint8_t report[] = {0x06, 0xF6, 0x03, 0, 0, 0, 0, 0};
     context().simulated->injectInputReport(report);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window().tray()->toolTip().contains("DPI 4 · "); }))
+        << window().tray()->toolTip().toStdString();
+}
+
+// In the tray the window paints nothing: the tip still follows what another program changed.
+TEST_F(GameProfiles, TheTipFollowsAProfileAnotherProgramChoseWhileInTheTray) {
+    ASSERT_TRUE(start());
+    click(centreOfMain(2)); // hide to tray
+    QTest::qWait(50);
+    ASSERT_FALSE(window().isVisible() && !window().isMinimized());
+    profile::ProfileStore zantorctl; // another program's own INI layer
+    ASSERT_TRUE(zantorctl.write(context().paths.configFile(), "Init", "CurConfig", "3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().tray()->toolTip().contains("Profile 3"); }))
         << window().tray()->toolTip().toStdString();
 }
 
