@@ -32,19 +32,6 @@ constexpr UiText kRulesNotSaved{"The game profiles could not be saved.",
                                 "게임 프로필을 저장하지 못했습니다."};
 constexpr UiText kRuleText{"%1 → profile %2", "%1 → 프로필 %2"};
 
-// The skin's colours: the teal rows and blue-to-cyan highlight of its menus on a dark ground.
-constexpr const char* kStyle = R"(
-QDialog { background: #14181e; }
-QLabel, QCheckBox { color: #ffffff; }
-QListWidget, QComboBox, QSpinBox {
-    background: #30343a; color: #ffffff; border: 1px solid #007899; selection-color: #ffffff;
-    selection-background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0000ff, stop:1 #00ffff);
-}
-QPushButton { background: #007899; color: #ffffff; border: none; padding: 4px 14px; }
-QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0000ff, stop:1 #00ffff); }
-QPushButton:disabled { background: #30343a; color: #808080; }
-)";
-
 } // namespace
 
 GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
@@ -53,7 +40,6 @@ GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
       default_(new QComboBox(this)), notifications_(new QCheckBox(this)) {
     const int language = ctx_.settings.language;
     setWindowTitle(qs(kWindowTitle) + " - " + qs(kTitle.of(language)));
-    setStyleSheet(kStyle);
     setFont(ctx_.fonts.small.of(language));
 
     program_->setEditable(true);
@@ -137,9 +123,11 @@ void GameProfilesDialog::removeRule() {
 void GameProfilesDialog::showRules() {
     const int language = ctx_.settings.language;
     rules_->clear();
+    // Both at once: a '%2' in a program name is no place for a second argument.
     for (const AutoProfileRule& rule : autoProfiles_.rules)
         rules_->addItem(
-            qs(kRuleText.of(language)).arg(QString::fromStdString(rule.program)).arg(rule.config));
+            qs(kRuleText.of(language))
+                .arg(QString::fromStdString(rule.program), QString::number(rule.config)));
 }
 
 void GameProfilesDialog::save() {

@@ -14,10 +14,11 @@ namespace zantor::app {
 
 struct AppContext;
 
-// The automatic profiles in the skin's look: the rules in their order, a rule added for a
-// running program or a name typed in, the selected rule removed, the configuration used when
-// no rule matches, and the notification switch. Every change is saved at once; the process
-// that carries the rules out reads the file again when it changes.
+// The automatic profiles, in the skin's look that the application's palette gives every
+// dialog: the rules in their order, a rule added for a running program or a name typed in, the
+// selected rule removed, the configuration used when no rule matches, and the notification
+// switch. Every change is saved at once; the process that carries the rules out reads the file
+// again when it changes.
 class GameProfilesDialog final : public QDialog {
     Q_OBJECT
 public:

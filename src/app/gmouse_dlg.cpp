@@ -199,6 +199,8 @@ void CKOV_GMouseDlg::onFilesChanged() {
     if (ended_ || fileSync_.sync(ctx_.settings, ctx_.paths) == ConfigFileSync::Outcome::Unchanged)
         return;
     macroPanel_.RefreshMacroEditor();
+    if (tray_)
+        tray_->refreshToolTip(); // a window in the tray paints nothing
     update();
 }
 

@@ -266,8 +266,11 @@ void CKOV_GMouseDlg::switchLanguage(int language) {
 
 void CKOV_GMouseDlg::openWebSite() {
     const QString address = qs(kWebSiteAddress);
-    ctx_.dialogs->openUrl(QUrl(address), [this, address] {
-        ctx_.dialogs->message(this, qs(kNoBrowser.of(ctx_.settings.language)), address);
+    // The opener can end long after this window (it may wait for the browser it started).
+    ctx_.dialogs->openUrl(QUrl(address), [window = QPointer(this), address] {
+        if (window)
+            window->ctx_.dialogs->message(window, qs(kNoBrowser.of(window->ctx_.settings.language)),
+                                          address);
     });
 }
 

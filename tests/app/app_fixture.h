@@ -26,6 +26,8 @@ public:
     std::vector<QString> messages, details;
     std::vector<QUrl> openedUrls;
     bool noBrowser = false;
+    // The real opener reports a failure later, when the window may be gone.
+    std::function<void()> lastFailed;
     int colourDialogs = 0;
     QString saveSuffix;
 
@@ -47,6 +49,7 @@ public:
     }
     void openUrl(const QUrl& url, std::function<void()> failed) override {
         openedUrls.push_back(url);
+        lastFailed = failed;
         if (noBrowser)
             failed();
     }

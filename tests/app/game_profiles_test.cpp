@@ -7,6 +7,7 @@
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
 #include "config/auto_profile_rules.h"
+#include "platform/profile/profile_store.h"
 #include "skin/popup_menu_resources.h"
 
 #include <QAction>
@@ -72,6 +73,19 @@ TEST_F(GameProfiles, TheTipFollowsTheDpiLevelTheMouseReports) {
         << window().tray()->toolTip().toStdString();
 }
 
+// In the tray the window paints nothing: the tip still follows what another program changed.
+TEST_F(GameProfiles, TheTipFollowsAProfileAnotherProgramChoseWhileInTheTray) {
+    ASSERT_TRUE(start());
+    click(centreOfMain(2)); // hide to tray
+    QTest::qWait(50);
+    ASSERT_FALSE(window().isVisible() && !window().isMinimized());
+    profile::ProfileStore zantorctl; // another program's own INI layer
+    ASSERT_TRUE(zantorctl.write(context().paths.configFile(), "Init", "CurConfig", "3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().tray()->toolTip().contains("Profile 3"); }))
+        << window().tray()->toolTip().toStdString();
+}
+
 TEST_F(GameProfiles, TheTrayMenuHasAThirdItemInBothLanguages) {
     ASSERT_TRUE(start());
     const QList<QAction*> english = context().trayMenu.popup()->actions();
@@ -100,6 +114,15 @@ TEST_F(GameProfiles, TheDialogAddsRemovesAndSetsTheDefaultAndTheSwitch) {
     QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
     ASSERT_EQ(dialog.rules()->count(), 2);
     EXPECT_EQ(dialog.rules()->item(0)->text(), "quake → profile 4");
+    // A '%' in a program name is the name's, not a place for the profile.
+    dialog.program()->setCurrentText("run%2%1");
+    dialog.config()->setValue(3);
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.rules()->count(), 3);
+    EXPECT_EQ(dialog.rules()->item(2)->text(), "run%2%1 → profile 3");
+    dialog.rules()->setCurrentRow(2);
+    QTest::mouseClick(dialog.removeButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog.rules()->count(), 2);
     dialog.fallback()->setCurrentIndex(5);
     dialog.notifications()->setChecked(false);
 

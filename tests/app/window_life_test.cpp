@@ -316,6 +316,17 @@ TEST_F(WindowLife, PagesChangeOnPressAndTheWebSiteOpensOnlyFromTheMainPage) {
     EXPECT_EQ(window().pageState().page, Page::Main);
 }
 
+// The opener may end long after the window (it can wait for the browser it started).
+TEST_F(WindowLife, AnOpenerThatFailsAfterTheWindowIsGoneTellsNoOne) {
+    ASSERT_TRUE(start());
+    click(centreOfMain(19));
+    ASSERT_TRUE(dialogs().lastFailed);
+    window_->ExitProgram();
+    window_.reset();
+    dialogs().lastFailed();
+    EXPECT_TRUE(dialogs().messages.empty());
+}
+
 TEST_F(WindowLife, HostButtonsHandledByAnotherProgramAreLeftToIt) {
     zantor::test::TempDir runtime;
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path()));

@@ -30,7 +30,8 @@ public:
     // A message box (showMessageBox).
     virtual void message(QWidget* parent, const QString& text, const QString& detail) = 0;
     // Opens an address in the user's browser. `failed` runs later, on this thread, when nothing
-    // opened it: no opener, or an opener that found no browser.
+    // opened it: no opener, or an opener that found no browser. That can be long after the
+    // window that asked is gone (the opener may wait for the browser): guard what it captures.
     virtual void openUrl(const QUrl& url, std::function<void()> failed) = 0;
 };
 
