@@ -2,10 +2,10 @@
 
 #include "cli/setting_names.h"
 #include "config/function_codes.h"
+#include "platform/profile/ini_document.h"
 #include "protocol/command_set.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace zantor::cli {
@@ -30,13 +30,6 @@ std::optional<int> number(std::string_view text) {
 std::optional<int> numberIn(std::string_view text, int low, int high) {
     const auto value = number(text);
     return value && *value >= low && *value <= high ? value : std::nullopt;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 template <typename Names>
@@ -313,15 +306,15 @@ std::optional<std::int32_t> functionCodeOf(const EditContext& context, std::stri
         if (!names)
             continue;
         for (std::int32_t code = 1; code <= kHighestFunctionCode; ++code)
-            if (namedInMenus(code) && equalIgnoringCase((*names)[std::size_t(code - 1)], word))
+            if (namedInMenus(code) && profile::namesEqual((*names)[std::size_t(code - 1)], word))
                 return code;
     }
     const auto& macros = context.settings.macros;
     for (std::size_t i = 0; i < macros.userMacroCount; ++i)
-        if (equalIgnoringCase(macros.userMacros[i].nameUtf8(), word))
+        if (profile::namesEqual(macros.userMacros[i].nameUtf8(), word))
             return macro::kFirstUserMacroCode + std::int32_t(i);
     for (std::size_t i = 0; i < macros.builtInMacroCount; ++i)
-        if (equalIgnoringCase(macros.builtInMacros[i].nameUtf8(), word))
+        if (profile::namesEqual(macros.builtInMacros[i].nameUtf8(), word))
             return macro::kFirstBuiltInMacroCode + std::int32_t(i);
     return std::nullopt;
 }
