@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/config_file.h"
 #include "platform/profile/profile_store.h"
 #include "platform/result.h"
 
@@ -10,7 +11,7 @@
 
 namespace zantor {
 
-inline constexpr int kAutoConfigCount = 5; // rules name configurations 1…5
+inline constexpr int kAutoConfigCount = kUserConfigCount; // rules name configurations 1…5
 
 // While `program` runs or has the focus, configuration `config` is the current one.
 struct AutoProfileRule {
