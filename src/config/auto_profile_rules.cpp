@@ -46,8 +46,12 @@ AutoProfiles loadAutoProfiles(profile::ProfileStore& profiles, const std::string
                               std::vector<std::string>* problems) {
     AutoProfiles result;
     const auto snapshot = profiles.snapshot(file);
-    if (!snapshot.exists())
+    if (!snapshot.exists()) {
+        // There but unreadable is no "no rules": say why (the message names the file).
+        if (const Error* failure = snapshot.failure(); failure && problems)
+            problems->push_back(failure->message);
         return result;
+    }
     auto problem = [&](std::string text) {
         if (problems)
             problems->push_back(file + ": " + std::move(text));
