@@ -1,5 +1,6 @@
 #include "cli/setting_edits.h"
 
+#include "cli/config_number.h"
 #include "cli/setting_names.h"
 #include "config/function_codes.h"
 #include "platform/profile/ini_document.h"
@@ -19,16 +20,8 @@ constexpr bool namedInMenus(std::int32_t code) {
     return (code >= 1 && code <= 6) || (code >= 11 && code <= 17) || (code >= 21 && code <= 40);
 }
 
-std::optional<int> number(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 std::optional<int> numberIn(std::string_view text, int low, int high) {
-    const auto value = number(text);
+    const auto value = parseWholeNumber(text);
     return value && *value >= low && *value <= high ? value : std::nullopt;
 }
 
@@ -130,7 +123,7 @@ std::optional<std::string> setDpi(EditContext& context, std::span<const std::str
         return std::nullopt;
     }
     const auto& resolutions = protocol::kDpiStepResolutions;
-    const auto dpi = number(value);
+    const auto dpi = parseWholeNumber(value);
     const auto found =
         dpi ? std::find(resolutions.begin(), resolutions.end(), *dpi) : resolutions.end();
     if (found == resolutions.end()) {
@@ -243,7 +236,7 @@ std::optional<std::string> setCycleColours(EditContext& context,
 
 std::optional<std::string> setPollingRate(EditContext& context,
                                           std::span<const std::string> values) {
-    const auto hz = number(values[0]);
+    const auto hz = parseWholeNumber(values[0]);
     const auto found =
         hz ? std::find(kPollingRatesHz.begin(), kPollingRatesHz.end(), *hz) : kPollingRatesHz.end();
     if (found == kPollingRatesHz.end())
