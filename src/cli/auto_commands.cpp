@@ -1,23 +1,16 @@
 // zantorctl auto and notifications: the automatic profiles and the notification switch.
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/config_number.h"
 #include "config/auto_profile_rules.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <memory>
 
 namespace zantor::cli {
 namespace {
-
-// 1…5: the configurations a rule may name (6 is the tray's own).
-bool parseRuleConfig(const std::string& text, int& n) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    return error == std::errc() && end == text.data() + text.size() && n >= 1 &&
-           n <= kAutoConfigCount;
-}
 
 std::string defaultText(int defaultConfig) {
     return defaultConfig == 0 ? "previous" : std::to_string(defaultConfig);
@@ -75,22 +68,23 @@ int listRules(const GlobalOptions& options, bool json, std::ostream& out, std::o
 
 int addRule(const GlobalOptions& options, const std::string& program, const std::string& config,
             std::ostream& out, std::ostream& err) {
-    int n = 0;
     if (!isValidProgramName(program)) {
         err << "zantorctl auto add: '" << program
             << "' is not a program name (empty, control characters or blanks at an end)\n";
         return kExitUsage;
     }
-    if (!parseRuleConfig(config, n)) {
+    // 1…5: the configurations a rule may name (6 is the tray's own).
+    const auto n = parseConfigNumber(config, kAutoConfigCount);
+    if (!n) {
         err << "zantorctl auto add: '" << config << "' is not a configuration (1 to 5)\n";
         return kExitUsage;
     }
     const int status = changeAutoProfiles(options, "auto add", err, [&](AutoProfiles& a) {
-        a.addRule(program, n);
+        a.addRule(program, *n);
         return kExitOk;
     });
     if (status == kExitOk)
-        out << program << " -> configuration " << n << '\n';
+        out << program << " -> configuration " << *n << '\n';
     return status;
 }
 
@@ -104,14 +98,16 @@ int removeRule(const GlobalOptions& options, const std::string& program, std::os
 }
 
 int setDefault(const GlobalOptions& options, const std::string& config, std::ostream& err) {
-    int n = 0;
-    if (config != "previous" && !parseRuleConfig(config, n)) {
+    // previous is kept as 0.
+    const std::optional<int> n =
+        config == "previous" ? std::optional(0) : parseConfigNumber(config, kAutoConfigCount);
+    if (!n) {
         err << "zantorctl auto default: '" << config
             << "' is not a configuration (1 to 5) or previous\n";
         return kExitUsage;
     }
     return changeAutoProfiles(options, "auto default", err, [&](AutoProfiles& a) {
-        a.defaultConfig = n;
+        a.defaultConfig = *n;
         return kExitOk;
     });
 }

@@ -6,12 +6,17 @@
 
 namespace zantor::cli {
 
-std::optional<int> parseConfigNumber(const std::string& text, int highest) {
+std::optional<int> parseWholeNumber(std::string_view text) {
     int n = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > highest)
+    if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return n;
+}
+
+std::optional<int> parseConfigNumber(const std::string& text, int highest) {
+    const auto n = parseWholeNumber(text);
+    return n && *n >= 1 && *n <= highest ? n : std::nullopt;
 }
 
 CLI::Validator configNumberCheck(int highest) {

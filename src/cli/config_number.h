@@ -4,8 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zantor::cli {
+
+// A whole decimal number that is all of `text` (no blanks, no '+'); nullopt for anything else.
+std::optional<int> parseWholeNumber(std::string_view text);
 
 // A configuration number given on the command line, 1 to `highest`; nullopt when it is none.
 std::optional<int> parseConfigNumber(const std::string& text, int highest);

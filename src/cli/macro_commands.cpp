@@ -1,14 +1,13 @@
 // zantorctl macro new|delete|rename|mode|import|export: the macro editor's commands on the user
 // macro library of the interface language, with its limits and messages.
 #include "cli/commands.h"
+#include "cli/config_number.h"
 #include "cli/device_session.h"
 #include "config/config_file.h"
 #include "macro/key_names.h"
 #include "macro/macro_editor.h"
 
 #include <CLI/CLI.hpp>
-
-#include <charconv>
 
 namespace zantor::cli {
 namespace {
@@ -17,14 +16,6 @@ struct ParsedEvent {
     macro::MacroEvent event;
     std::uint16_t pause = macro::kInsertedEventDelay;
 };
-
-std::optional<long> wholeNumber(std::string_view text) {
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 // KEY:down|up[:PAUSE_MS]; the key name may hold a colon itself (";:"), so the fields are taken
 // from the right.
@@ -35,7 +26,7 @@ std::optional<ParsedEvent> parseEvent(std::string_view text) {
         return std::nullopt;
     std::string_view action = text.substr(colon + 1);
     std::string_view key = text.substr(0, colon);
-    if (const auto pause = wholeNumber(action)) {
+    if (const auto pause = parseWholeNumber(action)) {
         colon = key.rfind(':');
         if (colon == std::string_view::npos || *pause < 0 || *pause > 65535)
             return std::nullopt;
@@ -93,7 +84,7 @@ struct MacroRun {
         for (int i = 0; i < t.userMacroCount; ++i)
             if (t.userMacros[std::size_t(i)].nameUtf8() == word)
                 return i;
-        if (const auto n = wholeNumber(word); n && *n >= 1 && *n <= t.userMacroCount)
+        if (const auto n = parseWholeNumber(word); n && *n >= 1 && *n <= t.userMacroCount)
             return int(*n - 1);
         run.err << "zantorctl: no macro '" << word << "' in " << libraryFile() << "; macros:";
         for (int i = 0; i < t.userMacroCount; ++i)
@@ -204,7 +195,7 @@ int renameMacro(const Invocation& run, const std::string& which, const std::stri
 }
 
 int setMacroMode(const Invocation& run, const std::string& which, const std::string& mode) {
-    const auto count = wholeNumber(mode);
+    const auto count = parseWholeNumber(mode);
     if (mode != "once" && mode != "held" && !(count && *count >= 1 && *count <= 65535)) {
         run.err << "zantorctl macro mode: '" << mode
                 << "' is not a mode; valid: once, held, or a repeat count 1 to 65535\n";

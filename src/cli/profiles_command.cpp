@@ -11,8 +11,6 @@
 namespace zantor::cli {
 namespace {
 
-inline constexpr int kProfileCount = 5;
-
 nlohmann::ordered_json summary(const Settings& settings, int n, int current,
                                const skin::FunctionNames* names) {
     const MouseConfig& c = settings.config;
@@ -64,7 +62,7 @@ int profilesCommand(const GlobalOptions& options, bool json, std::ostream& out, 
     const auto names =
         skin::loadFunctionNames(session->profiles, session->paths, settings.language);
     auto profiles = nlohmann::ordered_json::array();
-    for (int n = 1; n <= kProfileCount; ++n) {
+    for (int n = 1; n <= kUserConfigCount; ++n) {
         loadConfig(settings, file, n, false);
         profiles.push_back(summary(settings, n, current, names ? &*names : nullptr));
     }

@@ -13,8 +13,6 @@
 namespace zantor::cli {
 namespace {
 
-inline constexpr int kHighestUserConfig = 5;
-
 int setCommand(const GlobalOptions& options, std::optional<int> number,
                const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
     auto session = DeviceSession::open(options, out, err);
@@ -23,12 +21,8 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
     Settings& settings = session->settings();
     const std::string file = session->paths().configFile();
     const int current = readCurrentConfig(settings.profiles, file);
+    // Both are one of the five: the parser checks --config, readCurrentConfig falls back to 1.
     const int n = number ? *number : current;
-    if (n < 1 || n > kHighestUserConfig) {
-        err << "zantorctl set: the current configuration is " << n
-            << ", not one of 1 to 5; name one with --config N\n";
-        return kExitUsage;
-    }
     if (Status loaded = session->load(n); !loaded) {
         err << "zantorctl: " << loaded.error().message << '\n';
         return kExitError;
@@ -102,7 +96,7 @@ void addSetCommand(CLI::App& zantorctl, Invocation& run) {
            "--config", [args](const int& n) { args->number = n; },
            "the configuration to change, 1 to 5 (default: the current one)")
         ->type_name("N")
-        ->check(configNumberCheck(kHighestUserConfig));
+        ->check(configNumberCheck(kUserConfigCount));
     set->add_option("SETTING VALUE", args->words, "one or more settings, each with its values")
         ->required()
         ->type_name("");

@@ -1,11 +1,12 @@
 #include "cli/setting_edits.h"
 
+#include "cli/config_number.h"
 #include "cli/setting_names.h"
 #include "config/function_codes.h"
+#include "platform/profile/ini_document.h"
 #include "protocol/command_set.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace zantor::cli {
@@ -19,24 +20,9 @@ constexpr bool namedInMenus(std::int32_t code) {
     return (code >= 1 && code <= 6) || (code >= 11 && code <= 17) || (code >= 21 && code <= 40);
 }
 
-std::optional<int> number(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 std::optional<int> numberIn(std::string_view text, int low, int high) {
-    const auto value = number(text);
+    const auto value = parseWholeNumber(text);
     return value && *value >= low && *value <= high ? value : std::nullopt;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 template <typename Names>
@@ -137,7 +123,7 @@ std::optional<std::string> setDpi(EditContext& context, std::span<const std::str
         return std::nullopt;
     }
     const auto& resolutions = protocol::kDpiStepResolutions;
-    const auto dpi = number(value);
+    const auto dpi = parseWholeNumber(value);
     const auto found =
         dpi ? std::find(resolutions.begin(), resolutions.end(), *dpi) : resolutions.end();
     if (found == resolutions.end()) {
@@ -250,7 +236,7 @@ std::optional<std::string> setCycleColours(EditContext& context,
 
 std::optional<std::string> setPollingRate(EditContext& context,
                                           std::span<const std::string> values) {
-    const auto hz = number(values[0]);
+    const auto hz = parseWholeNumber(values[0]);
     const auto found =
         hz ? std::find(kPollingRatesHz.begin(), kPollingRatesHz.end(), *hz) : kPollingRatesHz.end();
     if (found == kPollingRatesHz.end())
@@ -313,15 +299,15 @@ std::optional<std::int32_t> functionCodeOf(const EditContext& context, std::stri
         if (!names)
             continue;
         for (std::int32_t code = 1; code <= kHighestFunctionCode; ++code)
-            if (namedInMenus(code) && equalIgnoringCase((*names)[std::size_t(code - 1)], word))
+            if (namedInMenus(code) && profile::namesEqual((*names)[std::size_t(code - 1)], word))
                 return code;
     }
     const auto& macros = context.settings.macros;
     for (std::size_t i = 0; i < macros.userMacroCount; ++i)
-        if (equalIgnoringCase(macros.userMacros[i].nameUtf8(), word))
+        if (profile::namesEqual(macros.userMacros[i].nameUtf8(), word))
             return macro::kFirstUserMacroCode + std::int32_t(i);
     for (std::size_t i = 0; i < macros.builtInMacroCount; ++i)
-        if (equalIgnoringCase(macros.builtInMacros[i].nameUtf8(), word))
+        if (profile::namesEqual(macros.builtInMacros[i].nameUtf8(), word))
             return macro::kFirstBuiltInMacroCode + std::int32_t(i);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "config/auto_profile_rules.h"
 
 #include "platform/profile/decimal.h"
+#include "platform/profile/ini_document.h"
 
 #include <algorithm>
 
@@ -17,14 +18,8 @@ constexpr std::size_t kValueBuffer = 256;
 // More rules than anyone keeps; a damaged count does not make the reader loop for long.
 constexpr int kMaxRules = 1000;
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
+// Program names and "previous" match in any case, as INI names do.
+using profile::namesEqual;
 
 std::string numbered(const char* key, std::size_t i) {
     return key + std::to_string(i + 1);
@@ -34,7 +29,7 @@ std::string numbered(const char* key, std::size_t i) {
 
 void AutoProfiles::addRule(std::string_view program, int config) {
     for (AutoProfileRule& rule : rules)
-        if (equalsIgnoringCase(rule.program, program)) {
+        if (namesEqual(rule.program, program)) {
             rule.config = config;
             return;
         }
@@ -43,7 +38,7 @@ void AutoProfiles::addRule(std::string_view program, int config) {
 
 bool AutoProfiles::removeRule(std::string_view program) {
     return std::erase_if(rules, [&](const AutoProfileRule& rule) {
-               return equalsIgnoringCase(rule.program, program);
+               return namesEqual(rule.program, program);
            }) > 0;
 }
 
@@ -51,8 +46,12 @@ AutoProfiles loadAutoProfiles(profile::ProfileStore& profiles, const std::string
                               std::vector<std::string>* problems) {
     AutoProfiles result;
     const auto snapshot = profiles.snapshot(file);
-    if (!snapshot.exists())
+    if (!snapshot.exists()) {
+        // There but unreadable is no "no rules": say why (the message names the file).
+        if (const Error* failure = snapshot.failure(); failure && problems)
+            problems->push_back(failure->message);
         return result;
+    }
     auto problem = [&](std::string text) {
         if (problems)
             problems->push_back(file + ": " + std::move(text));
@@ -76,7 +75,7 @@ AutoProfiles loadAutoProfiles(profile::ProfileStore& profiles, const std::string
     }
     const std::string fallback =
         snapshot.read(kOptionsSection, kDefaultKey, kValueBuffer, kPreviousValue);
-    if (!equalsIgnoringCase(fallback, kPreviousValue)) {
+    if (!namesEqual(fallback, kPreviousValue)) {
         const int n = profile::parseDecimal(fallback);
         if (n >= 1 && n <= kAutoConfigCount)
             result.defaultConfig = n;
@@ -112,7 +111,7 @@ bool isValidProgramName(std::string_view name) {
 
 bool programMatches(std::string_view ruleProgram, const ProgramNames& names) {
     return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return !name.empty() && equalsIgnoringCase(name, ruleProgram);
+        return !name.empty() && namesEqual(name, ruleProgram);
     });
 }
 

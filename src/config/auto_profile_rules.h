@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/config_file.h"
 #include "platform/profile/profile_store.h"
 #include "platform/result.h"
 
@@ -10,7 +11,7 @@
 
 namespace zantor {
 
-inline constexpr int kAutoConfigCount = 5; // rules name configurations 1…5
+inline constexpr int kAutoConfigCount = kUserConfigCount; // rules name configurations 1…5
 
 // While `program` runs or has the focus, configuration `config` is the current one.
 struct AutoProfileRule {
@@ -35,8 +36,9 @@ struct AutoProfiles {
 // characters, no blank at either end.
 bool isValidProgramName(std::string_view name);
 
-// Reads the file; a missing file gives no rules. Rules with an empty program or a number
-// outside 1…5, and a default outside 0…5, are left out with a message in `problems`.
+// Reads the file; a missing file gives no rules, one that cannot be read too, with why in
+// `problems`. Rules with an empty program or a number outside 1…5, and a default outside 0…5,
+// are left out with a message in `problems`.
 AutoProfiles loadAutoProfiles(profile::ProfileStore& profiles, const std::string& file,
                               std::vector<std::string>* problems = nullptr);
 // Rewrites the whole file in one atomic replacement.

@@ -13,10 +13,6 @@
 namespace zantor {
 namespace {
 
-bool isStoredConfig(std::int32_t n) {
-    return n >= 1 && n < kTrayConfig;
-}
-
 template <class Table> std::span<const macro::MacroRecord> userMacros(const Table& table) {
     return {table.userMacros.data(),
             std::min<std::size_t>(table.userMacroCount, macro::MAX_USER_MACROS)};
@@ -64,8 +60,9 @@ ConfigFileSync::Outcome ConfigFileSync::sync(Settings& settings, const AppPaths&
     const bool edited =
         settings.currentConfig != base.currentConfig || ownValues != baseValues || ownMacroEdits;
     if (!edited) {
-        if (files.currentConfig != base.currentConfig && isStoredConfig(files.currentConfig)) {
-            // Another program made another configuration current: load it as a start would.
+        if (files.currentConfig != base.currentConfig) {
+            // Another program made another of the five current (readCurrentConfig never gives
+            // the tray's): load it as a start would.
             settings.currentConfig = files.currentConfig;
             files = read(settings, paths, files.currentConfig);
         }

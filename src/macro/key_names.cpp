@@ -1,8 +1,8 @@
 #include "macro/key_names.h"
 
-#include <algorithm>
+#include "platform/profile/ini_document.h"
+
 #include <array>
-#include <cctype>
 #include <utility>
 
 namespace zantor::macro {
@@ -73,13 +73,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-bool sameKeyName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) ==
-               std::toupper(static_cast<unsigned char>(y));
-    });
-}
-
 } // namespace
 
 std::optional<std::uint8_t> KeyCodeOfName(std::string_view name) {
@@ -89,7 +82,7 @@ std::optional<std::uint8_t> KeyCodeOfName(std::string_view name) {
     for (int code = 0; code < 256; ++code)
         for (const int language : {1, 0}) {
             const std::string_view known = KeyName(std::uint8_t(code), language);
-            if (known != kNotAvailable && sameKeyName(trimmed(known), name))
+            if (known != kNotAvailable && profile::namesEqual(trimmed(known), name))
                 return std::uint8_t(code);
         }
     return std::nullopt;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace zantor {
 namespace {
 
@@ -51,6 +53,16 @@ TEST_F(AutoProfileFileTest, AMissingFileHasNoRulesAndNotificationsOn) {
     EXPECT_EQ(loaded.defaultConfig, 0);
     EXPECT_TRUE(loaded.notifications);
     EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(AutoProfileFileTest, AFileThatCannotBeReadIsNamedNotTakenForNoRules) {
+    // A folder where the file should be: there, but not readable as one.
+    std::filesystem::create_directory(file);
+    std::vector<std::string> problems;
+    const AutoProfiles loaded = loadAutoProfiles(profiles, file, &problems);
+    EXPECT_TRUE(loaded.rules.empty());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("cannot read " + file), std::string::npos) << problems[0];
 }
 
 TEST_F(AutoProfileFileTest, DamagedEntriesAreLeftOutAndSaidWhy) {
