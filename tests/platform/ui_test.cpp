@@ -88,7 +88,8 @@ TEST(StandardDialogs, AnOpenerThatFindsNoBrowserCountsAsAFailure) {
         int failures = 0;
         dialogs.openUrl(QUrl("https://example.org/"), [&] { ++failures; });
         // A failure is waited for; the lack of one for as long as the script surely takes.
-        QTest::qWaitFor([&] { return failures > 0; }, fails ? 5000 : 500);
+        const bool failed = QTest::qWaitFor([&] { return failures > 0; }, fails ? 5000 : 500);
+        EXPECT_EQ(failed, fails);
         EXPECT_EQ(failures, fails ? 1 : 0);
     }
     qputenv("PATH", path);
