@@ -95,6 +95,10 @@ void HostButtons::listen() {
     }
 }
 
+void HostButtons::onEventReport(std::span<const std::uint8_t> report) {
+    onEventReport(report, device_.link.connection());
+}
+
 void HostButtons::onEventReport(std::span<const std::uint8_t> report, std::uint32_t connection) {
     const protocol::DecodedEvent event = protocol::DecodeEvent(report);
     if (event.kind == protocol::EventKind::StopRequest) {

@@ -56,9 +56,12 @@ public:
     // How many event reports the listener has read and handled so far.
     std::uint32_t reportsTaken() const { return reportsTaken_.load(std::memory_order_acquire); }
 
+    // One event report, as the listener thread takes it from the current connection (public
+    // for the listener's tests).
+    void onEventReport(std::span<const std::uint8_t> report);
+
 private:
     void listen();
-    // One event report, as the listener takes it from the given connection.
     void onEventReport(std::span<const std::uint8_t> report, std::uint32_t connection);
     void execute();
     void carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number,
