@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     std::ostringstream discard;
     PrintedDesktopSettings desktop(discard);
-    const Status pushed = device::PushSettings(settings, paths, device, desktop);
-    (void)pushed.ok(); // a file the input made unreadable may fail the save; not a fault here
+    // A file the input made unreadable may fail the save; that is not a fault here, but every
+    // report reaches the simulated mouse.
+    if (device::PushSettings(settings, paths, device, desktop).failedSends != 0)
+        std::abort();
     return 0;
 }

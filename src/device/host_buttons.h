@@ -57,7 +57,7 @@ public:
     std::uint32_t reportsTaken() const { return reportsTaken_.load(std::memory_order_acquire); }
 
     // One event report, as the listener thread takes it from the current connection (public
-    // for the listener's tests).
+    // for the host-button fuzz target).
     void onEventReport(std::span<const std::uint8_t> report);
 
 private:
