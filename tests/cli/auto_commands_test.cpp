@@ -1,35 +1,17 @@
 // zantorctl auto and notifications, on a fresh home.
-#include "cli/commands.h"
-
-#include "support/temp_home.h"
-#include "tools/data/shipped_data.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "cli_test_home.h"
 
 #include <filesystem>
-#include <sstream>
 
 namespace zantor::cli {
 namespace {
 
-class AutoCommandsTest : public ::testing::Test {
+class AutoCommandsTest : public test::CliHome {
 protected:
-    void SetUp() override { ASSERT_TRUE(tools::writeShippedData(home.path())); }
-
-    int run(Arguments args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), {"--home", home.path()});
-        return runZantorctl(args, out, err);
-    }
     nlohmann::json listed() {
         EXPECT_EQ(run({"auto", "list", "--json"}), kExitOk) << err.str();
         return nlohmann::json::parse(out.str());
     }
-
-    test::TempDir home;
-    std::ostringstream out, err;
 };
 
 TEST_F(AutoCommandsTest, RulesDefaultAndNotificationsAreKeptInTheHome) {
@@ -56,7 +38,7 @@ TEST_F(AutoCommandsTest, RulesDefaultAndNotificationsAreKeptInTheHome) {
 
 TEST_F(AutoCommandsTest, WrongArgumentsSayWhatIsWrongAndChangeNothing) {
     ASSERT_EQ(run({"auto", "add", "quake", "3"}), kExitOk);
-    const std::string before = test::readFile(home.file("autoprofile.ini"));
+    const std::string before = zantor::test::readFile(home.file("autoprofile.ini"));
     struct Case {
         Arguments args;
         int status;
@@ -81,13 +63,14 @@ TEST_F(AutoCommandsTest, WrongArgumentsSayWhatIsWrongAndChangeNothing) {
         SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
         EXPECT_EQ(run(c.args), c.status);
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
-        EXPECT_EQ(test::readFile(home.file("autoprofile.ini")), before);
+        EXPECT_EQ(zantor::test::readFile(home.file("autoprofile.ini")), before);
     }
 }
 
 TEST_F(AutoCommandsTest, ADamagedRuleIsNamedAndDroppedOnTheNextChange) {
-    test::writeFile(home.file("autoprofile.ini"),
-                    "[Rules]\nCount=2\nProgram1=quake\nConfig1=9\nProgram2=doom\nConfig2=2\n");
+    zantor::test::writeFile(
+        home.file("autoprofile.ini"),
+        "[Rules]\nCount=2\nProgram1=quake\nConfig1=9\nProgram2=doom\nConfig2=2\n");
     ASSERT_EQ(run({"auto", "list"}), kExitOk);
     EXPECT_NE(err.str().find("rule 1 (quake) names configuration 9, not 1 to 5; left out"),
               std::string::npos)

@@ -1,15 +1,10 @@
 // zantorctl commands that reach the mouse, on the simulated mouse and in a fresh home.
-#include "cli/commands.h"
+#include "cli_test_home.h"
 
 #include "platform/system/user_lock.h"
-#include "support/temp_home.h"
-#include "tools/data/shipped_data.h"
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -17,24 +12,15 @@
 namespace zantor::cli {
 namespace {
 
-class DeviceFlowTest : public ::testing::Test {
+class DeviceFlowTest : public test::CliHome {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(tools::writeShippedData(home.path()));
+        CliHome::SetUp();
         ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
     }
     void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
 
-    int run(Arguments args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), {"--home", home.path()});
-        return runZantorctl(args, out, err);
-    }
-    std::string config() { return test::readFile(home.file("skins/config/config.ini")); }
-
-    test::TempDir home;
-    std::ostringstream out, err;
+    std::string config() { return configFile(); }
 };
 
 TEST_F(DeviceFlowTest, ApplyPushesAndRecordsTheCurrentConfiguration) {
@@ -67,7 +53,7 @@ TEST_F(DeviceFlowTest, ExportAndImportMoveAConfigurationWithItsMacros) {
     EXPECT_EQ(five.substr(five.find("\"language\"")),
               out.str().substr(out.str().find("\"language\"")));
 
-    test::writeFile(home.file("plain.ini"), "[Config1]\nK0=1\n");
+    zantor::test::writeFile(home.file("plain.ini"), "[Config1]\nK0=1\n");
     const std::string before = config();
     EXPECT_EQ(run({"import", home.file("plain.ini"), "5"}), kExitError);
     EXPECT_NE(err.str().find("no [Config7] section"), std::string::npos);
@@ -76,7 +62,7 @@ TEST_F(DeviceFlowTest, ExportAndImportMoveAConfigurationWithItsMacros) {
 }
 
 TEST_F(DeviceFlowTest, ResetRebuildsTheFilesAndSaysWhenTheMouseWasNotUpdated) {
-    test::writeFile(home.file("edit.ini"), "[Config7]\nK0=1\nFIRE_TIME=299\n");
+    zantor::test::writeFile(home.file("edit.ini"), "[Config7]\nK0=1\nFIRE_TIME=299\n");
     ASSERT_EQ(run({"import", home.file("edit.ini"), "2"}), kExitOk);
     ASSERT_EQ(run({"reset"}), kExitOk) << err.str();
     EXPECT_NE(out.str().find("the mouse was not updated"), std::string::npos);
@@ -110,7 +96,7 @@ TEST_F(DeviceFlowTest, ACurrentConfigurationOutOfRangeReadsAsOne) {
     for (const char* line :
          {"CurConfig=0\n", "CurConfig=6\n", "CurConfig=99\n", "CurConfig=abc\n", ""}) {
         SCOPED_TRACE(line);
-        test::writeFile(home.file("skins/config/config.ini"), withCurConfig(line));
+        zantor::test::writeFile(home.file("skins/config/config.ini"), withCurConfig(line));
         ASSERT_EQ(run({"--simulate", "--trace", "apply"}), kExitOk) << err.str();
         EXPECT_EQ(sentReports(err.str()), pushOfOne);
         EXPECT_NE(config().find("CurConfig=1\n"), std::string::npos);
@@ -118,7 +104,7 @@ TEST_F(DeviceFlowTest, ACurrentConfigurationOutOfRangeReadsAsOne) {
             EXPECT_EQ(config().find(section), std::string::npos) << section;
     }
 
-    test::writeFile(home.file("skins/config/config.ini"), withCurConfig("CurConfig=3\n"));
+    zantor::test::writeFile(home.file("skins/config/config.ini"), withCurConfig("CurConfig=3\n"));
     ASSERT_EQ(run({"--simulate", "apply"}), kExitOk) << err.str();
     const std::string applied = config();
     EXPECT_NE(applied.find("CurConfig=3\n"), std::string::npos);
@@ -142,7 +128,7 @@ TEST_F(DeviceFlowTest, TheTrayScratchConfigurationIsOnlyShown) {
 // Config1 is rebuilt from the built-in defaults but keeps the current configuration's
 // MACRO_MODE2, as the window's reset does.
 TEST_F(DeviceFlowTest, ResetKeepsTheMacroModeOfTheCurrentConfiguration) {
-    test::writeFile(home.file("mode.ini"), "[Config7]\nK0=1\nMACRO_MODE2=2\n");
+    zantor::test::writeFile(home.file("mode.ini"), "[Config7]\nK0=1\nMACRO_MODE2=2\n");
     ASSERT_EQ(run({"import", home.file("mode.ini"), "3"}), kExitOk) << err.str();
     ASSERT_EQ(run({"--simulate", "apply", "3"}), kExitOk) << err.str();
     ASSERT_EQ(run({"--simulate", "reset"}), kExitOk) << err.str();
