@@ -3,6 +3,7 @@
 #include "app/gmouse_dlg.h"
 
 #include "app/hit_test.h"
+#include "app/qt_colour.h"
 #include "app/ui_texts.h"
 #include "config/advanced_hot_spots.h"
 #include "config/config_file.h"
@@ -166,9 +167,7 @@ void CKOV_GMouseDlg::startDrag(QPoint globalPosition) {
 
 void CKOV_GMouseDlg::chooseDpiColour(int level) {
     if (const auto colour = ctx_.dialogs->chooseColour(this, Qt::black))
-        ctx_.settings.config.setDpiColourFromScreen(level, std::uint32_t(colour->red()) |
-                                                               std::uint32_t(colour->green()) << 8 |
-                                                               std::uint32_t(colour->blue()) << 16);
+        ctx_.settings.config.setDpiColourFromScreen(level, screenColourOf(*colour));
     // The release went to the dialog.
     state_.buttonPressed = false;
     update();

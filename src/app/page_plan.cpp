@@ -71,7 +71,7 @@ private:
             plan_.ops.push_back({.kind = PaintOp::Kind::Copy, .rect = rect, .image = image});
     }
     void copy(std::string_view image, const SkinButton& button) { copy(image, button.rect()); }
-    void fill(const skin::Rect& rect, std::uint32_t colour) {
+    void fill(const skin::Rect& rect, ScreenColour colour) {
         if (!rect.empty())
             plan_.ops.push_back({.kind = PaintOp::Kind::Fill, .rect = rect, .colour = colour});
     }
@@ -113,7 +113,7 @@ private:
         copy(images_.down, main(ms::kDpiLevelSelectors.at(c_.activeDpiLevel())));
         slotHighlight();
         for (int level = 0; level < kDpiLevelCount; ++level) {
-            const std::uint32_t colour = c_.dpiDisplayColour[std::size_t(level)];
+            const ScreenColour colour = c_.dpiDisplayColour[std::size_t(level)];
             fill(main(ms::kDpiSwatches.at(level)).rect(), colour);
             const int first = ms::kStepCells.at(kDpiStepCount * level);
             const int last =
@@ -241,7 +241,7 @@ private:
 } // namespace
 
 int dpiDisplayNumber(int dpiStep) {
-    return protocol::kDpiStepResolutions[std::size_t(std::clamp(dpiStep, 0, kDpiStepCount - 1))];
+    return protocol::dpiStepResolution(dpiStep);
 }
 
 PagePlan planPage(const PaintInput& input) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/page_state.h"
+#include "platform/screen_colour.h"
 #include "skin/skin_layout.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ namespace zantor::app {
 struct PaintOp {
     enum class Kind : std::uint8_t {
         Copy,     // the rectangle of `image` to the same place
-        Fill,     // the rectangle in `colour` (0x00BBGGRR)
+        Fill,     // the rectangle in `colour`
         Text,     // `text` centred in the rectangle
         TextLeft, // `text` left-aligned 5 pixels in, vertically centred, cut short with "…"
                   // before the slot's drop-down arrow
@@ -30,7 +31,7 @@ struct PaintOp {
     Kind kind = Kind::Copy;
     skin::Rect rect;
     std::string_view image; // a skin image file name
-    std::uint32_t colour = 0;
+    ScreenColour colour;
     std::string text;
 
     bool operator==(const PaintOp&) const = default;

@@ -1,5 +1,6 @@
 #include "app/page_renderer.h"
 
+#include "app/qt_colour.h"
 #include "app/qt_rect.h"
 #include "app/skin_image_cache.h"
 
@@ -13,10 +14,6 @@ constexpr int kSlotTextIndent = 5;
 constexpr int kSlotArrowWidth = 22;
 // How dark a control without effect is drawn.
 constexpr QColor kShade(0, 0, 0, 170);
-
-QColor colourOf(std::uint32_t bgr) {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
 
 } // namespace
 
@@ -45,7 +42,7 @@ void renderPlan(QPainter& painter, const PagePlan& plan, SkinImageCache& images,
             break;
         }
         case PaintOp::Kind::Fill:
-            painter.fillRect(clippedRect(op.rect, canvas), colourOf(op.colour));
+            painter.fillRect(clippedRect(op.rect, canvas), qColourOf(op.colour));
             break;
         case PaintOp::Kind::Text:
             painter.drawText(clippedRect(op.rect, textBounds), Qt::AlignCenter | Qt::TextDontClip,

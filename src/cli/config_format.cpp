@@ -82,6 +82,9 @@ nlohmann::ordered_json configToJson(const Settings& settings, int n, int current
     auto colours = nlohmann::ordered_json::array();
     for (const auto& colour : c.dpiColour)
         colours.push_back({{"red", colour.red}, {"green", colour.green}, {"blue", colour.blue}});
+    auto displayColours = nlohmann::ordered_json::array();
+    for (const ScreenColour colour : c.dpiDisplayColour)
+        displayColours.push_back(colour.bgr()); // 0x00BBGGRR
     return {
         {"currentConfig", current},
         {"shownConfig", n},
@@ -95,7 +98,7 @@ nlohmann::ordered_json configToJson(const Settings& settings, int n, int current
         {"dpiStep", c.dpiStep},
         {"dpiEnabled", c.dpiEnabled},
         {"dpiColour", colours},
-        {"dpiDisplayColour", c.dpiDisplayColour},
+        {"dpiDisplayColour", displayColours},
         {"dpiStepCell", c.dpiStepCell},
         {"ledType", c.ledType},
         {"ledCycleTime", c.ledCycleTime},

@@ -4,6 +4,7 @@
 #include "cli/setting_names.h"
 #include "config/function_codes.h"
 #include "platform/profile/ini_document.h"
+#include "platform/screen_colour.h"
 #include "protocol/command_set.h"
 
 #include <algorithm>
@@ -90,17 +91,13 @@ std::optional<std::string> setButton(EditContext& context, std::span<const std::
     const auto code = functionCodeOf(context, values[1]);
     if (!code)
         return refused("a function", values[1], validFunctions(context));
-    MouseConfig& config = context.settings.config;
-    std::array<std::int32_t, kButtonCount> before{};
-    std::copy(config.buttonFunction.begin(), config.buttonFunction.end(), before.begin());
-    config.setButtonFunction(*button, *code);
-    if (config.buttonFunction[*button] != *code)
+    const auto keeper = context.settings.config.setButtonFunction(*button, *code);
+    if (keeper == *button)
         context.notes.push_back(buttonLabel(*button) +
                                 " keeps the left click: one button always has it");
-    for (int b = 0; b < kButtonCount; ++b)
-        if (b != *button && config.buttonFunction[b] != before[std::size_t(b)])
-            context.notes.push_back("the left click moved to " + buttonLabel(b) +
-                                    ": one button always has it");
+    else if (keeper)
+        context.notes.push_back("the left click moved to " + buttonLabel(*keeper) +
+                                ": one button always has it");
     return std::nullopt;
 }
 
@@ -114,25 +111,26 @@ std::optional<std::string> setDpi(EditContext& context, std::span<const std::str
         const bool on = value == "on";
         if (config.dpiEnabled[*level] == on)
             return std::nullopt;
-        const int activeBefore = config.dpiLevel;
-        config.toggleDpiEnabled(*level);
-        if (config.dpiEnabled[*level] != on)
+        const DpiEnableChange change = config.toggleDpiEnabled(*level);
+        if (change.keptOn)
             context.notes.push_back(levelName(*level) + " stays on: it is the only level on");
-        else if (config.dpiLevel != activeBefore)
-            context.notes.push_back("the active level moved to " + levelName(config.dpiLevel));
+        else if (change.activeMovedTo)
+            context.notes.push_back("the active level moved to " +
+                                    levelName(*change.activeMovedTo));
         return std::nullopt;
     }
-    const auto& resolutions = protocol::kDpiStepResolutions;
+    const auto& steps = protocol::DPI_STEP_CODES;
     const auto dpi = parseWholeNumber(value);
-    const auto found =
-        dpi ? std::find(resolutions.begin(), resolutions.end(), *dpi) : resolutions.end();
-    if (found == resolutions.end()) {
+    const auto found = std::find_if(steps.begin(), steps.end(), [&](const protocol::DpiStep& s) {
+        return dpi && s.resolution == *dpi;
+    });
+    if (found == steps.end()) {
         std::vector<std::string> valid;
-        for (const auto r : resolutions)
-            valid.push_back(std::to_string(r));
+        for (const protocol::DpiStep& step : steps)
+            valid.push_back(std::to_string(step.resolution));
         return refused("a resolution or on|off", value, joined(valid) + ", on, off");
     }
-    config.setDpiStep(*level, int(found - resolutions.begin()));
+    config.setDpiStep(*level, int(found - steps.begin()));
     return std::nullopt;
 }
 
@@ -141,8 +139,7 @@ std::optional<std::string> setDpiActive(EditContext& context, std::span<const st
     if (!level)
         return badLevel(values[0]);
     MouseConfig& config = context.settings.config;
-    config.selectDpiLevel(*level);
-    if (config.dpiLevel != *level)
+    if (!config.selectDpiLevel(*level))
         context.notes.push_back(levelName(*level) + " is off, so it cannot be active; " +
                                 levelName(config.dpiLevel) + " stays active");
     return std::nullopt;
@@ -159,9 +156,7 @@ std::optional<std::string> setDpiColour(EditContext& context, std::span<const st
     const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), rgb, 16);
     if (hex.size() != 6 || error != std::errc() || end != hex.data() + hex.size())
         return refused("a colour", values[1], "#RRGGBB, like #FF8000");
-    // The colour dialog's choice is 0x00BBGGRR.
-    const std::uint32_t screen = (rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
-    context.settings.config.setDpiColourFromScreen(*level, screen);
+    context.settings.config.setDpiColourFromScreen(*level, ScreenColour::fromRgb(rgb));
     return std::nullopt;
 }
 

@@ -24,15 +24,14 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 int resolutionOfStep(int step) {
-    return step >= 0 && step < int(protocol::kDpiStepResolutions.size())
-               ? protocol::kDpiStepResolutions[std::size_t(step)]
+    return step >= 0 && step < int(protocol::DPI_STEP_CODES.size())
+               ? protocol::DPI_STEP_CODES[std::size_t(step)].resolution
                : 0;
 }
 
-std::string screenColourText(std::uint32_t bgr) {
+std::string screenColourText(ScreenColour colour) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", bgr & 0xFF, (bgr >> 8) & 0xFF,
-                  (bgr >> 16) & 0xFF);
+    std::snprintf(text, sizeof text, "#%06X", unsigned(colour.rgb()));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/mouse_config.h"
+#include "platform/screen_colour.h"
 
 #include <array>
 #include <optional>
@@ -42,8 +43,8 @@ bool sameName(std::string_view a, std::string_view b);
 
 // A level's resolution in dpi, or 0 for a step no table holds.
 int resolutionOfStep(int step);
-// "#RRGGBB" of a 0x00BBGGRR screen colour.
-std::string screenColourText(std::uint32_t bgr);
+// "#RRGGBB" of a screen colour.
+std::string screenColourText(ScreenColour colour);
 
 template <std::size_t N>
 std::optional<int> indexOfName(const std::array<std::string_view, N>& names,

@@ -22,20 +22,19 @@ bool validLevel(int level) {
 }
 
 // 8-bit screen channel of a 4-bit level: the complement of level << 4, on the low 8 bits.
-std::uint32_t screenChannel(std::int32_t level) {
-    return ~(static_cast<std::uint32_t>(level) << 4) & 0xFF;
+std::uint8_t screenChannel(std::int32_t level) {
+    return static_cast<std::uint8_t>(~(static_cast<std::uint32_t>(level) << 4) & 0xFF);
 }
 
 // Level of an 8-bit screen channel, 0…15.
-std::int32_t channelLevel(std::uint32_t channel) {
-    return static_cast<std::int32_t>((255 - channel) / 16);
+std::int32_t channelLevel(std::uint8_t channel) {
+    return (255 - channel) / 16;
 }
 
 } // namespace
 
-std::uint32_t MouseConfig::displayColourOf(const DpiColour& colour) {
-    return screenChannel(colour.red) | screenChannel(colour.green) << 8 |
-           screenChannel(colour.blue) << 16;
+ScreenColour MouseConfig::displayColourOf(const DpiColour& colour) {
+    return {screenChannel(colour.red), screenChannel(colour.green), screenChannel(colour.blue)};
 }
 
 void MouseConfig::recomputeDpiLevel(int level) {
@@ -57,42 +56,46 @@ int MouseConfig::activeDpiLevel() const {
     return std::clamp<std::int32_t>(dpiLevel, 0, kDpiLevelCount - 1);
 }
 
-void MouseConfig::setButtonFunction(int button, std::int32_t code) {
+std::optional<int> MouseConfig::setButtonFunction(int button, std::int32_t code) {
     if (button < 0 || button >= kButtonCount)
-        return;
+        return std::nullopt;
     buttonFunction[button] = code;
     // At least one button always keeps the primary click (code 1).
     for (int b = kButtonCount - 1; b >= 0; --b)
         if (buttonFunction[b] == kPrimaryClickCode)
-            return;
-    buttonFunction[button == kButtonCount - 1 ? button : button + 1] = kPrimaryClickCode;
+            return std::nullopt;
+    const int keeper = button == kButtonCount - 1 ? button : button + 1;
+    buttonFunction[keeper] = kPrimaryClickCode;
+    return keeper;
 }
 
-void MouseConfig::selectDpiLevel(int level) {
+bool MouseConfig::selectDpiLevel(int level) {
     if (validLevel(level) && dpiEnabled[level])
         dpiLevel = level;
+    return dpiLevel == level;
 }
 
-void MouseConfig::toggleDpiEnabled(int level) {
+DpiEnableChange MouseConfig::toggleDpiEnabled(int level) {
     if (!validLevel(level))
-        return;
+        return {};
     if (!dpiEnabled[level]) {
         dpiEnabled[level] = true;
-        return;
+        return {};
     }
     dpiEnabled[level] = false;
     if (dpiLevel != level)
-        return;
+        return {};
     // The active level went off: the next enabled one takes over, or it stays on if it is alone.
     int candidate = level;
     for (int tries = 0; tries < kDpiLevelCount; ++tries) {
         candidate = (candidate + 1) % kDpiLevelCount;
         dpiLevel = candidate;
         if (dpiEnabled[candidate])
-            return;
+            return {.activeMovedTo = candidate};
     }
     dpiLevel = level;
     dpiEnabled[level] = true;
+    return {.keptOn = true};
 }
 
 void MouseConfig::setDpiStep(int level, int step) {
@@ -102,12 +105,11 @@ void MouseConfig::setDpiStep(int level, int step) {
     recomputeDpiLevel(level);
 }
 
-void MouseConfig::setDpiColourFromScreen(int level, std::uint32_t screenColour) {
+void MouseConfig::setDpiColourFromScreen(int level, ScreenColour colour) {
     if (!validLevel(level))
         return;
-    dpiColour[level] =
-        DpiColour{channelLevel(screenColour & 0xFF), channelLevel((screenColour >> 8) & 0xFF),
-                  channelLevel((screenColour >> 16) & 0xFF)};
+    dpiColour[level] = DpiColour{channelLevel(colour.red()), channelLevel(colour.green()),
+                                 channelLevel(colour.blue())};
     recomputeDpiLevel(level);
 }
 

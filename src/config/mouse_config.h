@@ -2,6 +2,7 @@
 
 #include "config/main_hot_spots.h"
 #include "config/relaxed_atomic.h"
+#include "platform/screen_colour.h"
 
 #include <array>
 #include <cstdint>
@@ -47,6 +48,13 @@ struct DpiColour {
     bool operator==(const DpiColour&) const = default;
 };
 
+// What toggling a DPI level did beside the toggle: the rules that keep one level on and the
+// active level on an enabled one.
+struct DpiEnableChange {
+    bool keptOn = false;              // it was the only level on, so it stays on
+    std::optional<int> activeMovedTo; // it was the active level; this one took over
+};
+
 // The one configuration being edited. Members hold what was loaded, also values outside the
 // ranges the window offers (a file may hold anything); code that indexes a table with them goes
 // through the bounded accessors below, so a stored value is written back as it was read.
@@ -73,16 +81,20 @@ public:
     std::array<std::int32_t, kCycleColourCount> cycleColourOn{};
 
     // Derived.
-    std::array<std::uint32_t, kDpiLevelCount> dpiDisplayColour{}; // 0x00BBGGRR
-    std::array<std::int32_t, kDpiLevelCount> dpiStepCell{};       // main-page hot spot of the step
+    std::array<ScreenColour, kDpiLevelCount> dpiDisplayColour{};
+    std::array<std::int32_t, kDpiLevelCount> dpiStepCell{}; // main-page hot spot of the step
 
-    // Edit operations of the window and the drop-down menus.
-    void setButtonFunction(int button, std::int32_t code);
+    // Edit operations of the window and the drop-down menus. Those that meet a rule return
+    // what the rule did.
+    // The button given the primary click when the edit took the only one away: the next
+    // button, or `button` itself when it is the last.
+    std::optional<int> setButtonFunction(int button, std::int32_t code);
     void setWheelStatus(std::int32_t status) { wheelStatus = status; }
-    void selectDpiLevel(int level);
-    void toggleDpiEnabled(int level);
+    // Whether `level` is the active one afterwards: a level that is off is not chosen.
+    bool selectDpiLevel(int level);
+    DpiEnableChange toggleDpiEnabled(int level);
     void setDpiStep(int level, int step);
-    void setDpiColourFromScreen(int level, std::uint32_t screenColour);
+    void setDpiColourFromScreen(int level, ScreenColour colour);
     void toggleCycleColour(int colour);
     void setLedType(int type) { ledType = static_cast<std::uint8_t>(type); }
     void setLedCycleTime(int time) { ledCycleTime = static_cast<std::uint8_t>(time); }
@@ -103,7 +115,7 @@ public:
     // Bounded views for table look-ups.
     int dpiStepIndex(int level) const; // dpiStep clamped to 0…11
     int activeDpiLevel() const;        // dpiLevel clamped to 0…5
-    static std::uint32_t displayColourOf(const DpiColour& colour);
+    static ScreenColour displayColourOf(const DpiColour& colour);
 };
 
 } // namespace zantor

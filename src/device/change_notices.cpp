@@ -8,20 +8,15 @@ namespace {
 
 constexpr const char* kMiddleDot = " \u00B7 ";
 
-// 0x00BBGGRR as 0xRRGGBB.
-std::uint32_t rgbOf(std::uint32_t displayColour) {
-    return (displayColour & 0xFF) << 16 | (displayColour & 0xFF00) | (displayColour >> 16 & 0xFF);
-}
-
 } // namespace
 
 Notification dpiNotice(const MouseConfig& config) {
     const int level = config.activeDpiLevel();
-    const int resolution = protocol::kDpiStepResolutions[std::size_t(config.dpiStepIndex(level))];
+    const int resolution = protocol::dpiStepResolution(config.dpiStepIndex(level));
     return Notification{"DPI " + std::to_string(level + 1) + kMiddleDot +
                             std::to_string(resolution) + " dpi",
                         {},
-                        rgbOf(config.dpiDisplayColour[std::size_t(level)])};
+                        config.dpiDisplayColour[std::size_t(level)].rgb()};
 }
 
 Notification profileNotice(int config, std::string_view program, int language) {

@@ -32,6 +32,10 @@ constexpr std::array<LightModeEncoding, 4> kLightModes{{
     {0x87, false},
 }};
 
+const DpiStep& stepOfSetting(int dpiSetting) {
+    return DPI_STEP_CODES[std::size_t(std::clamp(dpiSetting, 0, int(DPI_STEP_CODES.size()) - 1))];
+}
+
 } // namespace
 
 std::string_view commandName(std::uint8_t command) {
@@ -41,14 +45,17 @@ std::string_view commandName(std::uint8_t command) {
 }
 
 std::uint8_t dpiStepCode(int dpiSetting) {
-    return DPI_STEP_CODES[std::size_t(std::clamp(dpiSetting, 0, int(DPI_STEP_CODES.size()) - 1))];
+    return stepOfSetting(dpiSetting).code;
+}
+
+std::uint16_t dpiStepResolution(int dpiSetting) {
+    return stepOfSetting(dpiSetting).resolution;
 }
 
 std::uint16_t resolutionOfStepCode(std::uint8_t stepCode) {
-    auto it = std::find(DPI_STEP_CODES.begin(), DPI_STEP_CODES.end(), stepCode);
-    return it == DPI_STEP_CODES.end()
-               ? 0
-               : kDpiStepResolutions[std::size_t(it - DPI_STEP_CODES.begin())];
+    auto it = std::find_if(DPI_STEP_CODES.begin(), DPI_STEP_CODES.end(),
+                           [&](const DpiStep& step) { return step.code == stepCode; });
+    return it == DPI_STEP_CODES.end() ? 0 : it->resolution;
 }
 
 std::uint16_t mediaUsage(int mediaIndex) {

@@ -49,13 +49,28 @@ using CommandReport = std::array<std::uint8_t, kCommandReportSize>;
 
 // Device resolution step code for each DPI setting 0 to 11, and the resolution shown for it.
 // Codes 8, 10 and 12 are never sent.
-inline constexpr std::array<std::uint8_t, 12> DPI_STEP_CODES{1, 2, 3,  4,  5,  6,
-                                                             7, 9, 11, 13, 14, 15};
-inline constexpr std::array<std::uint16_t, 12> kDpiStepResolutions{
-    200, 400, 600, 800, 1000, 1200, 1600, 2000, 2400, 3200, 4000, 4800};
-// The step code of a DPI setting; a setting outside 0 to 11 (from a damaged file) is taken as
-// the nearest one rather than read beyond the table.
+struct DpiStep {
+    std::uint8_t code;
+    std::uint16_t resolution;
+};
+inline constexpr std::array<DpiStep, 12> DPI_STEP_CODES{{
+    {1, 200},
+    {2, 400},
+    {3, 600},
+    {4, 800},
+    {5, 1000},
+    {6, 1200},
+    {7, 1600},
+    {9, 2000},
+    {11, 2400},
+    {13, 3200},
+    {14, 4000},
+    {15, 4800},
+}};
+// The step code and the resolution of a DPI setting; a setting outside 0 to 11 (from a damaged
+// file) is taken as the nearest one rather than read beyond the table.
 std::uint8_t dpiStepCode(int dpiSetting);
+std::uint16_t dpiStepResolution(int dpiSetting);
 // The resolution of a step code as sent; 0 for a code no setting produces.
 std::uint16_t resolutionOfStepCode(std::uint8_t stepCode);
 

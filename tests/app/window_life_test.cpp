@@ -279,7 +279,7 @@ TEST_F(WindowLife, TheDpiColourDialogSetsTheLevelsColourUnlessCancelled) {
     dialogs().colour = QColor(255, 0, 0);
     click(centreOfMain(42));
     EXPECT_EQ(config().dpiColour[1], (DpiColour{0, 15, 15}));
-    EXPECT_EQ(config().dpiDisplayColour[1], 0x000F0FFFu);
+    EXPECT_EQ(config().dpiDisplayColour[1].bgr(), 0x000F0FFFu);
 }
 
 TEST_F(WindowLife, PagesChangeOnPressAndTheWebSiteOpensOnlyFromTheMainPage) {

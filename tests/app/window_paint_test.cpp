@@ -3,6 +3,7 @@
 
 #include "app/hit_test.h"
 #include "app/page_renderer.h"
+#include "app/qt_colour.h"
 #include "app/skin_image_cache.h"
 #include "skin/skin_images.h"
 
@@ -16,8 +17,8 @@ namespace {
 
 namespace image = skin::image;
 
-QRgb displayColour(std::uint32_t bgr) {
-    return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+QRgb displayColour(ScreenColour colour) {
+    return qColourOf(colour).rgb();
 }
 
 using WindowPaint = WindowTest;

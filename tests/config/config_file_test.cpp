@@ -57,7 +57,7 @@ TEST_F(ConfigFileTest, LoadConvertsValuesLikeTheCLibrary) {
     EXPECT_EQ(c.fireTime, 1234);
     EXPECT_EQ(c.dpiStep[0], 123456789 & 0xFF) << "nine characters arrive, low 8 bits kept";
     EXPECT_EQ(c.dpiColour[1].red, 16);
-    EXPECT_EQ(c.dpiDisplayColour[1] & 0xFF, 0xFFu) << "computed on the low 8 bits";
+    EXPECT_EQ(c.dpiDisplayColour[1].red(), 0xFF) << "computed on the low 8 bits";
     EXPECT_EQ(c.dpiLevel, 9) << "stored as read";
 
     ASSERT_TRUE(saveConfig(settings, file, 3, false));

@@ -32,7 +32,7 @@ protected:
         c.setButtonFunction(3, 44);
         c.setDpiStep(4, 1);
         c.toggleDpiEnabled(0);
-        c.setDpiColourFromScreen(5, 0x123456);
+        c.setDpiColourFromScreen(5, ScreenColour::fromBgr(0x123456));
         c.toggleCycleColour(2);
         c.setLedType(3);
         c.fireTime = 120;

@@ -18,6 +18,14 @@ std::array<int, kButtonCount> functions(const MouseConfig& c) {
     return out;
 }
 
+// The display colours as 0x00BBGGRR.
+std::array<std::uint32_t, kDpiLevelCount> displayColours(const MouseConfig& c) {
+    std::array<std::uint32_t, kDpiLevelCount> out{};
+    for (int level = 0; level < kDpiLevelCount; ++level)
+        out[std::size_t(level)] = c.dpiDisplayColour[std::size_t(level)].bgr();
+    return out;
+}
+
 TEST(MouseConfig, FactoryDefaults) {
     MouseConfig c;
     c.macroMode2 = 77;
@@ -30,8 +38,8 @@ TEST(MouseConfig, FactoryDefaults) {
     EXPECT_EQ(c.cycleColourOn, (std::array<int, 7>{1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(c.macroMode2, 77) << "not a factory setting";
     // Screen colours 0x00BBGGRR of the factory levels.
-    EXPECT_EQ(c.dpiDisplayColour, (std::array<std::uint32_t, 6>{0x0FFFFF, 0xFF0F0F, 0xFF0FFF,
-                                                                0x0FFF0F, 0x0F0FFF, 0xFFFFFF}));
+    EXPECT_EQ(displayColours(c), (std::array<std::uint32_t, 6>{0x0FFFFF, 0xFF0F0F, 0xFF0FFF,
+                                                               0x0FFF0F, 0x0F0FFF, 0xFFFFFF}));
     EXPECT_EQ(c.ledType, 1);
     EXPECT_EQ(c.ledCycleTime, 2);
     EXPECT_EQ(c.pointerSpeed, 4);
@@ -46,19 +54,26 @@ TEST(MouseConfig, PrimaryClickAlwaysStaysOnSomeButton) {
         std::array<int, 6> before;
         int button, code;
         std::array<int, 6> after;
+        std::optional<int> keeper; // the button the rule gave the primary click
     } cases[] = {
-        {"moves to the next button", {1, 2, 3, 5, 4, 6}, 0, 7, {7, 1, 3, 5, 4, 6}},
-        {"stays on button 5", {2, 2, 3, 5, 4, 1}, 5, 3, {2, 2, 3, 5, 4, 1}},
-        {"another button keeps it", {1, 1, 3, 5, 4, 6}, 0, 3, {3, 1, 3, 5, 4, 6}},
-        {"other buttons change freely", {1, 2, 3, 5, 4, 6}, 3, 44, {1, 2, 3, 44, 4, 6}},
-        {"overwrites the next button's function", {2, 1, 3, 5, 4, 6}, 1, 21, {2, 21, 1, 5, 4, 6}},
+        {"moves to the next button", {1, 2, 3, 5, 4, 6}, 0, 7, {7, 1, 3, 5, 4, 6}, 1},
+        {"stays on button 5", {2, 2, 3, 5, 4, 1}, 5, 3, {2, 2, 3, 5, 4, 1}, 5},
+        {"another button keeps it", {1, 1, 3, 5, 4, 6}, 0, 3, {3, 1, 3, 5, 4, 6}, {}},
+        {"other buttons change freely", {1, 2, 3, 5, 4, 6}, 3, 44, {1, 2, 3, 44, 4, 6}, {}},
+        {"overwrites the next button's function",
+         {2, 1, 3, 5, 4, 6},
+         1,
+         21,
+         {2, 21, 1, 5, 4, 6},
+         2},
+        {"no such button", {1, 2, 3, 5, 4, 6}, 6, 7, {1, 2, 3, 5, 4, 6}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MouseConfig config;
         for (int b = 0; b < kButtonCount; ++b)
             config.buttonFunction[b] = c.before[b];
-        config.setButtonFunction(c.button, c.code);
+        EXPECT_EQ(config.setButtonFunction(c.button, c.code), c.keeper);
         EXPECT_EQ(functions(config), c.after);
     }
 }
@@ -67,22 +82,28 @@ TEST(MouseConfig, DisablingTheActiveLevelMovesToTheNextEnabledOne) {
     auto c = factory();
     c.dpiLevel = 5;
     c.dpiEnabled = {false, false, true, true, true, true};
-    c.toggleDpiEnabled(5);
+    const DpiEnableChange moved = c.toggleDpiEnabled(5);
     EXPECT_EQ(c.dpiLevel, 2) << "wraps from 5 past the disabled 0 and 1";
+    EXPECT_EQ(moved.activeMovedTo, 2);
+    EXPECT_FALSE(moved.keptOn);
     EXPECT_FALSE(c.dpiEnabled[5]);
 
-    c.toggleDpiEnabled(3); // not the active level: just off
+    const DpiEnableChange off = c.toggleDpiEnabled(3); // not the active level: just off
     EXPECT_EQ(c.dpiLevel, 2);
     EXPECT_FALSE(c.dpiEnabled[3]);
-    c.toggleDpiEnabled(3);
+    EXPECT_FALSE(off.keptOn || off.activeMovedTo);
+    const DpiEnableChange on = c.toggleDpiEnabled(3);
     EXPECT_TRUE(c.dpiEnabled[3]);
+    EXPECT_FALSE(on.keptOn || on.activeMovedTo);
 }
 
 TEST(MouseConfig, TheOnlyEnabledLevelCannotBeDisabled) {
     auto c = factory();
     c.dpiEnabled = {false, false, false, true, false, false};
     c.dpiLevel = 3;
-    c.toggleDpiEnabled(3);
+    const DpiEnableChange change = c.toggleDpiEnabled(3);
+    EXPECT_TRUE(change.keptOn);
+    EXPECT_EQ(change.activeMovedTo, std::nullopt);
     EXPECT_TRUE(c.dpiEnabled[3]);
     EXPECT_EQ(c.dpiLevel, 3);
 }
@@ -90,9 +111,11 @@ TEST(MouseConfig, TheOnlyEnabledLevelCannotBeDisabled) {
 TEST(MouseConfig, SelectingADisabledLevelDoesNothing) {
     auto c = factory();
     c.dpiEnabled[4] = false;
-    c.selectDpiLevel(4);
+    EXPECT_FALSE(c.selectDpiLevel(4));
     EXPECT_EQ(c.dpiLevel, 1);
-    c.selectDpiLevel(3);
+    EXPECT_TRUE(c.selectDpiLevel(3));
+    EXPECT_EQ(c.dpiLevel, 3);
+    EXPECT_FALSE(c.selectDpiLevel(6)) << "no such level";
     EXPECT_EQ(c.dpiLevel, 3);
 }
 
@@ -123,9 +146,9 @@ TEST(MouseConfig, ScreenColoursBecomeFourBitLevels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto config = factory();
-        config.setDpiColourFromScreen(2, c.chosen);
+        config.setDpiColourFromScreen(2, ScreenColour::fromBgr(c.chosen));
         EXPECT_EQ(config.dpiColour[2], c.levels);
-        EXPECT_EQ(config.dpiDisplayColour[2], c.shown);
+        EXPECT_EQ(config.dpiDisplayColour[2].bgr(), c.shown);
     }
 }
 

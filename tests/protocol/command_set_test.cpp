@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace zantor::protocol {
 namespace {
@@ -77,8 +78,21 @@ TEST(CommandEncoders, WriteExactlyTheirBytes) {
 }
 
 TEST(CommandTables, StepCodesMediaUsagesAndModes) {
-    EXPECT_EQ(hexBytes(DPI_STEP_CODES), "01 02 03 04 05 06 07 09 0B 0D 0E 0F");
-    EXPECT_EQ(resolutionOfStepCode(0x0F), 4800);
+    std::vector<std::uint8_t> codes;
+    for (int setting = -1; setting <= int(DPI_STEP_CODES.size()); ++setting)
+        codes.push_back(dpiStepCode(setting));
+    EXPECT_EQ(hexBytes(codes), "01 01 02 03 04 05 06 07 09 0B 0D 0E 0F 0F")
+        << "a setting outside 0 to 11 takes the nearest step";
+    struct Row {
+        int setting;
+        std::uint16_t resolution;
+    };
+    for (const Row& row :
+         {Row{-5, 200}, Row{0, 200}, Row{6, 1600}, Row{7, 2000}, Row{11, 4800}, Row{40, 4800}}) {
+        SCOPED_TRACE(row.setting);
+        EXPECT_EQ(dpiStepResolution(row.setting), row.resolution);
+        EXPECT_EQ(resolutionOfStepCode(dpiStepCode(row.setting)), row.resolution);
+    }
     EXPECT_EQ(resolutionOfStepCode(8), 0); // never sent
     EXPECT_EQ(mediaUsage(3), 0x00E9);
     EXPECT_EQ(commandName(CMD_DPI_COLOR), "CMD_DPI_COLOR");
