@@ -81,9 +81,8 @@ struct MacroRun {
     // The index of the macro NAME (exactly) or number N (1…count).
     std::optional<int> find(const Invocation& run, const std::string& word) {
         const auto& t = tables();
-        for (int i = 0; i < t.userMacroCount; ++i)
-            if (t.userMacros[std::size_t(i)].nameUtf8() == word)
-                return i;
+        if (const auto named = macro::findUserMacroByName(t, word))
+            return named;
         if (const auto n = parseWholeNumber(word); n && *n >= 1 && *n <= t.userMacroCount)
             return int(*n - 1);
         run.err << "zantorctl: no macro '" << word << "' in " << libraryFile() << "; macros:";
@@ -180,10 +179,9 @@ int renameMacro(const Invocation& run, const std::string& which, const std::stri
         return m->refuse(run, macro::EditorMessage::EnterName, "the new name is empty");
     const std::string fitted = macro::fitMacroName(newName);
     auto& tables = m->tables();
-    for (int i = 0; i < tables.userMacroCount; ++i)
-        if (i != *index && tables.userMacros[std::size_t(i)].nameUtf8() == fitted)
-            return m->refuse(run, macro::EditorMessage::RepeatName,
-                             "macro " + std::to_string(i + 1) + " has this name");
+    if (const auto other = macro::findUserMacroByName(tables, fitted, *index))
+        return m->refuse(run, macro::EditorMessage::RepeatName,
+                         "macro " + std::to_string(*other + 1) + " has this name");
     auto& record = tables.userMacros[std::size_t(*index)];
     const std::string before = quoted(record);
     {

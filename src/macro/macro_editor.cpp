@@ -109,9 +109,7 @@ EditorMessage MacroEditor::AddMacro(std::string text) {
     if (text.empty())
         return EditorMessage::EnterName;
     const std::string name = fitMacroName(text);
-    int i = 0;
-    while (i < tables_.userMacroCount && tables_.userMacros[std::size_t(i)].nameUtf8() != name)
-        ++i;
+    const int i = findUserMacroByName(tables_, name).value_or(tables_.userMacroCount);
     tables_.selectedMacro = i;
     EditorMessage message = EditorMessage::None;
     if (i == tables_.userMacroCount) {

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace zantor::macro {
 
@@ -33,5 +35,10 @@ struct MacroTables {
         return k >= 0 && k < std::int32_t(kBuiltInMacroCapacity) ? &builtInMacros[k] : nullptr;
     }
 };
+
+// The first user macro (0…count-1) whose name is exactly `name`, passing over macro `skipped`
+// (the one being renamed); nullopt when there is none.
+std::optional<int> findUserMacroByName(const MacroTables& tables, std::string_view name,
+                                       std::optional<int> skipped = std::nullopt);
 
 } // namespace zantor::macro

@@ -34,6 +34,30 @@ TEST(MacroRecord, PassesAndStopOnRelease) {
     }
 }
 
+TEST(MacroTables, FindUserMacroByName) {
+    MacroTables tables;
+    for (const char* name : {"a", "b", "a", "past the count"})
+        tables.userMacros[tables.userMacroCount++].setName(name);
+    tables.userMacroCount = 3;
+    struct Case {
+        const char* name;
+        std::optional<int> skipped;
+        std::optional<int> found;
+    } cases[] = {
+        {"a", std::nullopt, 0},
+        {"a", 0, 2},
+        {"b", std::nullopt, 1},
+        {"b", 1, std::nullopt},
+        {"A", std::nullopt, std::nullopt},
+        {"past the count", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " skipping " + std::to_string(c.skipped.value_or(-1)));
+        EXPECT_EQ(findUserMacroByName(tables, c.name, c.skipped), c.found);
+    }
+}
+
 TEST(MacroRecord, NamesAreTwentyUtf16Units) {
     MacroRecord m;
     m.setName("Ab");
