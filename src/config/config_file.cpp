@@ -5,14 +5,117 @@
 #include "platform/profile/decimal.h"
 #include "platform/profile/profile_store.h"
 
+#include <span>
+
 namespace zantor {
 namespace {
 
 constexpr std::size_t kShortBuffer = 5;  // at most 4 characters arrive
 constexpr std::size_t kLevelBuffer = 10; // the per-level DPI keys: at most 9
 
-std::string key(const char* prefix, int n, const char* suffix = "") {
-    return prefix + std::to_string(n) + suffix;
+// Whether a setting has one key, one a button (K0…K5) or one a DPI level (DPI_SET0…5).
+enum class Per : std::uint8_t { Configuration, Button, DpiLevel };
+constexpr int kKeysPer[] = {1, kButtonCount, kDpiLevelCount};
+
+// One setting of a configuration: its key name (the part before and after the button or level
+// number), the buffer it is read with, and the member it stands for, as int32 both ways.
+struct ConfigKey {
+    Per per;
+    const char* prefix;
+    const char* suffix;
+    std::size_t readBuffer;
+    std::int32_t (*get)(const MouseConfig& config, int index);
+    void (*set)(MouseConfig& config, int index, std::int32_t value);
+};
+
+// A stored value goes into a member as a C cast would: the low 8 bits for a byte, non-zero
+// for a flag.
+template <class T> void assign(T& member, std::int32_t value) {
+    member = static_cast<T>(value);
+}
+
+template <auto member> constexpr ConfigKey field(const char* name) {
+    constexpr auto get = [](const MouseConfig& c, int) {
+        return std::int32_t(c.*member);
+    };
+    constexpr auto set = [](MouseConfig& c, int, std::int32_t v) {
+        assign(c.*member, v);
+    };
+    return {Per::Configuration, name, "", kShortBuffer, get, set};
+}
+
+template <auto array> constexpr ConfigKey perItem(Per per, const char* prefix, std::size_t buffer) {
+    constexpr auto get = [](const MouseConfig& c, int i) {
+        return std::int32_t((c.*array)[std::size_t(i)]);
+    };
+    constexpr auto set = [](MouseConfig& c, int i, std::int32_t v) {
+        assign((c.*array)[std::size_t(i)], v);
+    };
+    return {per, prefix, "", buffer, get, set};
+}
+
+template <auto channel> constexpr ConfigKey levelChannel(const char* suffix) {
+    constexpr auto get = [](const MouseConfig& c, int i) {
+        return c.dpiColour[std::size_t(i)].*channel;
+    };
+    constexpr auto set = [](MouseConfig& c, int i, std::int32_t v) {
+        c.dpiColour[std::size_t(i)].*channel = v;
+    };
+    return {Per::DpiLevel, "DPI", suffix, kLevelBuffer, get, set};
+}
+
+// The stored mask keeps only its colour bits; the colours on follow it.
+std::int32_t cycleColourMask(const MouseConfig& c, int) {
+    return c.cycleColourMask;
+}
+void setCycleColourMask(MouseConfig& c, int, std::int32_t v) {
+    c.setCycleColoursFromMask(static_cast<std::uint8_t>(v));
+}
+
+// Every key, in save order. Keys of the same kind that follow each other are written item by
+// item: DPI_SET0, DPI_SET_EN0, DPI0_R, DPI0_G, DPI0_B, DPI_SET1, …
+constexpr ConfigKey kConfigKeys[] = {
+    perItem<&MouseConfig::buttonFunction>(Per::Button, "K", kShortBuffer),
+    field<&MouseConfig::dpiLevel>("DPI_LEVEL"),
+    field<&MouseConfig::wheelStatus>("WHEEL_STATUS"),
+    field<&MouseConfig::macroMode2>("MACRO_MODE2"),
+    {Per::Configuration, "CYC_7COL_EN", "", kShortBuffer, cycleColourMask, setCycleColourMask},
+    perItem<&MouseConfig::dpiStep>(Per::DpiLevel, "DPI_SET", kLevelBuffer),
+    perItem<&MouseConfig::dpiEnabled>(Per::DpiLevel, "DPI_SET_EN", kLevelBuffer),
+    levelChannel<&DpiColour::red>("_R"),
+    levelChannel<&DpiColour::green>("_G"),
+    levelChannel<&DpiColour::blue>("_B"),
+    field<&MouseConfig::ledType>("LED_TYPE"),
+    field<&MouseConfig::ledCycleTime>("LED_CYC_TIME"),
+    field<&MouseConfig::pointerSpeed>("DPI_SPEED"),
+    field<&MouseConfig::wheelSpeed>("WHEEL_SPEED"),
+    field<&MouseConfig::pollingRate>("USB_SPEED"),
+    field<&MouseConfig::fireTime>("FIRE_TIME"),
+};
+
+constexpr std::size_t kKeyCount = [] {
+    std::size_t n = 0;
+    for (const ConfigKey& key : kConfigKeys)
+        n += std::size_t(kKeysPer[std::size_t(key.per)]);
+    return n;
+}();
+
+// Calls visit(key, name, index) for every key of a configuration, in save order.
+template <class Visit> void forEachKey(Visit visit) {
+    const std::span<const ConfigKey> keys(kConfigKeys);
+    for (std::size_t first = 0; first < keys.size();) {
+        const Per per = keys[first].per;
+        std::size_t end = first + 1;
+        while (per != Per::Configuration && end < keys.size() && keys[end].per == per)
+            ++end;
+        for (int i = 0; i < kKeysPer[std::size_t(per)]; ++i)
+            for (const ConfigKey& key : keys.subspan(first, end - first))
+                visit(key,
+                      per == Per::Configuration ? std::string(key.prefix)
+                                                : key.prefix + std::to_string(i) + key.suffix,
+                      i);
+        first = end;
+    }
 }
 
 Status logged(Status status, const char* operation) {
@@ -32,33 +135,11 @@ std::string factorySection(std::int32_t n, std::int32_t language) {
 }
 
 void readConfigValues(MouseConfig& c, const ConfigReader& read) {
-    const auto number = [&](const std::string& name, std::size_t buffer = kShortBuffer) {
-        return profile::parseDecimal(read(name, buffer));
-    };
-    const auto low8 = [&](const std::string& name, std::size_t buffer = kShortBuffer) {
-        return static_cast<std::uint8_t>(number(name, buffer));
-    };
-
-    for (int b = 0; b < kButtonCount; ++b)
-        c.buttonFunction[b] = number(key("K", b));
-    c.wheelStatus = number("WHEEL_STATUS");
-    c.macroMode2 = number("MACRO_MODE2");
-    c.dpiLevel = number("DPI_LEVEL");
-    for (int level = 0; level < kDpiLevelCount; ++level) {
-        c.dpiStep[level] = low8(key("DPI_SET", level), kLevelBuffer);
-        c.dpiEnabled[level] = number(key("DPI_SET_EN", level), kLevelBuffer) != 0;
-        c.dpiColour[level] = DpiColour{number(key("DPI", level, "_R"), kLevelBuffer),
-                                       number(key("DPI", level, "_G"), kLevelBuffer),
-                                       number(key("DPI", level, "_B"), kLevelBuffer)};
+    forEachKey([&](const ConfigKey& key, const std::string& name, int index) {
+        key.set(c, index, profile::parseDecimal(read(name, key.readBuffer)));
+    });
+    for (int level = 0; level < kDpiLevelCount; ++level)
         c.recomputeDpiLevel(level);
-    }
-    c.ledType = low8("LED_TYPE");
-    c.ledCycleTime = low8("LED_CYC_TIME");
-    c.setCycleColoursFromMask(low8("CYC_7COL_EN"));
-    c.pointerSpeed = low8("DPI_SPEED");
-    c.wheelSpeed = low8("WHEEL_SPEED");
-    c.pollingRate = low8("USB_SPEED");
-    c.fireTime = number("FIRE_TIME");
 }
 
 namespace {
@@ -86,30 +167,10 @@ void loadConfigKeepingMacros(Settings& settings, const std::string& file, std::i
 
 ConfigValues configValues(const MouseConfig& c) {
     ConfigValues values;
-    values.reserve(std::size_t(kButtonCount + 10 + 5 * kDpiLevelCount));
-    const auto put = [&](std::string name, std::int32_t value) {
-        values.emplace_back(std::move(name), value);
-    };
-
-    for (int b = 0; b < kButtonCount; ++b)
-        put(key("K", b), c.buttonFunction[b]);
-    put("DPI_LEVEL", c.dpiLevel);
-    put("WHEEL_STATUS", c.wheelStatus);
-    put("MACRO_MODE2", c.macroMode2);
-    put("CYC_7COL_EN", c.cycleColourMask);
-    for (int level = 0; level < kDpiLevelCount; ++level) {
-        put(key("DPI_SET", level), c.dpiStep[level]);
-        put(key("DPI_SET_EN", level), c.dpiEnabled[level] ? 1 : 0);
-        put(key("DPI", level, "_R"), c.dpiColour[level].red);
-        put(key("DPI", level, "_G"), c.dpiColour[level].green);
-        put(key("DPI", level, "_B"), c.dpiColour[level].blue);
-    }
-    put("LED_TYPE", c.ledType);
-    put("LED_CYC_TIME", c.ledCycleTime);
-    put("DPI_SPEED", c.pointerSpeed);
-    put("WHEEL_SPEED", c.wheelSpeed);
-    put("USB_SPEED", c.pollingRate);
-    put("FIRE_TIME", c.fireTime);
+    values.reserve(kKeyCount);
+    forEachKey([&](const ConfigKey& key, std::string name, int index) {
+        values.emplace_back(std::move(name), key.get(c, index));
+    });
     return values;
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace zantor {
 namespace {
 
@@ -175,6 +177,39 @@ TEST(ConfigSections, Names) {
     EXPECT_EQ(factorySection(2, 1), "CfgReset2");
     EXPECT_EQ(factorySection(5, 1), "CfgReset_EN5");
     EXPECT_EQ(factorySection(5, 0), "CfgReset5");
+}
+
+// Reading and writing walk the same keys: each key written is read once, with the buffer its
+// kind needs, and a value goes back out as it came in (flags as 0 or 1).
+TEST(ConfigKeys, EveryKeyReadsBackAsWritten) {
+    const ConfigValues names = configValues(MouseConfig{});
+    ASSERT_EQ(names.size(), 6u + 10u + 5u * 6u);
+    std::map<std::string, std::int32_t> stored;
+    std::int32_t next = 2; // distinct values, all below 128 so every member holds them whole
+    for (const auto& [name, value] : names)
+        stored[name] = next++;
+    ASSERT_EQ(stored.size(), names.size()) << "no key is written twice";
+
+    std::map<std::string, int> timesRead;
+    MouseConfig config;
+    readConfigValues(config, [&](const std::string& name, std::size_t buffer) {
+        ++timesRead[name];
+        const bool perLevel = name.starts_with("DPI_SET") ||
+                              (name.starts_with("DPI") && name.size() == 6 && name[4] == '_');
+        EXPECT_EQ(buffer, perLevel ? 10u : 5u) << name;
+        const auto found = stored.find(name);
+        return found == stored.end() ? std::string() : std::to_string(found->second);
+    });
+
+    for (const auto& [name, value] : configValues(config)) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(timesRead[name], 1);
+        EXPECT_EQ(value, name.starts_with("DPI_SET_EN") ? 1 : stored[name]);
+    }
+    EXPECT_EQ(timesRead.size(), stored.size()) << "nothing is read that is not written";
+    EXPECT_EQ(config.dpiDisplayColour[2], MouseConfig::displayColourOf(config.dpiColour[2]))
+        << "derived members follow the loaded ones";
+    EXPECT_EQ(config.cycleColourOn[0], config.cycleColourMask & 1);
 }
 
 } // namespace
