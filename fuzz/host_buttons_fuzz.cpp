@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     for (int b = 0; b < kButtonCount; ++b)
         device.reportsDpiLevel[b] = settings.config.buttonFunction[b] % 2 == 0;
-    device::HostButtons buttons(settings, paths, device,
-                                {.repaint = {}, .launch = [](LaunchTarget) {
+    device::HostButtons buttons(settings, device,
+                                {.launch = [](LaunchTarget) {
                                      return Status(Ok{}); // never start a real program
                                  }});
     buttons.start();

@@ -286,7 +286,7 @@ TEST_F(MouseArrivalTest, UnplugDuringAWhileHeldMacroEndsItAndTheNextMouseGetsNot
     ASSERT_TRUE(device.backend->registerNotifications());
     ASSERT_TRUE(device.link.Scan());
     ASSERT_TRUE(device.link.connected());
-    device::HostButtons buttons(settings, paths, device, {});
+    device::HostButtons buttons(settings, device, {});
     buttons.start();
 
     sendReport("/dev/hidraw3", {0x06, 0xF4, 0x01, 0, 0, 0, 0, 0}); // pressed and held
