@@ -4,9 +4,9 @@
 #include "cli/device_session.h"
 #include "config/config_file.h"
 #include "platform/log.h"
-#include "session/host_side.h"
 #include "platform/system/termination_pipe.h"
 #include "platform/system/user_lock.h"
+#include "session/host_side.h"
 
 #include <CLI/CLI.hpp>
 
@@ -102,8 +102,8 @@ struct SimulatedRun {
             err << "zantorctl: " << pushed.saved.error().message << '\n';
         if (pushed.failedSends > 0)
             return std::nullopt;
-        run.host = std::make_unique<session::HostSide>(*run.session->store, session::HostSide::Front{},
-                                                       makeSessionNotifier("zantor"));
+        run.host = std::make_unique<session::HostSide>(
+            *run.session->store, session::HostSide::Front{}, makeSessionNotifier("zantor"));
         run.host->start();
         return run;
     }
@@ -202,23 +202,24 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
     out.flush();
 
     // A rule's switch makes the configuration current and pushes it, as apply does.
-    session::HostSide host(
-        *session->store,
-        {.switchTo =
-             [&session, &out, &err](const AutoProfileSwitch::Switch& to) {
-                 session->store->loadConfiguration(to.config);
-                 // Failed sends are told by the push; a failed save is told here.
-                 if (const auto pushed = session->push(err); !pushed.saved)
-                     err << "zantorctl: " << pushed.saved.error().message << '\n';
-                 out << "configuration " << to.config;
-                 if (!to.program.empty())
-                     out << " for " << to.program;
-                 out << '\n';
-                 out.flush();
-             },
-         .changed = {},
-         .launch = {}},
-        makeSessionNotifier("zantor"));
+    session::HostSide host(*session->store,
+                           {.switchTo =
+                                [&session, &out, &err](const AutoProfileSwitch::Switch& to) {
+                                    session->store->loadConfiguration(to.config);
+                                    // Failed sends are told by the push; a failed save is told
+                                    // here.
+                                    if (const auto pushed = session->push(err); !pushed.saved)
+                                        err << "zantorctl: " << pushed.saved.error().message
+                                            << '\n';
+                                    out << "configuration " << to.config;
+                                    if (!to.program.empty())
+                                        out << " for " << to.program;
+                                    out << '\n';
+                                    out.flush();
+                                },
+                            .changed = {},
+                            .launch = {}},
+                           makeSessionNotifier("zantor"));
     host.startAutoProfiles();
     host.start();
     for (;;) {

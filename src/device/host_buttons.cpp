@@ -209,7 +209,8 @@ void HostButtons::playMacro(MacroKind kind, std::size_t index, std::uint32_t num
     };
     const macro::MacroTables& tables = settings_.macros;
     const bool user = kind == MacroKind::User;
-    const macro::MacroRecord& record = user ? tables.userMacros[index] : tables.builtInMacros[index];
+    const macro::MacroRecord& record =
+        user ? tables.userMacros[index] : tables.builtInMacros[index];
     std::uint32_t passes;
     {
         std::shared_lock lock(settings_.macroLock);

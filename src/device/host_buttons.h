@@ -90,7 +90,7 @@ private:
     // (acquire) and clears only the bit when the action ends. One word, so a caller never sees
     // a new number with the bit not yet set and takes the action for finished.
     static constexpr std::uint64_t kPendingBit = 1;
-    std::atomic<std::uint64_t> handOver_{0}; // action number << 1 | pending
+    std::atomic<std::uint64_t> handOver_{0};     // action number << 1 | pending
     std::atomic<std::uint8_t> pendingButton_{0}; // the program button, decoded by the listener
     std::atomic<std::uint8_t> pendingLevel_{0};
     std::atomic<std::uint32_t> pendingConnection_{0};

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "session/auto_profile_rules.h"
-#include "session/auto_profile_switch.h"
 #include "platform/system/file_watch.h"
 #include "platform/system/focus_source.h"
 #include "platform/system/process_scanner.h"
+#include "session/auto_profile_rules.h"
+#include "session/auto_profile_switch.h"
 
 #include <chrono>
 #include <functional>

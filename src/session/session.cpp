@@ -35,8 +35,8 @@ Session::Session(AppPaths homePaths, std::unique_ptr<UserMessages> userMessages)
 
 void Session::openDevice(const DeviceOptions& options) {
     simulate = options.simulate;
-    device = std::make_unique<device::DeviceContext>(makeHidBackend(clock, options, &simulated),
-                                                     clock);
+    device =
+        std::make_unique<device::DeviceContext>(makeHidBackend(clock, options, &simulated), clock);
     if (options.simulate)
         desktop = std::make_unique<PrintedDesktopSettings>(options.printed ? *options.printed
                                                                            : std::cout);

@@ -5,8 +5,8 @@
 #include "app/game_profiles_dialog.h"
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
-#include "session/auto_profile_rules.h"
 #include "platform/profile/profile_store.h"
+#include "session/auto_profile_rules.h"
 #include "skin/popup_menu_resources.h"
 
 #include <QAction>

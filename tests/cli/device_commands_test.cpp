@@ -128,7 +128,8 @@ TEST(DevicesCommand, TellsHowToGetAccessToTheMouse) {
 TEST(Trace, EveryReportSentIsOneLine) {
     std::ostringstream out;
     protocol::SteadyClock clock;
-    device::DeviceContext context(session::makeHidBackend(clock, {.simulate = true, .trace = &out}), clock);
+    device::DeviceContext context(session::makeHidBackend(clock, {.simulate = true, .trace = &out}),
+                                  clock);
     ASSERT_EQ(requireMouse(context.link, out), 0);
     context.commands.SendButton(5, 5);
     context.commands.SendHostExit();

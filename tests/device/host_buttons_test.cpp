@@ -21,18 +21,18 @@ class HostButtonsTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        buttons = std::make_unique<HostButtons>(
-            settings, device,
-            HostButtons::Hooks{.launch =
-                                   [this](LaunchTarget t) {
-                                       launched.push_back(t);
-                                       return Status(Ok{});
-                                   },
-                               .dpiLevelReported =
-                                   [this](DpiLevelReport r) {
-                                       std::lock_guard lock(reportedLock);
-                                       reported.push_back(r);
-                                   }});
+        buttons = std::make_unique<HostButtons>(settings, device,
+                                                HostButtons::Hooks{.launch =
+                                                                       [this](LaunchTarget t) {
+                                                                           launched.push_back(t);
+                                                                           return Status(Ok{});
+                                                                       },
+                                                                   .dpiLevelReported =
+                                                                       [this](DpiLevelReport r) {
+                                                                           std::lock_guard lock(
+                                                                               reportedLock);
+                                                                           reported.push_back(r);
+                                                                       }});
     }
     void TearDown() override { buttons->stop(); }
 

@@ -16,7 +16,8 @@ namespace {
 TEST(ConfigFileFollower, AnotherProgramsSaveIsTakenAndShown) {
     test::TempDir dir;
     Session session(AppPaths{dir.path()}, std::make_unique<CollectedMessages>());
-    test::writeFile(session.paths.configFile(), "[Init]\nCurConfig=1\nVER_SEL=1\n[Config1]\nK3=1\n");
+    test::writeFile(session.paths.configFile(),
+                    "[Init]\nCurConfig=1\nVER_SEL=1\n[Config1]\nK3=1\n");
     session.loadStartupConfig();
     int changes = 0;
     ConfigFileFollower follower(session, [&] { ++changes; });

@@ -31,15 +31,16 @@ protected:
         session.settings.config.loadFactoryDefaults();
         session.settings.config.buttonFunction[kDpiButton] = 6;
         ASSERT_TRUE(session.device->link.Scan());
-        ASSERT_TRUE(device::PushSettings(session.settings, session.paths, *session.device,
-                                         *session.desktop)
-                        .saved);
+        ASSERT_TRUE(
+            device::PushSettings(session.settings, session.paths, *session.device, *session.desktop)
+                .saved);
         ASSERT_TRUE(session.device->reportsDpiLevel[kDpiButton]);
         auto notifier = std::make_unique<Recorder>();
         recorder = notifier.get();
-        host.emplace(session, HostSide::Front{.switchTo = {}, .changed = [this] { ++changes; },
-                                              .launch = {}},
-                     std::move(notifier));
+        host.emplace(
+            session,
+            HostSide::Front{.switchTo = {}, .changed = [this] { ++changes; }, .launch = {}},
+            std::move(notifier));
         host->start();
     }
     void TearDown() override {

@@ -42,7 +42,8 @@ TEST_F(HostSideFixture, ALevelReportedBeforeTheStopIsFollowedAfterIt) {
     reportLevel(5);
     device::HostButtons& buttons = host->buttons();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((buttons.actionsStarted() < 1 || buttons.busy()) && std::chrono::steady_clock::now() < end)
+    while ((buttons.actionsStarted() < 1 || buttons.busy()) &&
+           std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     host->stop();
     EXPECT_EQ(changes, 0) << "nothing is followed outside the owner's loop";
