@@ -147,8 +147,7 @@ void CKOV_GMouseDlg::startHostButtons() {
                                          if (tray_)
                                              tray_->refreshToolTip();
                                          update();
-                                     },
-                                 .launch = {}},
+                                     }},
         makeSessionNotifier("zantor"));
     host_->start();
     hostLoop_ = std::make_unique<LoopDriver>(*host_);

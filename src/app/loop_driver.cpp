@@ -15,7 +15,7 @@ LoopDriver::LoopDriver(session::LoopClient& client, QObject* parent)
 void LoopDriver::stop() {
     stopped_ = true;
     timer_.stop();
-    for (const auto& notifier : notifiers_)
+    for (QSocketNotifier* notifier : notifiers_)
         notifier->setEnabled(false);
 }
 
@@ -33,11 +33,16 @@ void LoopDriver::rearm() {
     const bool same = std::equal(fds.begin(), fds.end(), notifiers_.begin(), notifiers_.end(),
                                  [](int fd, const auto& n) { return n->socket() == fd; });
     if (!same) {
+        // Later: the notifier whose signal runs process() may be among them.
+        for (QSocketNotifier* notifier : notifiers_) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
         notifiers_.clear();
         for (const int fd : fds) {
-            auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-            connect(notifier.get(), &QSocketNotifier::activated, this, &LoopDriver::process);
-            notifiers_.push_back(std::move(notifier));
+            auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+            connect(notifier, &QSocketNotifier::activated, this, &LoopDriver::process);
+            notifiers_.push_back(notifier);
         }
     }
     if (const auto wait = client_.timeout(session::LoopClient::Clock::now()))

@@ -6,7 +6,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <memory>
 #include <vector>
 
 namespace zantor::app {
@@ -28,7 +27,7 @@ private:
     void process();
 
     session::LoopClient& client_;
-    std::vector<std::unique_ptr<QSocketNotifier>> notifiers_;
+    std::vector<QSocketNotifier*> notifiers_; // children of this
     QTimer timer_;
     bool stopped_ = false;
 };

@@ -217,8 +217,7 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
                                     out << '\n';
                                     out.flush();
                                 },
-                            .changed = {},
-                            .launch = {}},
+                            .changed = {}},
                            makeSessionNotifier("zantor"));
     host.startAutoProfiles();
     host.start();

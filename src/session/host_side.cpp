@@ -17,7 +17,7 @@ HostSide::HostSide(Session& session, Front front, std::unique_ptr<DesktopNotifie
     : session_(session), front_(std::move(front)), notices_(std::move(notifier)),
       posted_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       buttons_(session.settings, *session.device,
-               {.launch = front_.launch, .dpiLevelReported = [this](device::DpiLevelReport r) {
+               {.launch = {}, .dpiLevelReported = [this](device::DpiLevelReport r) {
                     post(r);
                 }}) {
     if (!posted_.valid())

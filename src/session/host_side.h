@@ -30,7 +30,6 @@ public:
         std::function<void(const AutoProfileSwitch::Switch& to)> switchTo;
         // The DPI level or the profile changed: show it.
         std::function<void()> changed;
-        std::function<Status(LaunchTarget)> launch; // defaults to starting the real program
     };
 
     HostSide(Session& session, Front front, std::unique_ptr<DesktopNotifier> notifier);

@@ -37,10 +37,13 @@ protected:
         ASSERT_TRUE(session.device->reportsDpiLevel[kDpiButton]);
         auto notifier = std::make_unique<Recorder>();
         recorder = notifier.get();
-        host.emplace(
-            session,
-            HostSide::Front{.switchTo = {}, .changed = [this] { ++changes; }, .launch = {}},
-            std::move(notifier));
+        host.emplace(session,
+                     HostSide::Front{.switchTo = {},
+                                     .changed =
+                                         [this] {
+                                             ++changes;
+                                         }},
+                     std::move(notifier));
         host->start();
     }
     void TearDown() override {
