@@ -12,9 +12,10 @@ set(may_config    config macro protocol platform)
 set(may_device    device config macro protocol platform)
 set(may_skin      skin device config macro protocol platform)
 set(may_simulator simulator protocol platform)
-set(may_app       app skin simulator device config macro protocol platform)
-set(may_cli       cli skin simulator device config macro protocol platform)
-set(layers platform protocol macro config device skin simulator app cli)
+set(may_session   session simulator device config macro protocol platform)
+set(may_app       app session skin simulator device config macro protocol platform)
+set(may_cli       cli session skin simulator device config macro protocol platform)
+set(layers platform protocol macro config device skin simulator session app cli)
 
 # Files that may include Qt: the window layer, the skinned windows, the window program.
 set(qt_files "^(platform/ui/|app/|skin/(kov_menu|menu_dlg|menu_window|region_from_mask|skin_image|warning_dlg)\\.)")

@@ -1,21 +1,16 @@
 // Any button assignment and any event reports (of 1 to 8 bytes) through the host-button path:
 // decoded, handed over and carried out on the simulated mouse, then stopped cleanly.
-#include "config/app_paths.h"
 #include "config/settings.h"
 #include "device/device_context.h"
 #include "device/host_buttons.h"
-#include "fuzz_home.h"
 #include "platform/message/user_messages.h"
 #include "simulator/simulated_mouse.h"
 
-#include <filesystem>
 #include <span>
 
 using namespace zantor;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const AppPaths paths{fuzz::fuzzHome()};
-    std::filesystem::create_directories(paths.exeDir + "/skins/config");
     profile::ProfileStore profiles;
     CollectedMessages messages;
     Settings settings(profiles, messages);
@@ -29,10 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     for (int b = 0; b < kButtonCount; ++b)
         device.reportsDpiLevel[b] = settings.config.buttonFunction[b] % 2 == 0;
-    device::HostButtons buttons(settings, paths, device,
-                                {.repaint = {}, .launch = [](LaunchTarget) {
-                                     return Status(Ok{}); // never start a real program
-                                 }});
+    device::HostButtons buttons(settings, device, {.launch = [](LaunchTarget) {
+                                    return Status(Ok{}); // never start a real program
+                                }});
     buttons.start();
     while (!input.empty()) {
         const std::size_t length = std::min<std::size_t>(1 + input[0] % 8, input.size());

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     std::ostringstream printed;
     AppContext context(AppPaths{home}, std::make_unique<CollectedMessages>(),
                        std::make_unique<NoDialogs>());
-    context.openDevice(true, printed, nullptr);
+    context.openDevice({.simulate = true, .printed = &printed});
     {
         CKOV_GMouseDlg window(context, {.takeHostButtonsLock = false});
         if (!window.initialise())

@@ -78,7 +78,7 @@ int main() {
         std::fprintf(stderr, "host_buttons_bench: %s\n", saved.error().message.c_str());
         return 1;
     }
-    device::HostButtons buttons(home.settings, home.paths, home.device, {});
+    device::HostButtons buttons(home.settings, home.device, {});
     buttons.start();
 
     // Latency: press reports of the media-key button, whose whole action is its one report, so

@@ -22,7 +22,9 @@ int CKOV_GMouseApp::InitInstance() {
     AppContext context(AppPaths::homeFor(AppPaths::runningExecutable(), options_.home),
                        std::make_unique<ui::MessageBoxMessages>(),
                        std::make_unique<ui::StandardDialogs>());
-    context.openDevice(options_.simulate, std::cout, options_.trace ? &std::cout : nullptr);
+    context.openDevice({.simulate = options_.simulate,
+                        .printed = &std::cout,
+                        .trace = options_.trace ? &std::cout : nullptr});
 
     // The simulated mouse lives in this process: no other program can act on its buttons.
     CKOV_GMouseDlg window(context, CKOV_GMouseDlg::Options{

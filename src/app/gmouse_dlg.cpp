@@ -2,7 +2,6 @@
 
 #include "app/app_icon.h"
 #include "app/app_options.h"
-#include "app/auto_profile_driver.h"
 #include "app/device_watcher.h"
 #include "app/hit_test.h"
 #include "app/menu_font.h"
@@ -37,7 +36,7 @@ constexpr std::chrono::milliseconds kTrayWait{10000};
 
 CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), options_(options),
-      images_(context.paths.skinsDir()),
+      images_(context.paths.skinsDir()), files_(context, [this] { onFilesChanged(); }),
       preview_(
           [this](std::function<void()> f) {
               QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
@@ -70,13 +69,14 @@ CKOV_GMouseDlg::~CKOV_GMouseDlg() {
 bool CKOV_GMouseDlg::initialise() {
     startHostButtons();
     setWindowIcon(appIcon());
-    loadStartupConfig(ctx_);
+    ctx_.loadStartupConfig();
     ctx_.fonts = makeAppFonts(primaryScreenDpi());
     setWindowTitle(qs(kWindowTitle));
     if (!loadLayouts())
         return false;
     applyShape();
-    loadMacroLibraries(ctx_);
+    if (const Status loaded = ctx_.loadMacroLibraries(); !loaded)
+        std::fprintf(stderr, "zantor: %s\n", loaded.error().message.c_str());
     takeBaseline(ctx_.settings.currentConfig);
     macroPanel_.editor().workOnLastEvent();
     loadMenus();
@@ -93,10 +93,10 @@ bool CKOV_GMouseDlg::initialise() {
     watcher_ = std::make_unique<DeviceWatcher>(*device.backend, device.link);
     connect(watcher_.get(), &DeviceWatcher::mouseArrived, this, &CKOV_GMouseDlg::onMouseArrived);
     connect(watcher_.get(), &DeviceWatcher::mouseRemoved, this, &CKOV_GMouseDlg::onMouseRemoved);
-    fileWatch_ = std::make_unique<ConfigFileWatch>(std::vector<std::string>{
-        ctx_.paths.configFile(), ctx_.paths.macroFile(0), ctx_.paths.macroFile(1)});
-    connect(fileWatch_.get(), &ConfigFileWatch::filesChanged, this,
-            &CKOV_GMouseDlg::onFilesChanged);
+    for (const Error& failure : files_.unwatched())
+        std::fprintf(stderr, "zantor: changes other programs make show at the next start: %s\n",
+                     failure.message.c_str());
+    filesLoop_ = std::make_unique<LoopDriver>(files_);
     power_ = std::make_unique<ui::PowerMonitor>();
     connect(power_.get(), &ui::PowerMonitor::powerBroadcast, this,
             &CKOV_GMouseDlg::onPowerBroadcast);
@@ -120,7 +120,7 @@ bool CKOV_GMouseDlg::initialise() {
         startInTray();
     else
         show();
-    if (options_.takeHostButtonsLock && !hostButtons_)
+    if (options_.takeHostButtonsLock && !host_)
         ctx_.dialogs->message(this, qs(kHostButtonsElsewhere.of(ctx_.settings.language)), {});
     return true;
 }
@@ -135,18 +135,22 @@ void CKOV_GMouseDlg::startHostButtons() {
         }
         hostButtonsLock_.emplace(std::move(*lock));
     }
-    device::HostButtons::Hooks hooks;
-    hooks.repaint = [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { update(); }, Qt::QueuedConnection);
-    };
-    hooks.dpiLevelChanged = [this] {
-        if (AutoProfileDriver* driver = dpiListener_.load())
-            driver->dpiLevelChanged();
-    };
-    hostButtons_ = std::make_unique<device::HostButtons>(ctx_.settings, ctx_.paths, *ctx_.device,
-                                                         std::move(hooks));
-    hostButtons_->start();
+    host_ = std::make_unique<session::HostSide>(
+        ctx_,
+        session::HostSide::Front{.switchTo =
+                                     [this](const AutoProfileSwitch::Switch& to) {
+                                         chooseConfig(to.config);
+                                         reportSaveFailure(pushSettings(), kSaveFailed);
+                                     },
+                                 .changed =
+                                     [this] {
+                                         if (tray_)
+                                             tray_->refreshToolTip();
+                                         update();
+                                     }},
+        makeSessionNotifier("zantor"));
+    host_->start();
+    hostLoop_ = std::make_unique<LoopDriver>(*host_);
 }
 
 bool CKOV_GMouseDlg::loadLayouts() {
@@ -192,12 +196,10 @@ Status CKOV_GMouseDlg::pushSettings() {
 }
 
 void CKOV_GMouseDlg::takeBaseline(std::int32_t section) {
-    fileSync_.takeBaseline(ctx_.settings, ctx_.paths, section);
+    files_.takeBaseline(section);
 }
 
 void CKOV_GMouseDlg::onFilesChanged() {
-    if (ended_ || fileSync_.sync(ctx_.settings, ctx_.paths) == ConfigFileSync::Outcome::Unchanged)
-        return;
     macroPanel_.RefreshMacroEditor();
     if (tray_)
         tray_->refreshToolTip(); // a window in the tray paints nothing
@@ -252,6 +254,8 @@ void CKOV_GMouseDlg::ExitProgram(int exitCode) {
         ctx_.device->commands.SendHostExit();
     ended_ = true;
     exitCode_ = exitCode;
+    if (filesLoop_)
+        filesLoop_->stop(); // what the files hold now no longer concerns the window
     hide();
     QCoreApplication::exit(exitCode);
 }
@@ -288,13 +292,15 @@ void CKOV_GMouseDlg::displayLost() {
         ctx_.device->commands.SendHostExit();
     ended_ = true;
     exitCode_ = kExitError;
+    if (filesLoop_)
+        filesLoop_->stop();
     stopWorkers();
 }
 
 void CKOV_GMouseDlg::stopWorkers() {
     preview_.stop();
-    if (hostButtons_)
-        hostButtons_->stop();
+    if (host_)
+        host_->stop();
 }
 
 Hovers CKOV_GMouseDlg::hoversAt(QPoint position) const {

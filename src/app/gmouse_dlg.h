@@ -2,16 +2,16 @@
 
 #include "app/app_context.h"
 #include "app/click_table.h"
-#include "app/config_file_watch.h"
 #include "app/lighting_preview.h"
+#include "app/loop_driver.h"
 #include "app/macro_editor_panel.h"
 #include "app/page_state.h"
 #include "app/skin_image_cache.h"
 #include "app/ui_texts.h"
 #include "app/window_shape.h"
-#include "config/config_file_sync.h"
-#include "device/host_buttons.h"
 #include "platform/system/user_lock.h"
+#include "session/config_file_follower.h"
+#include "session/host_side.h"
 #include "skin/function_menu.h"
 #include "skin/menu_dlg.h"
 
@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -29,7 +28,6 @@ class PowerMonitor;
 
 namespace zantor::app {
 
-class AutoProfileDriver;
 class DeviceWatcher;
 class TrayController;
 
@@ -70,8 +68,8 @@ public:
     void onMouseArrived();
     void onMouseRemoved();
     void onPowerBroadcast();
-    // config.ini or a macro library changed on disk (zantorctl, say): show what is there now,
-    // keeping the window's own unsaved edits.
+    // config.ini or a macro library changed on disk (zantorctl, say) and the record took what
+    // is there now, keeping the window's own unsaved edits: show it.
     void onFilesChanged();
 
     // Ends the host-side button threads and the lighting preview; waits for them.
@@ -81,11 +79,13 @@ public:
     int exitCode() const { return exitCode_; }
     const PageState& pageState() const { return state_; }
     const WindowShape& shape() const { return shape_; }
-    bool hostButtonsRunning() const { return hostButtons_ != nullptr; }
+    bool hostButtonsRunning() const { return host_ != nullptr; }
     // Null until start-up reaches the tray.
     TrayController* tray() const { return tray_.get(); }
     // Null where the host-side buttons (and so the automatic profiles) run elsewhere.
-    AutoProfileDriver* autoProfiles() const { return autoProfiles_.get(); }
+    const session::AutoProfileService* autoProfiles() const {
+        return host_ ? host_->autoProfiles() : nullptr;
+    }
     // The automatic profiles' dialog from the tray menu (gmouse_dlg_auto_profiles.cpp).
     void openGameProfiles();
     MacroEditorPanel& macroPanel() { return macroPanel_; }
@@ -154,13 +154,11 @@ private:
     std::unique_ptr<TrayController> tray_;
     std::unique_ptr<DeviceWatcher> watcher_;
     std::unique_ptr<ui::PowerMonitor> power_;
-    ConfigFileSync fileSync_;
-    std::unique_ptr<ConfigFileWatch> fileWatch_;
+    session::ConfigFileFollower files_;
+    std::unique_ptr<LoopDriver> filesLoop_;
     std::optional<UserLock> hostButtonsLock_;
-    std::unique_ptr<device::HostButtons> hostButtons_;
-    std::unique_ptr<AutoProfileDriver> autoProfiles_;
-    // Read by the executor thread: set once the driver exists.
-    std::atomic<AutoProfileDriver*> dpiListener_{nullptr};
+    std::unique_ptr<session::HostSide> host_;
+    std::unique_ptr<LoopDriver> hostLoop_;
     LightingPreview preview_;
     bool ended_ = false;
     int exitCode_ = 0;

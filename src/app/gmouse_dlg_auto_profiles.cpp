@@ -1,5 +1,4 @@
-// The main window's part in the automatic profiles: the driver that switches, the dialog.
-#include "app/auto_profile_driver.h"
+// The main window's part in the automatic profiles: starting them, the dialog.
 #include "app/game_profiles_dialog.h"
 #include "app/gmouse_dlg.h"
 #include "app/tray_controller.h"
@@ -9,21 +8,10 @@ namespace zantor::app {
 
 void CKOV_GMouseDlg::startAutoProfiles() {
     // Where another process carries out the host-side buttons, it also carries out the rules.
-    if (!hostButtons_ || autoProfiles_)
+    if (!host_ || host_->autoProfiles())
         return;
-    autoProfiles_ = std::make_unique<AutoProfileDriver>(
-        ctx_,
-        [this](int n) {
-            chooseConfig(n);
-            reportSaveFailure(pushSettings(), kSaveFailed);
-        },
-        makeSessionNotifier("zantor"));
-    connect(autoProfiles_.get(), &AutoProfileDriver::stateChanged, this, [this] {
-        if (tray_)
-            tray_->refreshToolTip();
-        update();
-    });
-    dpiListener_.store(autoProfiles_.get());
+    host_->startAutoProfiles();
+    hostLoop_->rearm(); // the rules' fds and scans too
     if (tray_)
         tray_->refreshToolTip();
 }

@@ -65,7 +65,7 @@ int renderPageToFile(const AppOptions& options) {
                      configFile.c_str(), context.paths.exeDir.c_str());
         return kExitError;
     }
-    loadStartupConfig(context);
+    context.loadStartupConfig();
     context.fonts = makeAppFonts(primaryScreenDpi());
     if (const Status loaded = skin::loadSkinLayouts(context.layout, context.profiles, context.paths,
                                                     context.settings.language);
@@ -73,7 +73,8 @@ int renderPageToFile(const AppOptions& options) {
         std::fprintf(stderr, "zantor: %s\n", loaded.error().message.c_str());
         return kExitError;
     }
-    loadMacroLibraries(context);
+    if (const Status loaded = context.loadMacroLibraries(); !loaded)
+        std::fprintf(stderr, "zantor: %s\n", loaded.error().message.c_str());
 
     PageState state;
     state.page = *options.render;

@@ -5,7 +5,7 @@
 #include "app/app_options.h"
 #include "app/ui_texts.h"
 #include "config/config_file.h"
-#include "device/change_notices.h"
+#include "session/change_notices.h"
 #include "skin/popup_menu_resources.h"
 
 #include <QAction>
@@ -31,8 +31,8 @@ void TrayController::refreshToolTip() {
     const Settings& s = ctx_.settings;
     const QString tip =
         qs(kWindowTitle) + "\n" +
-        QString::fromStdString(device::profileNotice(s.currentConfig, {}, s.language).summary) +
-        "\n" + QString::fromStdString(device::dpiNotice(s.config).summary);
+        QString::fromStdString(session::profileNotice(s.currentConfig, {}, s.language).summary) +
+        "\n" + QString::fromStdString(session::dpiNotice(s.config).summary);
     icon_.setToolTip(tip);
 }
 

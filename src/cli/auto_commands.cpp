@@ -2,7 +2,7 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/config_number.h"
-#include "config/auto_profile_rules.h"
+#include "session/auto_profile_rules.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

@@ -4,6 +4,9 @@
 
 namespace zantor::cli {
 
+CliSession::CliSession(AppPaths homePaths)
+    : Session(std::move(homePaths), std::make_unique<StderrMessages>()) {}
+
 std::unique_ptr<CliSession> CliSession::open(const GlobalOptions& options, std::ostream& err) {
     auto session = std::make_unique<CliSession>(
         AppPaths::homeFor(AppPaths::runningExecutable(), options.home));

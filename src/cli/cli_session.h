@@ -1,24 +1,16 @@
 #pragma once
 
 #include "cli/global_options.h"
-#include "config/app_paths.h"
-#include "config/settings.h"
-#include "platform/message/user_messages.h"
-#include "platform/profile/profile_store.h"
+#include "session/session.h"
 
 #include <memory>
 #include <ostream>
 
 namespace zantor::cli {
 
-// The settings store of one zantorctl run, on its home folder.
-struct CliSession {
-    explicit CliSession(AppPaths homePaths) : paths(std::move(homePaths)) {}
-
-    AppPaths paths;
-    profile::ProfileStore profiles;
-    StderrMessages messages;
-    Settings settings{profiles, messages};
+// The session of one zantorctl run, on its home folder; messages go to standard error.
+struct CliSession : session::Session {
+    explicit CliSession(AppPaths homePaths);
 
     // Opens the home folder the options name; prints why and returns nullptr when it holds no
     // configuration file or one that cannot be read. The interface language is read from it.

@@ -30,7 +30,7 @@ int applyCommand(const GlobalOptions& options, std::optional<int> number, std::o
     if (!session)
         return kExitError;
     const int n = configNumber(*session->store, number);
-    if (const int status = requireMouse(session->device->link, err); status != 0)
+    if (const int status = requireMouse(session->device().link, err); status != 0)
         return status; // nothing changed
     if (Status loaded = session->load(n); !loaded)
         return reportFailure(loaded, err);
@@ -106,7 +106,7 @@ int resetCommand(const GlobalOptions& options, std::ostream& out, std::ostream& 
         return kExitError;
     Settings& settings = session->settings();
     const std::string configFile = session->paths().configFile();
-    session->device->link.Scan();
+    session->device().link.Scan();
     const bool mouse = session->mousePresent();
     // As the window does: the record holds the current configuration, whose MACRO_MODE2 the
     // rebuilt Config1 keeps.

@@ -1,11 +1,9 @@
 #include "cli/device_commands.h"
 
-#include "device/tracing_backend.h"
-#include "platform/hid/hidraw_backend.h"
 #include "platform/hid/open_error.h"
 #include "protocol/clock.h"
 #include "protocol/report_description.h"
-#include "simulator/simulated_mouse.h"
+#include "session/session.h"
 
 #include <CLI/CLI.hpp>
 #include <cctype>
@@ -127,29 +125,6 @@ Result<std::vector<std::uint8_t>> parseHexBytes(const std::vector<std::string>& 
 
 } // namespace
 
-std::unique_ptr<hid::HidBackend> makeHidBackend(const GlobalOptions& options,
-                                                std::ostream& traceOut,
-                                                simulator::SimulatedMouse** simulated) {
-    // Stateless, so one for the process serves every backend made here.
-    static protocol::SteadyClock clock;
-    const auto start = clock.now();
-    std::unique_ptr<hid::HidBackend> backend;
-    if (options.simulate) {
-        auto mouse = std::make_unique<simulator::SimulatedMouse>(clock);
-        if (simulated)
-            *simulated = mouse.get();
-        backend = std::move(mouse);
-    } else {
-        if (simulated)
-            *simulated = nullptr;
-        backend = std::make_unique<hid::HidrawBackend>();
-    }
-    if (options.trace)
-        backend =
-            std::make_unique<device::TracingBackend>(std::move(backend), clock, start, traceOut);
-    return backend;
-}
-
 std::string noMouseReason(const device::DeviceLink& link) {
     if (const auto failures = link.openFailures(); !failures.empty())
         return ": " + failures.front().error.message;
@@ -173,7 +148,9 @@ int requireMouse(device::DeviceLink& link, std::ostream& err) {
 
 int devicesCommand(const GlobalOptions& options, bool all, bool json, std::ostream& out,
                    std::ostream& err) {
-    auto backend = makeHidBackend(options, err);
+    protocol::SteadyClock clock;
+    auto backend = session::makeHidBackend(
+        clock, {.simulate = options.simulate, .trace = options.trace ? &err : nullptr});
     auto described = nlohmann::ordered_json::array();
     int listed = 0;
     for (const auto& interface : backend->enumerate()) {

@@ -4,7 +4,6 @@
 #include "cli/global_options.h"
 #include "device/device_link.h"
 #include "platform/hid/hid_backend.h"
-#include "simulator/simulated_mouse.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -14,14 +13,6 @@
 #include <vector>
 
 namespace zantor::cli {
-
-// The simulated mouse with --simulate, the hidraw devices otherwise; with --trace every report
-// sent or read is printed to traceOut (standard error in zantorctl), timed from this call.
-// `simulated`, when given, receives the simulated mouse (null without --simulate), for commands
-// that press its buttons.
-std::unique_ptr<hid::HidBackend> makeHidBackend(const GlobalOptions& options,
-                                                std::ostream& traceOut,
-                                                simulator::SimulatedMouse** simulated = nullptr);
 
 // Why the latest scan left the mouse unusable, as ": reason" after "no ZANTOR mouse found", or
 // empty when it saw no mouse at all. The permission case names the udev rule.

@@ -1,9 +1,5 @@
 #include "cli/device_session.h"
 
-#include "cli/device_commands.h"
-#include "config/config_file.h"
-#include "device/settings_push.h"
-
 namespace zantor::cli {
 
 std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options, std::ostream& out,
@@ -12,29 +8,18 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
     session->store = CliSession::open(options, err);
     if (!session->store)
         return nullptr;
-    session->device = std::make_unique<device::DeviceContext>(
-        makeHidBackend(options, err, &session->simulated), session->clock);
-    if (options.simulate)
-        session->desktop = std::make_unique<PrintedDesktopSettings>(out);
-    else
-        session->desktop = makeDesktopSettings(defaultDesktopSettingsFile());
+    session->store->openDevice(
+        {.simulate = options.simulate, .printed = &out, .trace = options.trace ? &err : nullptr});
     return session;
 }
 
 Status DeviceSession::load(int n) {
-    Settings& s = settings();
-    s.currentConfig = n;
-    loadConfig(s, paths().configFile(), n, false);
-    const std::string library = paths().macroFile(s.language);
-    if (const auto snapshot = s.profiles.snapshot(library); snapshot.failure())
-        return *snapshot.failure();
-    macro::loadMacroLibrary(s.macroFiles(), library, s.macros);
-    macro::loadBuiltInMacros(s.macroFiles(), paths().constMacroFile(), s.macros);
-    return Ok{};
+    store->loadConfiguration(n);
+    return store->loadMacroLibraries();
 }
 
 device::PushResult DeviceSession::push(std::ostream& err) {
-    auto pushed = device::PushSettings(settings(), paths(), *device, *desktop);
+    auto pushed = device::PushSettings(settings(), paths(), device(), *store->desktop);
     if (pushed.failedSends > 0)
         err << "zantorctl: the mouse did not take the settings: " << pushed.failedSends << " of "
             << device::kPushReports << " reports were not sent (" << pushed.lastFailure << ")\n";

@@ -1,13 +1,12 @@
 // zantorctl listen, press and inject: host-side buttons without the window.
-#include "cli/auto_profile_run.h"
 #include "cli/commands.h"
 #include "cli/device_commands.h"
 #include "cli/device_session.h"
 #include "config/config_file.h"
-#include "device/host_buttons.h"
 #include "platform/log.h"
 #include "platform/system/termination_pipe.h"
 #include "platform/system/user_lock.h"
+#include "session/host_side.h"
 
 #include <CLI/CLI.hpp>
 
@@ -76,14 +75,20 @@ bool parseSpec(const std::string& spec, TimedReport& report) {
 // the host-side buttons running.
 struct SimulatedRun {
     std::unique_ptr<DeviceSession> session;
-    std::unique_ptr<device::ChangeNotices> notices;
-    std::unique_ptr<device::HostButtons> buttons;
+    std::unique_ptr<session::HostSide> host;
+
+    device::HostButtons& buttons() { return host->buttons(); }
+    // The buttons' threads end; the DPI levels they reported are followed, saved and told.
+    void stop() {
+        host->stop();
+        host->process(session::LoopClient::Clock::now());
+    }
 
     static std::optional<SimulatedRun> start(const GlobalOptions& options, std::ostream& out,
                                              std::ostream& err) {
         SimulatedRun run;
         run.session = DeviceSession::open(options, out, err);
-        if (!run.session || requireMouse(run.session->device->link, err) != 0)
+        if (!run.session || requireMouse(run.session->device().link, err) != 0)
             return std::nullopt;
         if (Status loaded = run.session->load(readCurrentConfig(run.session->settings().profiles,
                                                                 run.session->paths().configFile()));
@@ -97,17 +102,9 @@ struct SimulatedRun {
             err << "zantorctl: " << pushed.saved.error().message << '\n';
         if (pushed.failedSends > 0)
             return std::nullopt;
-        run.notices = std::make_unique<device::ChangeNotices>(makeSessionNotifier("zantor"));
-        run.notices->setEnabled(
-            loadAutoProfiles(run.session->store->profiles, run.session->paths().autoProfileFile())
-                .notifications);
-        device::HostButtons::Hooks hooks;
-        hooks.dpiLevelChanged = [notices = run.notices.get(), session = run.session.get()] {
-            notices->dpiLevelChanged(session->settings().config);
-        };
-        run.buttons = std::make_unique<device::HostButtons>(
-            run.session->settings(), run.session->paths(), *run.session->device, std::move(hooks));
-        run.buttons->start();
+        run.host = std::make_unique<session::HostSide>(
+            *run.session->store, session::HostSide::Front{}, makeSessionNotifier("zantor"));
+        run.host->start();
         return run;
     }
 };
@@ -125,14 +122,14 @@ int pressCommand(const GlobalOptions& options, int button, int hold, std::ostrea
     auto run = SimulatedRun::start(options, out, err);
     if (!run)
         return kExitError;
-    const auto before = run->buttons->actionsStarted();
+    const auto before = run->buttons().actionsStarted();
     const int deviceButton = deviceButtonOrder[button];
-    run->session->simulated->pressButton(deviceButton);
+    run->session->simulated()->pressButton(deviceButton);
     std::this_thread::sleep_for(std::chrono::milliseconds(hold));
-    run->session->simulated->releaseButton(deviceButton);
-    waitForReportsTaken(*run->buttons, *run->session->simulated);
-    waitForActions(*run->buttons, before);
-    run->buttons->stop();
+    run->session->simulated()->releaseButton(deviceButton);
+    waitForReportsTaken(run->buttons(), *run->session->simulated());
+    waitForActions(run->buttons(), before);
+    run->stop();
     return kExitOk;
 }
 
@@ -159,15 +156,15 @@ int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     if (!run)
         return kExitError;
     const auto start = std::chrono::steady_clock::now();
-    auto before = run->buttons->actionsStarted();
+    auto before = run->buttons().actionsStarted();
     for (const auto& report : reports) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(report.ms));
-        before = run->buttons->actionsStarted();
-        run->session->simulated->injectInputReport(report.bytes);
+        before = run->buttons().actionsStarted();
+        run->session->simulated()->injectInputReport(report.bytes);
     }
-    waitForReportsTaken(*run->buttons, *run->session->simulated);
-    waitForActions(*run->buttons, before);
-    run->buttons->stop();
+    waitForReportsTaken(run->buttons(), *run->session->simulated());
+    waitForActions(run->buttons(), before);
+    run->stop();
     return kExitOk;
 }
 
@@ -183,8 +180,8 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
     auto session = DeviceSession::open(options, out, err);
     if (!session)
         return kExitError;
-    auto& link = session->device->link;
-    logIfFailed(session->device->backend->registerNotifications(), "device notifications");
+    auto& link = session->device().link;
+    logIfFailed(session->device().backend->registerNotifications(), "device notifications");
     if (Status loaded = session->load(
             readCurrentConfig(session->settings().profiles, session->paths().configFile()));
         !loaded) {
@@ -204,21 +201,35 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
     }
     out.flush();
 
-    AutoProfileRun autoProfiles(*session, out, err);
-    device::HostButtons::Hooks hooks;
-    hooks.dpiLevelChanged = autoProfiles.dpiLevelHook();
-    device::HostButtons buttons(session->settings(), session->paths(), *session->device,
-                                std::move(hooks));
-    buttons.start();
+    // A rule's switch makes the configuration current and pushes it, as apply does.
+    session::HostSide host(*session->store,
+                           {.switchTo =
+                                [&session, &out, &err](const AutoProfileSwitch::Switch& to) {
+                                    session->store->loadConfiguration(to.config);
+                                    // Failed sends are told by the push; a failed save is told
+                                    // here.
+                                    if (const auto pushed = session->push(err); !pushed.saved)
+                                        err << "zantorctl: " << pushed.saved.error().message
+                                            << '\n';
+                                    out << "configuration " << to.config;
+                                    if (!to.program.empty())
+                                        out << " for " << to.program;
+                                    out << '\n';
+                                    out.flush();
+                                },
+                            .changed = {}},
+                           makeSessionNotifier("zantor"));
+    host.startAutoProfiles();
+    host.start();
     for (;;) {
         // No rules: no timeout, so the loop sleeps until an fd wakes it.
-        using Clock = device::AutoProfileService::Clock;
-        const auto wait = autoProfiles.service.timeout(Clock::now());
+        using Clock = session::LoopClient::Clock;
+        const auto wait = host.timeout(Clock::now());
         const int timeoutMs =
             wait ? int(std::chrono::ceil<std::chrono::milliseconds>(*wait).count()) : -1;
         std::vector<pollfd> fds{{termination.fd(), POLLIN, 0},
-                                {session->device->backend->notificationFd(), POLLIN, 0}};
-        for (const int fd : autoProfiles.service.fds())
+                                {session->device().backend->notificationFd(), POLLIN, 0}};
+        for (const int fd : host.fds())
             fds.push_back({fd, POLLIN, 0});
         if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
             break;
@@ -233,9 +244,10 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
             }
             out.flush();
         }
-        autoProfiles.service.process(Clock::now());
+        host.process(Clock::now());
     }
-    buttons.stop();
+    host.stop();
+    host.process(session::LoopClient::Clock::now()); // the DPI levels reported last
     out << "stopped\n";
     return kExitOk;
 }

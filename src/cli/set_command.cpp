@@ -44,7 +44,7 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
         err << "zantorctl: " << note << '\n';
 
     if (n == current) {
-        session->device->link.Scan();
+        session->device().link.Scan();
         if (session->mousePresent()) {
             const auto pushed = session->push(err); // saves as apply does
             if (!pushed.saved) {
@@ -56,7 +56,7 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
             out << "configuration " << n << " saved and applied to the mouse\n";
             return kExitOk;
         }
-        reportNoMouse(session->device->link, err); // says why, as apply would
+        reportNoMouse(session->device().link, err); // says why, as apply would
     }
     if (Status saved = saveConfig(settings, file, n, false); !saved) {
         err << "zantorctl: " << saved.error().message << '\n';

@@ -1,12 +1,9 @@
 #include "device/host_buttons.h"
 
-#include "config/app_paths.h"
-#include "config/config_file.h"
 #include "config/function_codes.h"
 #include "config/settings.h"
 #include "device/device_context.h"
 #include "platform/log.h"
-#include "platform/message/user_messages.h"
 #include "protocol/event_report.h"
 
 #include <algorithm>
@@ -21,9 +18,8 @@ namespace zantor::device {
 using namespace std::chrono_literals;
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-HostButtons::HostButtons(Settings& settings, const AppPaths& paths, DeviceContext& device,
-                         Hooks hooks)
-    : settings_(settings), paths_(paths), device_(device), hooks_(std::move(hooks)) {
+HostButtons::HostButtons(Settings& settings, DeviceContext& device, Hooks hooks)
+    : settings_(settings), device_(device), hooks_(std::move(hooks)) {
     if (!hooks_.launch)
         hooks_.launch = launch;
 }
@@ -131,7 +127,7 @@ void HostButtons::onEventReport(std::span<const std::uint8_t> report, std::uint3
     }
     runningDeviceButton_ = event.deviceButton;
     runningStopsOnRelease_ = stopsOnRelease;
-    pendingButton_.store(event.code);
+    pendingButton_.store(std::uint8_t(*button));
     pendingLevel_.store(event.state);
     pendingConnection_.store(connection);
     {
@@ -159,7 +155,7 @@ void HostButtons::execute() {
             if (stopping_)
                 return;
         }
-        const std::uint8_t button = pendingButton_.load();
+        const int button = pendingButton_.load();
         const std::uint8_t level = pendingLevel_.load();
         const std::uint32_t number = actionsStarted();
         carryOut(button, level, number, pendingConnection_.load());
@@ -167,29 +163,14 @@ void HostButtons::execute() {
     }
 }
 
-void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number,
+void HostButtons::carryOut(int button, std::uint8_t level, std::uint32_t number,
                            std::uint32_t connection) {
     if (device_.link.connection() != connection)
         return; // the mouse that reported the press is gone
     const DeviceLink::SendPin pin(device_.link, connection);
-    const auto* order = std::find(deviceButtonOrder.begin(), deviceButtonOrder.end(),
-                                  int(button) - protocol::kEventButtonBase);
-    if (order == deviceButtonOrder.end())
-        return;
-    const auto i = static_cast<std::size_t>(order - deviceButtonOrder.begin());
-
-    if (device_.reportsDpiLevel[i]) {
-        settings_.config.applyDeviceDpiLevel(level);
-        if (hooks_.repaint)
-            hooks_.repaint();
-        const Status saved = saveDpiLevel(settings_, paths_.configFile(), settings_.currentConfig);
-        if (!saved && !dpiSaveFailing_)
-            settings_.messages.showMessage("The DPI level could not be saved.",
-                                           saved.error().message);
-        dpiSaveFailing_ = !saved;
-        if (hooks_.dpiLevelChanged)
-            hooks_.dpiLevelChanged();
-    }
+    const auto i = static_cast<std::size_t>(button);
+    if (device_.reportsDpiLevel[i] && hooks_.dpiLevelReported)
+        hooks_.dpiLevelReported(DpiLevelReport{button, level});
     const std::int32_t function = settings_.config.buttonFunction[i];
     const std::int32_t index = indexWithinKind(function);
     switch (functionKindOf(function)) {
@@ -197,10 +178,10 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
         device_.commands.SendMediaKey(index); // a failure is in the link's debug log
         break;
     case FunctionKind::BuiltInMacro:
-        playMacro(false, std::size_t(index), number, connection);
+        playMacro(MacroKind::BuiltIn, std::size_t(index), number, connection);
         break;
     case FunctionKind::UserMacro:
-        playMacro(true, std::size_t(index), number, connection);
+        playMacro(MacroKind::User, std::size_t(index), number, connection);
         break;
     case FunctionKind::Calculator:
     case FunctionKind::Terminal:
@@ -216,7 +197,7 @@ void HostButtons::carryOut(std::uint8_t button, std::uint8_t level, std::uint32_
     }
 }
 
-void HostButtons::playMacro(bool isUserMacro, std::size_t index, std::uint32_t number,
+void HostButtons::playMacro(MacroKind kind, std::size_t index, std::uint32_t number,
                             std::uint32_t connection) {
     // Checked before every send: a macro outlives neither the mouse it plays on nor a scan
     // that replaced it (a while-held macro would otherwise never see its release).
@@ -227,12 +208,13 @@ void HostButtons::playMacro(bool isUserMacro, std::size_t index, std::uint32_t n
         return true;
     };
     const macro::MacroTables& tables = settings_.macros;
+    const bool user = kind == MacroKind::User;
     const macro::MacroRecord& record =
-        isUserMacro ? tables.userMacros[index] : tables.builtInMacros[index];
+        user ? tables.userMacros[index] : tables.builtInMacros[index];
     std::uint32_t passes;
     {
         std::shared_lock lock(settings_.macroLock);
-        passes = macro::PassesFor(record, isUserMacro);
+        passes = macro::PassesFor(record, user);
     }
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
         // Each event is read afresh: an edit made while the macro plays shows in what is left.

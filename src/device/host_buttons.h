@@ -13,7 +13,6 @@
 #include <thread>
 
 namespace zantor {
-struct AppPaths;
 struct Settings;
 } // namespace zantor
 
@@ -21,8 +20,17 @@ namespace zantor::device {
 
 struct DeviceContext;
 
+// A DPI level the mouse reported with the press of program button `button` (0…5).
+struct DpiLevelReport {
+    int button = 0;
+    std::int32_t level = 0;
+};
+
+// Which table a macro the executor plays comes from.
+enum class MacroKind { BuiltIn, User };
+
 // Carries out the button functions the mouse leaves to the host: media keys, built-in and user
-// macros, the program launchers, and following the DPI level the mouse reports. An event
+// macros and the program launchers; a DPI level the mouse reports is passed on. An event
 // listener thread reads the mouse's event reports and hands presses over; an action executor
 // thread carries one action out at a time. A press that arrives while an action runs stops it
 // after its current pass and is itself dropped, unless the action is a while-held user macro,
@@ -32,12 +40,13 @@ struct DeviceContext;
 class HostButtons {
 public:
     struct Hooks {
-        std::function<void()> repaint;              // from the executor thread
         std::function<Status(LaunchTarget)> launch; // defaults to starting the real program
-        std::function<void()> dpiLevelChanged;      // from the executor thread, after the save
+        // From the executor thread, which must not wait: hand the level to the thread that owns
+        // the settings, to follow, save and tell it there.
+        std::function<void(DpiLevelReport)> dpiLevelReported;
     };
 
-    HostButtons(Settings& settings, const AppPaths& paths, DeviceContext& device, Hooks hooks);
+    HostButtons(Settings& settings, DeviceContext& device, Hooks hooks);
     ~HostButtons();
     HostButtons(const HostButtons&) = delete;
     HostButtons& operator=(const HostButtons&) = delete;
@@ -64,9 +73,8 @@ private:
     void listen();
     void onEventReport(std::span<const std::uint8_t> report, std::uint32_t connection);
     void execute();
-    void carryOut(std::uint8_t button, std::uint8_t level, std::uint32_t number,
-                  std::uint32_t connection);
-    void playMacro(bool isUserMacro, std::size_t index, std::uint32_t number,
+    void carryOut(int button, std::uint8_t level, std::uint32_t number, std::uint32_t connection);
+    void playMacro(MacroKind kind, std::size_t index, std::uint32_t number,
                    std::uint32_t connection);
     void requestStop() { stopRequested_.store(actionsStarted()); }
     bool stopRequestedFor(std::uint32_t number) const { return stopRequested_.load() == number; }
@@ -74,7 +82,6 @@ private:
     bool waitUntil(std::chrono::steady_clock::time_point deadline);
 
     Settings& settings_;
-    const AppPaths& paths_;
     DeviceContext& device_;
     Hooks hooks_;
 
@@ -83,15 +90,13 @@ private:
     // (acquire) and clears only the bit when the action ends. One word, so a caller never sees
     // a new number with the bit not yet set and takes the action for finished.
     static constexpr std::uint64_t kPendingBit = 1;
-    std::atomic<std::uint64_t> handOver_{0}; // action number << 1 | pending
-    std::atomic<std::uint8_t> pendingButton_{0};
+    std::atomic<std::uint64_t> handOver_{0};     // action number << 1 | pending
+    std::atomic<std::uint8_t> pendingButton_{0}; // the program button, decoded by the listener
     std::atomic<std::uint8_t> pendingLevel_{0};
     std::atomic<std::uint32_t> pendingConnection_{0};
     std::atomic<std::uint32_t> reportsTaken_{0};
     // The action a stop request is for: a request made as an action ends never reaches the next.
     std::atomic<std::uint32_t> stopRequested_{0};
-    // The executor's: whether the last DPI-level save failed, so a run of failures is told once.
-    bool dpiSaveFailing_ = false;
     // The listener's own view of the action it handed over.
     int runningDeviceButton_ = 0;
     bool runningStopsOnRelease_ = false;

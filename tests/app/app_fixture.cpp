@@ -25,7 +25,7 @@ TestContext::TestContext() {
     messages = collected.get();
     context =
         std::make_unique<AppContext>(home.paths(), std::move(collected), std::move(fakeDialogs));
-    context->openDevice(true, printed, nullptr);
+    context->openDevice({.simulate = true, .printed = &printed});
 }
 
 void WindowTest::TearDown() {

@@ -2,12 +2,11 @@
 // tip and menu item, and the dialog that keeps the rules.
 #include "app_fixture.h"
 
-#include "app/auto_profile_driver.h"
 #include "app/game_profiles_dialog.h"
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
-#include "config/auto_profile_rules.h"
 #include "platform/profile/profile_store.h"
+#include "session/auto_profile_rules.h"
 #include "skin/popup_menu_resources.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 #include "device/device_context.h"
 #include "device/tracing_backend.h"
 #include "protocol/command_sender.h"
+#include "session/session.h"
 #include "simulator/simulated_mouse.h"
 #include "support/device_test_support.h"
 #include "support/fake_hid_backend.h"
@@ -127,7 +128,8 @@ TEST(DevicesCommand, TellsHowToGetAccessToTheMouse) {
 TEST(Trace, EveryReportSentIsOneLine) {
     std::ostringstream out;
     protocol::SteadyClock clock;
-    device::DeviceContext context(makeHidBackend({.simulate = true, .trace = true}, out), clock);
+    device::DeviceContext context(session::makeHidBackend(clock, {.simulate = true, .trace = &out}),
+                                  clock);
     ASSERT_EQ(requireMouse(context.link, out), 0);
     context.commands.SendButton(5, 5);
     context.commands.SendHostExit();
@@ -136,12 +138,13 @@ TEST(Trace, EveryReportSentIsOneLine) {
 )");
     EXPECT_TRUE(std::regex_match(out.str(), line)) << out.str();
 
-    std::ostringstream quiet;
-    auto plain = makeHidBackend({.simulate = true}, quiet);
+    // Without a trace the simulated mouse is the backend itself.
+    simulator::SimulatedMouse* simulated = nullptr;
+    auto plain = session::makeHidBackend(clock, {.simulate = true}, &simulated);
+    EXPECT_EQ(plain.get(), simulated);
     device::DeviceLink plainLink(*plain);
     ASSERT_TRUE(plainLink.Scan());
-    protocol::CommandSender(plainLink, clock).SendHostExit();
-    EXPECT_EQ(quiet.str(), "");
+    EXPECT_TRUE(protocol::CommandSender(plainLink, clock).SendHostExit());
 }
 
 TEST(Trace, TimesBothDirectionsFromTheStart) {

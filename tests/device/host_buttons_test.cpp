@@ -5,6 +5,7 @@
 #include "device/settings_push.h"
 
 #include <atomic>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,12 +21,18 @@ class HostButtonsTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        buttons = std::make_unique<HostButtons>(settings, paths, device,
-                                                HostButtons::Hooks{[this] { ++repaints; },
-                                                                   [this](LaunchTarget t) {
-                                                                       launched.push_back(t);
-                                                                       return Status(Ok{});
-                                                                   }});
+        buttons = std::make_unique<HostButtons>(settings, device,
+                                                HostButtons::Hooks{.launch =
+                                                                       [this](LaunchTarget t) {
+                                                                           launched.push_back(t);
+                                                                           return Status(Ok{});
+                                                                       },
+                                                                   .dpiLevelReported =
+                                                                       [this](DpiLevelReport r) {
+                                                                           std::lock_guard lock(
+                                                                               reportedLock);
+                                                                           reported.push_back(r);
+                                                                       }});
     }
     void TearDown() override { buttons->stop(); }
 
@@ -63,7 +70,8 @@ protected:
     static constexpr int kReportsPerPass = 4;
 
     std::unique_ptr<HostButtons> buttons;
-    std::atomic<int> repaints{0};
+    std::mutex reportedLock;
+    std::vector<DpiLevelReport> reported;
     std::vector<LaunchTarget> launched;
 };
 
@@ -168,30 +176,23 @@ TEST_F(HostButtonsTest, NothingAtAllForARepeatOfZeroOrAnEmptyMacro) {
               (std::vector<std::string>{"07 16 00 FF 00 00 00 00", "07 15 00 00 00 00 00 00"}));
 }
 
-TEST_F(HostButtonsTest, TheDpiLevelTheMouseReportsIsFollowedAndSaved) {
+// The executor only passes the level on, by value: following, saving and telling it is the
+// owner's (session/host_side), on its own thread.
+TEST_F(HostButtonsTest, TheDpiLevelTheMouseReportsIsPassedOnUntouched) {
     assign(6);
+    const std::int32_t before = settings.config.dpiLevel;
+    const std::string saved = profiles.read(paths.configFile(), "Config1", "DPI_LEVEL", 5);
     const std::uint8_t report[] = {0x06, 0xF5, 0x03, 0, 0, 0, 0, 0};
     mouse.injectInputReport(report);
     ASSERT_TRUE(finished(1));
-    EXPECT_EQ(settings.config.dpiLevel, 3);
-    EXPECT_GE(repaints.load(), 1);
-    EXPECT_EQ(profiles.read(paths.configFile(), "Config1", "DPI_LEVEL", 5), "3");
-}
-
-// The level is followed either way; a run of failed saves is told once, not at every press.
-TEST_F(HostButtonsTest, ADpiLevelThatCannotBeSavedIsToldOnce) {
-    assign(6);
-    ASSERT_EQ(::unlink(paths.configFile().c_str()), 0);
-    ASSERT_EQ(::mkfifo(paths.configFile().c_str(), 0600), 0);
-    for (std::uint8_t level : {2, 4}) {
-        const std::uint8_t report[] = {0x06, 0xF5, level, 0, 0, 0, 0, 0};
-        mouse.injectInputReport(report);
-        ASSERT_TRUE(finished(level / 2u));
-        EXPECT_EQ(settings.config.dpiLevel, level);
+    {
+        std::lock_guard lock(reportedLock);
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_EQ(reported[0].button, kSideButton);
+        EXPECT_EQ(reported[0].level, 3);
     }
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, "The DPI level could not be saved.");
-    EXPECT_NE(messages.messages[0].detail.find(paths.configFile()), std::string::npos);
+    EXPECT_EQ(settings.config.dpiLevel, before);
+    EXPECT_EQ(profiles.read(paths.configFile(), "Config1", "DPI_LEVEL", 5), saved);
 }
 
 TEST_F(HostButtonsTest, LaunchersAndBuiltInMacros) {

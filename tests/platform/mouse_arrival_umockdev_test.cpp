@@ -2,7 +2,6 @@
 // fake tree: nodes that appear one after the other, access that comes late, an unplug in the
 // middle of a macro, and reports the mouse does not take. Runs under umockdev-wrapper.
 #include "cli/commands.h"
-#include "config/app_paths.h"
 #include "config/settings.h"
 #include "device/device_context.h"
 #include "device/host_buttons.h"
@@ -265,7 +264,6 @@ TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleAndOpensTheMouseOnceAccessIsGiven
 TEST_F(MouseArrivalTest, UnplugDuringAWhileHeldMacroEndsItAndTheNextMouseGetsNothingOfIt) {
     addBootInterface(1, 1);
     const std::string first = addVendorInterface(1, 2);
-    AppPaths paths{home.path()};
     profile::ProfileStore profiles;
     CollectedMessages messages;
     Settings settings{profiles, messages};
@@ -286,7 +284,7 @@ TEST_F(MouseArrivalTest, UnplugDuringAWhileHeldMacroEndsItAndTheNextMouseGetsNot
     ASSERT_TRUE(device.backend->registerNotifications());
     ASSERT_TRUE(device.link.Scan());
     ASSERT_TRUE(device.link.connected());
-    device::HostButtons buttons(settings, paths, device, {});
+    device::HostButtons buttons(settings, device, {});
     buttons.start();
 
     sendReport("/dev/hidraw3", {0x06, 0xF4, 0x01, 0, 0, 0, 0, 0}); // pressed and held

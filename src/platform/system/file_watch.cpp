@@ -4,6 +4,7 @@
 
 #include <sys/inotify.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits.h>
@@ -11,15 +12,35 @@
 namespace zantor {
 
 Result<FileWatch> FileWatch::open(const std::string& file) {
-    const std::string dir = folderOf(file);
-    const std::string name = file.substr(file.rfind('/') + 1); // npos + 1: the whole bare name
+    auto watch = open(std::vector<std::string>{file});
+    if (watch && !watch->failures().empty())
+        return watch->failures().front();
+    return watch;
+}
+
+Result<FileWatch> FileWatch::open(const std::vector<std::string>& files) {
     UniqueFd fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (!fd.valid())
         return Error{errno, std::string("cannot watch files: ") + std::strerror(errno)};
-    // The folder, not the file: a save replaces the file, and it may not exist yet.
-    if (::inotify_add_watch(fd.get(), dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE) < 0)
-        return Error{errno, "cannot watch " + dir + ": " + std::strerror(errno)};
-    return FileWatch(std::move(fd), name);
+    FileWatch watch(std::move(fd));
+    std::vector<std::string> failedFolders;
+    for (const std::string& file : files) {
+        const std::string dir = folderOf(file);
+        const std::string name = file.substr(file.rfind('/') + 1); // npos + 1: the whole name
+        if (std::find(failedFolders.begin(), failedFolders.end(), dir) != failedFolders.end())
+            continue;
+        // The same folder again gives the same watch descriptor.
+        const int folder = ::inotify_add_watch(watch.fd_.get(), dir.c_str(),
+                                               IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+        if (folder < 0) {
+            watch.failures_.push_back(
+                Error{errno, "cannot watch " + dir + ": " + std::strerror(errno)});
+            failedFolders.push_back(dir);
+            continue;
+        }
+        watch.files_.push_back({folder, name});
+    }
+    return watch;
 }
 
 bool FileWatch::takeChange() {
@@ -31,8 +52,10 @@ bool FileWatch::takeChange() {
             return changed;
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->len > 0 && name_ == event->name)
-                changed = true;
+            if (event->len > 0)
+                changed = changed || std::any_of(files_.begin(), files_.end(), [&](const auto& f) {
+                              return f.folder == event->wd && f.name == event->name;
+                          });
             at += ssize_t(sizeof(inotify_event) + event->len);
         }
     }

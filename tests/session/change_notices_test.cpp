@@ -1,4 +1,4 @@
-#include "device/change_notices.h"
+#include "session/change_notices.h"
 
 #include "config/mouse_config.h"
 
@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace zantor::device {
+namespace zantor::session {
 namespace {
 
 TEST(ChangeNotices, DpiTextAndColourComeFromTheActiveLevel) {
@@ -64,4 +64,4 @@ TEST(ChangeNotices, ProfileTextInBothLanguagesAndOnlyWhileOn) {
 }
 
 } // namespace
-} // namespace zantor::device
+} // namespace zantor::session

@@ -1,5 +1,5 @@
 // The window's record against config.ini and the macro library that another program changes.
-#include "config/config_file_sync.h"
+#include "session/config_file_sync.h"
 
 #include "config/app_paths.h"
 #include "config/config_file.h"

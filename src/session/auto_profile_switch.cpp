@@ -1,4 +1,4 @@
-#include "config/auto_profile_switch.h"
+#include "session/auto_profile_switch.h"
 
 namespace zantor {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/auto_profile_rules.h"
+#include "session/auto_profile_rules.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "device/change_notices.h"
+#include "session/change_notices.h"
 
 #include "config/mouse_config.h"
 #include "protocol/command_set.h"
 
-namespace zantor::device {
+namespace zantor::session {
 namespace {
 
 constexpr const char* kMiddleDot = " \u00B7 ";
@@ -36,4 +36,4 @@ void ChangeNotices::profileSwitched(int config, std::string_view program, int la
         notifier_->show(profileNotice(config, program, language));
 }
 
-} // namespace zantor::device
+} // namespace zantor::session

@@ -11,7 +11,7 @@ namespace zantor {
 class MouseConfig;
 }
 
-namespace zantor::device {
+namespace zantor::session {
 
 // What the user is told when the mouse changes its DPI level or a rule switches the profile.
 // "DPI 3 · 1600 dpi": the level counted from 1, its resolution, its colour as the icon.
@@ -35,4 +35,4 @@ private:
     std::atomic<bool> enabled_{true};
 };
 
-} // namespace zantor::device
+} // namespace zantor::session

@@ -1,4 +1,4 @@
-#include "config/config_file_sync.h"
+#include "session/config_file_sync.h"
 
 #include "config/app_paths.h"
 #include "config/config_file.h"

@@ -1,4 +1,4 @@
-#include "config/auto_profile_rules.h"
+#include "session/auto_profile_rules.h"
 
 #include "platform/profile/decimal.h"
 #include "platform/profile/ini_document.h"

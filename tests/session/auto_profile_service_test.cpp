@@ -1,4 +1,4 @@
-#include "device/auto_profile_service.h"
+#include "session/auto_profile_service.h"
 
 #include "support/temp_home.h"
 
@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace zantor::device {
+namespace zantor::session {
 namespace {
 
 using namespace std::chrono_literals;
@@ -209,4 +209,4 @@ TEST(ProcessScanner, FindsThisProcessByNameAndExecutable) {
 }
 
 } // namespace
-} // namespace zantor::device
+} // namespace zantor::session

@@ -1,8 +1,8 @@
-#include "device/auto_profile_service.h"
+#include "session/auto_profile_service.h"
 
 #include "platform/log.h"
 
-namespace zantor::device {
+namespace zantor::session {
 namespace {
 
 constexpr int kFocusRounds = 4;
@@ -109,4 +109,4 @@ void AutoProfileService::decide() {
         hooks_.switchTo(*to);
 }
 
-} // namespace zantor::device
+} // namespace zantor::session

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "config/auto_profile_rules.h"
-#include "config/auto_profile_switch.h"
 #include "platform/system/file_watch.h"
 #include "platform/system/focus_source.h"
 #include "platform/system/process_scanner.h"
+#include "session/auto_profile_rules.h"
+#include "session/auto_profile_switch.h"
 
 #include <chrono>
 #include <functional>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace zantor::device {
+namespace zantor::session {
 
 // Carries the automatic profiles out in the process that carries out the host-side buttons.
 // While rules exist it scans the running processes every two seconds and follows the focused
@@ -65,4 +65,4 @@ private:
     std::optional<Clock::time_point> nextScan_;
 };
 
-} // namespace zantor::device
+} // namespace zantor::session

@@ -1,5 +1,5 @@
-#include "config/auto_profile_rules.h"
-#include "config/auto_profile_switch.h"
+#include "session/auto_profile_rules.h"
+#include "session/auto_profile_switch.h"
 
 #include "platform/profile/profile_store.h"
 #include "support/temp_home.h"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/result.h"
+#include "platform/system/file_watch.h"
+#include "session/config_file_sync.h"
+#include "session/loop_client.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zantor::session {
+
+struct Session;
+
+// Follows config.ini and the user macro libraries while another program (zantorctl) changes
+// them: when one of them is written or replaced, the record is brought up to date through
+// ConfigFileSync, and `changed` says so when it took something.
+class ConfigFileFollower final : public LoopClient {
+public:
+    ConfigFileFollower(Session& session, std::function<void()> changed);
+
+    // The record was just loaded from configuration `section`: edits count from here.
+    void takeBaseline(std::int32_t section);
+    // Why some of the files are not watched: changes to them show only at the next start.
+    std::vector<Error> unwatched() const;
+
+    std::vector<int> fds() const override;
+    std::optional<Clock::duration> timeout(Clock::time_point) const override {
+        return std::nullopt;
+    }
+    void process(Clock::time_point now) override;
+
+private:
+    Session& session_;
+    std::function<void()> changed_;
+    ConfigFileSync sync_;
+    Result<FileWatch> watch_;
+};
+
+} // namespace zantor::session

@@ -1,0 +1,70 @@
+#include "session/session.h"
+
+#include "config/config_file.h"
+#include "device/tracing_backend.h"
+#include "platform/hid/hidraw_backend.h"
+
+#include <iostream>
+
+namespace zantor::session {
+
+std::unique_ptr<hid::HidBackend> makeHidBackend(protocol::Clock& clock,
+                                                const DeviceOptions& options,
+                                                simulator::SimulatedMouse** simulated) {
+    const auto start = clock.now();
+    std::unique_ptr<hid::HidBackend> backend;
+    simulator::SimulatedMouse* mouse = nullptr;
+    if (options.simulate) {
+        auto owned = std::make_unique<simulator::SimulatedMouse>(clock);
+        mouse = owned.get();
+        backend = std::move(owned);
+    } else {
+        backend = std::make_unique<hid::HidrawBackend>();
+    }
+    if (simulated)
+        *simulated = mouse;
+    if (options.trace)
+        backend = std::make_unique<device::TracingBackend>(std::move(backend), clock, start,
+                                                           *options.trace);
+    return backend;
+}
+
+Session::Session(AppPaths homePaths, std::unique_ptr<UserMessages> userMessages)
+    : paths(std::move(homePaths)), messages(std::move(userMessages)),
+      settings(profiles, *messages) {}
+
+void Session::openDevice(const DeviceOptions& options) {
+    simulate = options.simulate;
+    device =
+        std::make_unique<device::DeviceContext>(makeHidBackend(clock, options, &simulated), clock);
+    if (options.simulate)
+        desktop = std::make_unique<PrintedDesktopSettings>(options.printed ? *options.printed
+                                                                           : std::cout);
+    else
+        desktop = makeDesktopSettings(defaultDesktopSettingsFile());
+}
+
+void Session::loadStartupConfig() {
+    const std::string configFile = paths.configFile();
+    settings.currentConfig = readCurrentConfig(profiles, configFile);
+    settings.language = readLanguage(profiles, configFile);
+    loadConfig(settings, configFile, settings.currentConfig, false);
+}
+
+void Session::loadConfiguration(int n) {
+    settings.currentConfig = n;
+    loadConfig(settings, paths.configFile(), n, false);
+}
+
+Status Session::loadMacroLibraries() {
+    Status loaded = Ok{};
+    const std::string library = paths.macroFile(settings.language);
+    if (const auto snapshot = profiles.snapshot(library); snapshot.failure())
+        loaded = *snapshot.failure();
+    else
+        macro::loadMacroLibrary(settings.macroFiles(), library, settings.macros);
+    macro::loadBuiltInMacros(settings.macroFiles(), paths.constMacroFile(), settings.macros);
+    return loaded;
+}
+
+} // namespace zantor::session

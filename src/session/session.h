@@ -1,0 +1,63 @@
+#pragma once
+
+#include "config/app_paths.h"
+#include "config/settings.h"
+#include "device/device_context.h"
+#include "platform/hid/hid_backend.h"
+#include "platform/message/user_messages.h"
+#include "platform/profile/profile_store.h"
+#include "platform/result.h"
+#include "platform/system/desktop_settings.h"
+#include "protocol/clock.h"
+#include "simulator/simulated_mouse.h"
+
+#include <memory>
+#include <ostream>
+
+namespace zantor::session {
+
+// How a run reaches the mouse.
+struct DeviceOptions {
+    // The simulated mouse, and desktop settings that are only printed, so trying the simulator
+    // never changes the user's own mouse.
+    bool simulate = false;
+    std::ostream* printed = nullptr; // where the simulated run prints them; standard output if null
+    std::ostream* trace = nullptr;   // every report sent or read, timed from the opening
+};
+
+// The simulated mouse with `simulate`, the hidraw devices otherwise, traced when asked. The clock
+// must outlive the backend. `simulated`, when given, receives the simulated mouse (or null).
+std::unique_ptr<hid::HidBackend> makeHidBackend(protocol::Clock& clock,
+                                                const DeviceOptions& options,
+                                                simulator::SimulatedMouse** simulated = nullptr);
+
+// What both programs keep for a run: the home folder, the settings store and what is loaded
+// from it, and once opened the mouse and the desktop settings. The program gives the way its
+// messages reach the user.
+struct Session {
+    Session(AppPaths homePaths, std::unique_ptr<UserMessages> userMessages);
+
+    AppPaths paths;
+    profile::ProfileStore profiles;
+    std::unique_ptr<UserMessages> messages;
+    Settings settings;
+
+    protocol::SteadyClock clock;
+    std::unique_ptr<device::DeviceContext> device;
+    simulator::SimulatedMouse* simulated = nullptr; // the mouse of a simulated run
+    std::unique_ptr<DesktopSettings> desktop;
+    bool simulate = false;
+
+    void openDevice(const DeviceOptions& options);
+
+    // The start-up values: CurConfig and VER_SEL, then the current configuration.
+    void loadStartupConfig();
+    // Makes configuration n current and loads it.
+    void loadConfiguration(int n);
+    // The user macro library of the language, then the built-in macros. A library that is there
+    // but cannot be read is left alone and its failure returned: its empty table would replace
+    // the section's macros at the next save.
+    Status loadMacroLibraries();
+};
+
+} // namespace zantor::session
