@@ -6,7 +6,7 @@
 #include "bench_home.h"
 #include "device/host_buttons.h"
 #include "device/settings_push.h"
-#include "platform/system/desktop_settings.h"
+#include "platform/desktop/desktop_settings.h"
 
 #include <atomic>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "app/app_context.h"
 #include "app/ui_texts.h"
 #include "platform/log.h"
-#include "platform/system/process_scanner.h"
+#include "platform/process/process_scanner.h"
 
 #include <QCheckBox>
 #include <QComboBox>

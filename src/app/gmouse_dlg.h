@@ -9,7 +9,7 @@
 #include "app/skin_image_cache.h"
 #include "app/ui_texts.h"
 #include "app/window_shape.h"
-#include "platform/system/user_lock.h"
+#include "platform/files/user_lock.h"
 #include "session/config_file_follower.h"
 #include "session/host_side.h"
 #include "skin/function_menu.h"

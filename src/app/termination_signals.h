@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/termination_pipe.h"
+#include "platform/process/termination_pipe.h"
 
 #include <QObject>
 #include <QSocketNotifier>

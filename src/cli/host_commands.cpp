@@ -4,8 +4,8 @@
 #include "cli/device_session.h"
 #include "config/config_file.h"
 #include "platform/log.h"
-#include "platform/system/termination_pipe.h"
-#include "platform/system/user_lock.h"
+#include "platform/process/termination_pipe.h"
+#include "platform/files/user_lock.h"
 #include "session/host_side.h"
 
 #include <CLI/CLI.hpp>

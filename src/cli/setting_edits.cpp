@@ -3,8 +3,8 @@
 #include "cli/config_number.h"
 #include "cli/setting_names.h"
 #include "config/function_codes.h"
-#include "platform/profile/ini_document.h"
 #include "platform/screen_colour.h"
+#include "platform/text.h"
 #include "protocol/command_set.h"
 
 #include <algorithm>
@@ -294,15 +294,15 @@ std::optional<std::int32_t> functionCodeOf(const EditContext& context, std::stri
         if (!names)
             continue;
         for (std::int32_t code = 1; code <= kHighestFunctionCode; ++code)
-            if (namedInMenus(code) && profile::namesEqual((*names)[std::size_t(code - 1)], word))
+            if (namedInMenus(code) && namesEqual((*names)[std::size_t(code - 1)], word))
                 return code;
     }
     const auto& macros = context.settings.macros;
     for (std::size_t i = 0; i < macros.userMacroCount; ++i)
-        if (profile::namesEqual(macros.userMacros[i].nameUtf8(), word))
+        if (namesEqual(macros.userMacros[i].nameUtf8(), word))
             return macro::kFirstUserMacroCode + std::int32_t(i);
     for (std::size_t i = 0; i < macros.builtInMacroCount; ++i)
-        if (profile::namesEqual(macros.builtInMacros[i].nameUtf8(), word))
+        if (namesEqual(macros.builtInMacros[i].nameUtf8(), word))
             return macro::kFirstBuiltInMacroCode + std::int32_t(i);
     return std::nullopt;
 }

@@ -1,9 +1,9 @@
 #include "device/device_link.h"
 
 #include "platform/log.h"
+#include "platform/text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace zantor::device {
 namespace {
@@ -15,13 +15,6 @@ bool isCollection(const hid::HidCaps& caps, std::uint16_t usagePage) {
 // The pin of this thread: which link, and the connection its sends are kept to.
 thread_local const DeviceLink* pinnedLink = nullptr;
 thread_local std::uint32_t pinnedConnection = 0;
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 } // namespace
 
@@ -106,7 +99,7 @@ bool DeviceLink::Scan() {
 
 bool DeviceLink::IsOwnDevice(const hid::DeviceBroadcast& broadcast) const {
     std::lock_guard lock(mutex_);
-    return broadcast.isInterface && equalsIgnoringCase(broadcast.name, devicePath_);
+    return broadcast.isInterface && namesEqual(broadcast.name, devicePath_);
 }
 
 bool DeviceLink::SendCommand(std::span<const std::uint8_t> report) {

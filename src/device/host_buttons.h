@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
-#include "platform/system/program_launcher.h"
+#include "platform/process/program_launcher.h"
 
 #include <atomic>
 #include <chrono>

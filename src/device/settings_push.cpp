@@ -6,7 +6,7 @@
 #include "config/settings.h"
 #include "device/device_context.h"
 #include "platform/log.h"
-#include "platform/system/desktop_settings.h"
+#include "platform/desktop/desktop_settings.h"
 
 namespace zantor::device {
 namespace {

@@ -1,6 +1,6 @@
 #include "macro/key_names.h"
 
-#include "platform/profile/ini_document.h"
+#include "platform/text.h"
 
 #include <array>
 #include <utility>
@@ -82,7 +82,7 @@ std::optional<std::uint8_t> KeyCodeOfName(std::string_view name) {
     for (int code = 0; code < 256; ++code)
         for (const int language : {1, 0}) {
             const std::string_view known = KeyName(std::uint8_t(code), language);
-            if (known != kNotAvailable && profile::namesEqual(trimmed(known), name))
+            if (known != kNotAvailable && namesEqual(trimmed(known), name))
                 return std::uint8_t(code);
         }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "platform/profile/decimal.h"
 #include "platform/profile/ini_document.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -19,7 +20,6 @@ constexpr std::size_t kValueBuffer = 256;
 constexpr int kMaxRules = 1000;
 
 // Program names and "previous" match in any case, as INI names do.
-using profile::namesEqual;
 
 std::string numbered(const char* key, std::size_t i) {
     return key + std::to_string(i + 1);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/system/file_watch.h"
-#include "platform/system/focus_source.h"
-#include "platform/system/process_scanner.h"
+#include "platform/files/file_watch.h"
+#include "platform/desktop/focus_source.h"
+#include "platform/process/process_scanner.h"
 #include "session/auto_profile_rules.h"
 #include "session/auto_profile_switch.h"
 

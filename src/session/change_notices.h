@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/desktop_notifier.h"
+#include "platform/desktop/desktop_notifier.h"
 
 #include <atomic>
 #include <memory>

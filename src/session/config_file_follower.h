@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
-#include "platform/system/file_watch.h"
+#include "platform/files/file_watch.h"
 #include "session/config_file_sync.h"
 #include "session/loop_client.h"
 

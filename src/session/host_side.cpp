@@ -2,7 +2,7 @@
 
 #include "config/config_file.h"
 #include "platform/log.h"
-#include "platform/system/x11_focus_follower.h"
+#include "platform/desktop/x11_focus_follower.h"
 #include "session/session.h"
 
 #include <sys/eventfd.h>

@@ -7,7 +7,7 @@
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
 #include "platform/result.h"
-#include "platform/system/desktop_settings.h"
+#include "platform/desktop/desktop_settings.h"
 #include "protocol/clock.h"
 #include "simulator/simulated_mouse.h"
 

@@ -5,7 +5,7 @@
 #include "app/ui_texts.h"
 #include "config/config_file.h"
 #include "config/main_hot_spots.h"
-#include "platform/system/user_lock.h"
+#include "platform/files/user_lock.h"
 #include "protocol/command_set.h"
 #include "skin/popup_menu_resources.h"
 

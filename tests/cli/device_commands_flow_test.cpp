@@ -1,7 +1,7 @@
 // zantorctl commands that reach the mouse, on the simulated mouse and in a fresh home.
 #include "cli_test_home.h"
 
-#include "platform/system/user_lock.h"
+#include "platform/files/user_lock.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "device/device_context.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
-#include "platform/system/desktop_settings.h"
+#include "platform/desktop/desktop_settings.h"
 #include "protocol/clock.h"
 #include "simulator/simulated_mouse.h"
 #include "support/temp_home.h"

@@ -1,5 +1,5 @@
 // The session-bus notifier against a stand-in notification server on a bus of the test's own.
-#include "platform/system/desktop_notifier.h"
+#include "platform/desktop/desktop_notifier.h"
 
 #include "support/temp_home.h"
 

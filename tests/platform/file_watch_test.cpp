@@ -1,4 +1,4 @@
-#include "platform/system/file_watch.h"
+#include "platform/files/file_watch.h"
 
 #include "platform/profile/profile_store.h"
 #include "support/temp_home.h"

@@ -1,8 +1,8 @@
-#include "platform/system/desktop_settings.h"
-#include "platform/system/program_launcher.h"
-#include "platform/system/run_program.h"
-#include "platform/system/termination_pipe.h"
-#include "platform/system/user_lock.h"
+#include "platform/desktop/desktop_settings.h"
+#include "platform/process/program_launcher.h"
+#include "platform/process/run_program.h"
+#include "platform/process/termination_pipe.h"
+#include "platform/files/user_lock.h"
 
 #include "support/temp_home.h"
 

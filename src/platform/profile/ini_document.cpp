@@ -1,5 +1,7 @@
 #include "platform/profile/ini_document.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -19,20 +21,11 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 bool hasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
 } // namespace
-
-bool namesEqual(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
 
 bool IniDocument::isValidSectionName(std::string_view name) {
     return !name.empty() && trim(name) == name && !hasLineBreak(name) &&

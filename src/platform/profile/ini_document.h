@@ -56,7 +56,4 @@ private:
     bool byteOrderMark_ = false;
 };
 
-// ASCII case-insensitive equality, the rule for section and key names.
-bool namesEqual(std::string_view a, std::string_view b);
-
 } // namespace zantor::profile

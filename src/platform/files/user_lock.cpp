@@ -1,6 +1,6 @@
-#include "platform/system/user_lock.h"
+#include "platform/files/user_lock.h"
 
-#include "platform/system/runtime_folder.h"
+#include "platform/files/runtime_folder.h"
 
 #include <cerrno>
 #include <cstdlib>

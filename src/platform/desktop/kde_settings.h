@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/file_settings.h"
+#include "platform/desktop/file_settings.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/system/run_program.h"
+#include "platform/process/run_program.h"
 
 #include "platform/log.h"
 #include "platform/read_all.h"

@@ -1,4 +1,4 @@
-#include "platform/system/runtime_folder.h"
+#include "platform/files/runtime_folder.h"
 
 #include <cerrno>
 #include <cstdlib>

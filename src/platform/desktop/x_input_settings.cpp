@@ -1,7 +1,7 @@
-#include "platform/system/x_input_settings.h"
+#include "platform/desktop/x_input_settings.h"
 
 #include "platform/log.h"
-#include "platform/system/run_program.h"
+#include "platform/process/run_program.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "platform/system/program_launcher.h"
+#include "platform/process/program_launcher.h"
 
-#include "platform/system/run_program.h"
+#include "platform/process/run_program.h"
 
 #include <cerrno>
 

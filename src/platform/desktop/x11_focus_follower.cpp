@@ -1,4 +1,4 @@
-#include "platform/system/x11_focus_follower.h"
+#include "platform/desktop/x11_focus_follower.h"
 
 #include "platform/log.h"
 

@@ -1,4 +1,4 @@
-#include "platform/system/file_settings.h"
+#include "platform/desktop/file_settings.h"
 
 #include "platform/profile/decimal.h"
 

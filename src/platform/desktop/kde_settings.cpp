@@ -1,7 +1,7 @@
-#include "platform/system/kde_settings.h"
+#include "platform/desktop/kde_settings.h"
 
 #include "platform/log.h"
-#include "platform/system/run_program.h"
+#include "platform/process/run_program.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The session-bus notifier, on libdbus so that the tool without Qt shows the same as the window.
 #include "platform/log.h"
-#include "platform/system/desktop_notifier.h"
+#include "platform/desktop/desktop_notifier.h"
 
 #include <dbus/dbus.h>
 

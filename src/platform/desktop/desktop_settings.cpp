@@ -1,9 +1,9 @@
-#include "platform/system/desktop_settings.h"
+#include "platform/desktop/desktop_settings.h"
 
-#include "platform/system/file_settings.h"
-#include "platform/system/kde_settings.h"
-#include "platform/system/run_program.h"
-#include "platform/system/x_input_settings.h"
+#include "platform/desktop/file_settings.h"
+#include "platform/desktop/kde_settings.h"
+#include "platform/process/run_program.h"
+#include "platform/desktop/x_input_settings.h"
 
 #include <algorithm>
 #include <cctype>

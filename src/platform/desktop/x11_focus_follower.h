@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/focus_source.h"
+#include "platform/desktop/focus_source.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "platform/system/process_scanner.h"
+#include "platform/process/process_scanner.h"
 
 #include "platform/read_all.h"
 #include "platform/unique_fd.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/profile/profile_store.h"
-#include "platform/system/desktop_settings.h"
+#include "platform/desktop/desktop_settings.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/system/termination_pipe.h"
+#include "platform/process/termination_pipe.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,0 +1,20 @@
+#include "platform/text.h"
+
+#include <algorithm>
+
+namespace zantor {
+namespace {
+
+// ASCII only, whatever the locale: names are compared as the files spell them.
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+bool namesEqual(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
+}
+
+} // namespace zantor

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace zantor {
+
+// ASCII case-insensitive equality: the rule for INI section and key names, and for the names of
+// programs, keys, macros and device paths that users and files spell in either case.
+bool namesEqual(std::string_view a, std::string_view b);
+
+} // namespace zantor
