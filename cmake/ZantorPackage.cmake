@@ -45,8 +45,8 @@ string(JOIN "\n" CPACK_COMPONENT_WINDOW_DESCRIPTION
     "and keeps five configurations. Buttons can play keyboard macros, which the"
     "program records and edits. The window lives in the tray and starts with the"
     "session.")
-# The skin's captions are drawn in Liberation Sans; the Korean interface needs the CJK fonts,
-# without which its captions show empty boxes.
+# The skin's captions are drawn in Liberation Sans. Without the CJK fonts every Korean caption
+# shows as empty boxes (in the English interface only the button that switches to Korean).
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-liberation2")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "fonts-noto-cjk, xdg-utils")
 # The autostart entry is the one file in /etc: the user's changes to it survive upgrades.
