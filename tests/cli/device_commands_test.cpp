@@ -110,7 +110,8 @@ TEST(DevicesCommand, TellsHowToGetAccessToTheMouse) {
     ASSERT_TRUE(interface);
     EXPECT_EQ(describeInterfaceLine(locked, *interface),
               "simulated:18F8:1086.0001#0  simulated  18F8:1086  usage FF00:0001  input 8  "
-              "output 0  feature 0  cannot open: Permission denied; " + hid::permissionHint());
+              "output 0  feature 0  cannot open: Permission denied; " +
+                  hid::permissionHint());
 
     test::FakeHidBackend system; // another device's node is closed to users: no hint
     system.entries.push_back(

@@ -253,12 +253,11 @@ TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleAndOpensTheMouseOnceAccessIsGiven
     listening.join();
 
     EXPECT_EQ(status, kExitOk);
-    EXPECT_EQ(text.text(),
-              "no ZANTOR mouse found: cannot open /dev/hidraw3: Permission denied; " +
-                  hid::permissionHint() +
-                  "; waiting for one (Ctrl+C ends)\n"
-              "mouse connected\n"
-              "stopped\n");
+    EXPECT_EQ(text.text(), "no ZANTOR mouse found: cannot open /dev/hidraw3: Permission denied; " +
+                               hid::permissionHint() +
+                               "; waiting for one (Ctrl+C ends)\n"
+                               "mouse connected\n"
+                               "stopped\n");
 }
 
 TEST_F(MouseArrivalTest, UnplugDuringAWhileHeldMacroEndsItAndTheNextMouseGetsNothingOfIt) {

@@ -38,9 +38,9 @@ TEST(UdevRulePlace, TheHintNamesTheRuleWhereThisInstallHasIt) {
             std::filesystem::create_directories(root.file(folder));
             test::writeFile(root.file(folder) + "/70-zantor.rules", "# rule\n");
         }
-        const UdevRulePlace place = UdevRulePlace::find(
-            {root.file("etc/udev/rules.d"), root.file("usr/lib/udev/rules.d")},
-            root.file("prefix/bin/zantorctl"));
+        const UdevRulePlace place =
+            UdevRulePlace::find({root.file("etc/udev/rules.d"), root.file("usr/lib/udev/rules.d")},
+                                root.file("prefix/bin/zantorctl"));
         const std::string hint = permissionHint(place);
         const std::string expected =
             std::string(c.expectedStart) +

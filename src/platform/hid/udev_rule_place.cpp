@@ -37,9 +37,8 @@ UdevRulePlace UdevRulePlace::find(const std::vector<std::string>& udevFolders,
 
 UdevRulePlace UdevRulePlace::ofThisProgram() {
     // The administrator's folder first: a file there overrides the package's of the same name.
-    static const std::vector<std::string> kUdevFolders{"/etc/udev/rules.d", "/run/udev/rules.d",
-                                                       "/usr/lib/udev/rules.d",
-                                                       "/lib/udev/rules.d"};
+    static const std::vector<std::string> kUdevFolders{
+        "/etc/udev/rules.d", "/run/udev/rules.d", "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     return find(kUdevFolders, error ? std::string() : executable.string());

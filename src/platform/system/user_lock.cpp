@@ -2,10 +2,10 @@
 
 #include "platform/system/runtime_folder.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <array>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
