@@ -24,7 +24,7 @@ file(GLOB ZANTOR_SKIN_IMAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/ski
 # the files there.
 install(DIRECTORY resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor COMPONENT cli
         PATTERN "udev" EXCLUDE PATTERN "desktop" EXCLUDE PATTERN "*.jpg" EXCLUDE
-        PATTERN "config.ini" EXCLUDE PATTERN "Macro_EN.dat" EXCLUDE PATTERN "Macro_CN.dat" EXCLUDE)
+        REGEX "/skins/config$" EXCLUDE PATTERN "Macro_EN.dat" EXCLUDE PATTERN "Macro_CN.dat" EXCLUDE)
 install(FILES resources/skins/config/config.ini
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor/defaults/skins/config COMPONENT cli)
 install(FILES resources/Macro_EN.dat resources/Macro_CN.dat
