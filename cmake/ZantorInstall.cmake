@@ -1,43 +1,59 @@
-# What `cmake --install` puts where. Everything stays inside the prefix, except that the
-# autostart entry of a /usr install goes to /etc/xdg/autostart, the one place desktops read it.
+# What `cmake --install` puts where. Everything stays inside the prefix given when installing,
+# except that the autostart entry of a /usr install goes to /etc/xdg/autostart, the one place
+# desktops read it.
 #   <prefix>/bin                      zantor, zantorctl
 #   <prefix>/share/zantor             the read-only data: skins, layouts, built-in macros, and
 #                                     in defaults/ the first copy of each user file
 #   <prefix>/lib/udev/rules.d         the rule that gives the logged-in user the mouse
 #   <prefix>/share/applications, icons, metainfo
 #   <prefix>/lib/systemd/user         zantor-listen.service, for sessions without the window
-#   <prefix>/share/doc/zantor         copyright, changelog
+#   <prefix>/share/doc/zantor[ctl]    copyright, changelog of each package
 #   <prefix>/share/man/man1           zantor.1, zantorctl.1
 #   <prefix>/share/bash-completion    zantorctl's completion, and share/zsh/vendor-completions
 set(ZANTOR_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 
+# Two components, one package each: `cli` is zantorctl with everything it needs and no Qt (the
+# data, the rule, the user unit); `window` is zantor with its images, menu entry, icons and autostart.
+# The skin images are the window's alone.
+set(ZANTOR_PACKAGE_cli zantorctl)
+set(ZANTOR_PACKAGE_window zantor)
+file(GLOB ZANTOR_SKIN_IMAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/skins/*.jpg)
+
 # The user's own files go to defaults/, from where each user's first copy is made: with a
 # prefix of ~/.local, share/zantor is also that user's home, and an install must not overwrite
 # the files there.
-install(DIRECTORY resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor
-        PATTERN "udev" EXCLUDE PATTERN "desktop" EXCLUDE
-        PATTERN "config.ini" EXCLUDE PATTERN "Macro_EN.dat" EXCLUDE PATTERN "Macro_CN.dat" EXCLUDE)
+install(DIRECTORY resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor COMPONENT cli
+        PATTERN "udev" EXCLUDE PATTERN "desktop" EXCLUDE PATTERN "*.jpg" EXCLUDE
+        REGEX "/skins/config$" EXCLUDE PATTERN "Macro_EN.dat" EXCLUDE PATTERN "Macro_CN.dat" EXCLUDE)
 install(FILES resources/skins/config/config.ini
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor/defaults/skins/config)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor/defaults/skins/config COMPONENT cli)
 install(FILES resources/Macro_EN.dat resources/Macro_CN.dat
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor/defaults)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor/defaults COMPONENT cli)
+install(FILES ${ZANTOR_SKIN_IMAGES} DESTINATION ${CMAKE_INSTALL_DATADIR}/zantor/skins
+        COMPONENT window)
 
 # udev reads /usr/lib/udev/rules.d: for another prefix, the README says what to copy.
-install(FILES resources/udev/70-zantor.rules DESTINATION lib/udev/rules.d)
+install(FILES resources/udev/70-zantor.rules DESTINATION lib/udev/rules.d COMPONENT cli)
 
-install(FILES ${ZANTOR_DESKTOP_DIR}/zantor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ZANTOR_DESKTOP_DIR}/zantor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        COMPONENT window)
 install(FILES ${ZANTOR_DESKTOP_DIR}/io.github.zantor.Zantor.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT window)
 install(FILES ${ZANTOR_DESKTOP_DIR}/zantor.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT window)
 
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    set(autostart_dir /etc/xdg/autostart)
-else()
-    set(autostart_dir etc/xdg/autostart)
-endif()
-install(FILES ${ZANTOR_DESKTOP_DIR}/zantor-autostart.desktop DESTINATION ${autostart_dir}
-        RENAME zantor.desktop)
+# The autostart entry follows the prefix given when installing, not the one configured: a
+# /usr install (and the package) puts it in /etc/xdg/autostart, where desktops read it; any
+# other prefix keeps it inside, so a per-user install of any build needs no root.
+install(CODE "
+    string(REGEX REPLACE \"/+$\" \"\" prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    if(prefix STREQUAL \"/usr\")
+        set(autostart /etc/xdg/autostart)
+    else()
+        set(autostart \${prefix}/etc/xdg/autostart)
+    endif()
+    file(INSTALL DESTINATION \${autostart} TYPE FILE RENAME zantor.desktop
+         FILES ${ZANTOR_DESKTOP_DIR}/zantor-autostart.desktop)" COMPONENT window)
 
 # The unit names zantorctl by its path, which is known only when installing (--prefix).
 install(CODE "
@@ -45,7 +61,7 @@ install(CODE "
     set(unit \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/user/zantor-listen.service)
     configure_file(${ZANTOR_DESKTOP_DIR}/zantor-listen.service \${unit} @ONLY)
     message(STATUS \"Installing: \${unit}\")
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${unit})")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${unit})" COMPONENT cli)
 
 # The changelog in the form Debian's tools read, compressed reproducibly.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
@@ -53,8 +69,12 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
     COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
     DEPENDS ${CMAKE_BINARY_DIR}/changelog)
 add_custom_target(zantor_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
-install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Each package has its own documentation folder, named after it.
+foreach(component cli window)
+    set(docdir ${CMAKE_INSTALL_DATADIR}/doc/${ZANTOR_PACKAGE_${component}})
+    install(FILES ${CMAKE_BINARY_DIR}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
+            DESTINATION ${docdir} COMPONENT ${component})
+endforeach()
 
 # The manual pages, compressed as Debian's tools want them, and zantorctl's bash completion.
 foreach(page zantor zantorctl)
@@ -67,13 +87,17 @@ foreach(page zantor zantorctl)
     list(APPEND ZANTOR_MAN_PAGES ${compressed})
 endforeach()
 add_custom_target(zantor_man_pages ALL DEPENDS ${ZANTOR_MAN_PAGES})
-install(FILES ${ZANTOR_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/man/zantorctl.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT cli)
+install(FILES ${CMAKE_BINARY_DIR}/man/zantor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT window)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/shell/zantorctl.bash
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zantorctl)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zantorctl
+        COMPONENT cli)
 # zsh's completion reuses the bash one, by its installed path (known only when installing).
 install(CODE "
     set(ZANTOR_BASH_COMPLETION \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions/zantorctl)
     set(zsh \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions/_zantorctl)
     configure_file(${CMAKE_SOURCE_DIR}/packaging/shell/_zantorctl.in \${zsh} @ONLY)
     message(STATUS \"Installing: \${zsh}\")
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${zsh})")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${zsh})" COMPONENT cli)

@@ -1,33 +1,59 @@
-# A Debian package of an install into /usr:
-#   cmake -S . -B build-deb -G Ninja -DCMAKE_INSTALL_PREFIX=/usr -DZANTOR_BUILD_TESTS=OFF \
-#         -DZANTOR_BUILD_BENCH=OFF && cmake --build build-deb && (cd build-deb && cpack -G DEB)
+# The Debian packages, from any build folder (the packages install into /usr whatever prefix
+# the build was configured for):
+#   cmake --build build && (cd build && cpack -G DEB)
+# give zantorctl_<version>_<arch>.deb (the command-line tool, `listen`, the udev rule and the
+# user unit; no Qt) and zantor_<version>_<arch>.deb (the window), which depends on the first.
 set(CPACK_PACKAGE_NAME zantor)
 set(CPACK_PACKAGE_VENDOR "The ZANTOR developers")
 set(CPACK_PACKAGE_CONTACT "The ZANTOR developers <zantor@users.noreply.github.com>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration program for the ZANTOR gaming mouse")
-# Lines of at most 80 characters, as Debian's tools want them.
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-    "Sets what the six buttons of the ZANTOR USB gaming mouse do, its six DPI"
-    "levels with their LED colours, the lighting, pointer speed and polling rate,"
-    "and keeps five configurations. Buttons can play keyboard macros, which the"
-    "program records and edits. The window lives in the tray, and zantorctl does"
-    "everything from the command line.")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${PROJECT_HOMEPAGE_URL})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL cli window)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Fonts the skin's captions are drawn in; the Korean interface needs the CJK set.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-noto-cjk")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# The autostart entry is the one file in /etc: the user's changes to it survive upgrades.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/conffiles)
-file(WRITE ${CMAKE_BINARY_DIR}/conffiles "/etc/xdg/autostart/zantor.desktop\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_GENERATOR DEB)
+# The window depends on zantorctl of the same version.
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_COMPONENT_WINDOW_DEPENDS cli)
 
+# Description lines of at most 80 characters, as Debian's tools want them.
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME ${ZANTOR_PACKAGE_cli})
+set(CPACK_DEBIAN_CLI_PACKAGE_SECTION utils)
+string(JOIN "\n" CPACK_COMPONENT_CLI_DESCRIPTION
+    "command-line configuration tool for the ZANTOR gaming mouse"
+    "Sets what the six buttons of the ZANTOR USB gaming mouse do, its six DPI"
+    "levels with their LED colours, the lighting, pointer speed and polling rate,"
+    "and keeps five configurations, from the command line and without Qt."
+    "The command zantorctl listen carries out the buttons that need the computer"
+    "(media keys, macros, program starts) in sessions without the window; a"
+    "systemd user unit runs it. The package holds the udev rule that gives the"
+    "user at the computer access to the mouse.")
+
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME ${ZANTOR_PACKAGE_window})
+set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION x11)
+string(JOIN "\n" CPACK_COMPONENT_WINDOW_DESCRIPTION
+    "configuration program for the ZANTOR gaming mouse"
+    "Sets what the six buttons of the ZANTOR USB gaming mouse do, its six DPI"
+    "levels with their LED colours, the lighting, pointer speed and polling rate,"
+    "and keeps five configurations. Buttons can play keyboard macros, which the"
+    "program records and edits. The window lives in the tray and starts with the"
+    "session.")
+# The skin's captions are drawn in Liberation Sans. Without the CJK fonts every Korean caption
+# shows as empty boxes (in the English interface only the button that switches to Korean).
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "fonts-noto-cjk, xdg-utils")
+# The autostart entry is the one file in /etc: the user's changes to it survive upgrades.
+set(ZANTOR_WINDOW_CONTROL ${CMAKE_BINARY_DIR}/packaging/window)
+file(WRITE ${ZANTOR_WINDOW_CONTROL}/conffiles "/etc/xdg/autostart/zantor.desktop\n")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_CONTROL_EXTRA ${ZANTOR_WINDOW_CONTROL}/conffiles)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/packaging/cpack_checks.cmake)
 include(CPack)

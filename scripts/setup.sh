@@ -13,6 +13,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libxcb1-dev libudev-dev nlohmann-json3-dev libdbus-1-dev libcli11-dev
     fonts-liberation2 fonts-noto-cjk
+    dpkg-dev # dpkg-shlibdeps, for the library dependencies of the packages cpack makes
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev

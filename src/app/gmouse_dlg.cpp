@@ -120,7 +120,9 @@ bool CKOV_GMouseDlg::initialise() {
         startInTray();
     else
         show();
-    if (options_.takeHostButtonsLock && !host_)
+    // A start with the session (--hidden) beside a running `zantorctl listen` is expected:
+    // no box at login, the line on standard error says it.
+    if (options_.takeHostButtonsLock && !host_ && !options_.startHidden)
         ctx_.dialogs->message(this, qs(kHostButtonsElsewhere.of(ctx_.settings.language)), {});
     return true;
 }

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <poll.h>
 #include <thread>
@@ -169,13 +170,25 @@ int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostr
 }
 
 int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
+    // Ctrl+C and SIGTERM arrive as readable data.
+    TerminationPipe termination;
+    // While the window (or another listen) carries out the buttons, this one waits and takes
+    // over when it ends: started beside the window, by the user unit say, it neither fails
+    // nor fights.
     auto lock = UserLock::take(kHostButtonsLock);
+    if (!lock && lock.error().code == EWOULDBLOCK) {
+        out << lock.error().message << "; waiting until it ends (Ctrl+C ends)\n";
+        out.flush();
+        lock = UserLock::wait(kHostButtonsLock, termination.fd());
+        if (!lock && lock.error().code == ECANCELED && termination.takeRequest()) {
+            out << "stopped\n";
+            return kExitOk;
+        }
+    }
     if (!lock) {
         err << "zantorctl listen: " << lock.error().message << '\n';
         return kExitError;
     }
-    // Ctrl+C and SIGTERM arrive as readable data.
-    TerminationPipe termination;
 
     auto session = DeviceSession::open(options, out, err);
     if (!session)

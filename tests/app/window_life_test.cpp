@@ -334,12 +334,21 @@ TEST_F(WindowLife, HostButtonsHandledByAnotherProgramAreLeftToIt) {
     ASSERT_TRUE(held);
     window_ = std::make_unique<CKOV_GMouseDlg>(
         context(), CKOV_GMouseDlg::Options{.takeHostButtonsLock = true});
-    const bool started = window().initialise();
-    qunsetenv("XDG_RUNTIME_DIR");
+    bool started = window().initialise();
     ASSERT_TRUE(started);
     EXPECT_FALSE(window().hostButtonsRunning());
     ASSERT_EQ(dialogs().messages.size(), 1u);
     EXPECT_EQ(dialogs().messages[0], qs(kHostButtonsElsewhere.english));
+
+    // Started with the session beside the user unit: no box at login.
+    TestContext session;
+    CKOV_GMouseDlg hidden(*session.context, {.takeHostButtonsLock = true, .startHidden = true});
+    started = hidden.initialise();
+    qunsetenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(hidden.hostButtonsRunning());
+    EXPECT_TRUE(session.dialogs->messages.empty());
+    hidden.stopWorkers();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -162,41 +163,87 @@ TEST_F(DeviceFlowTest, PressAndInjectCarryOutHostSideButtons) {
     EXPECT_NE(err.str().find("is not @MS:HEX"), std::string::npos);
 }
 
-TEST_F(DeviceFlowTest, OnlyOneListenerAtATime) {
-    auto held = UserLock::take(kHostButtonsLock);
-    ASSERT_TRUE(held);
-    EXPECT_EQ(run({"--simulate", "listen"}), kExitError);
-    EXPECT_NE(err.str().find("already carrying out"), std::string::npos);
-}
+// A `zantorctl --simulate listen` of its own, read as it runs.
+class ListenProcess {
+public:
+    explicit ListenProcess(const std::string& home) {
+        const std::string program = std::string(ZANTOR_BINARY_DIR) + "/zantorctl";
+        int output[2];
+        if (::pipe(output) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::dup2(output[1], STDOUT_FILENO);
+            ::execl(program.c_str(), "zantorctl", "--home", home.c_str(), "--simulate", "listen",
+                    nullptr);
+            ::_exit(127);
+        }
+        ::close(output[1]);
+        output_ = output[0];
+    }
+    ~ListenProcess() {
+        if (child_ > 0 && status_ < 0)
+            interrupt();
+        if (output_ >= 0)
+            ::close(output_);
+    }
+    // Reads until `marker` has appeared; false at the end of the output.
+    bool readUntil(const std::string& marker) {
+        char buffer[256];
+        while (text_.find(marker) == std::string::npos) {
+            const ssize_t n = ::read(output_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            text_.append(buffer, std::size_t(n));
+        }
+        return true;
+    }
+    // Ctrl+C; the exit status, or -1 when the process did not exit by itself.
+    int interrupt() {
+        ::kill(child_, SIGINT);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        char buffer[256];
+        for (ssize_t n; (n = ::read(output_, buffer, sizeof buffer)) > 0;)
+            text_.append(buffer, std::size_t(n));
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status_;
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    pid_t child_ = -1;
+    int output_ = -1;
+    int status_ = -1;
+    std::string text_;
+};
 
 TEST_F(DeviceFlowTest, ListenRunsUntilInterrupted) {
-    const std::string program = std::string(ZANTOR_BINARY_DIR) + "/zantorctl";
-    int output[2];
-    ASSERT_EQ(::pipe(output), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(output[1], STDOUT_FILENO);
-        ::execl(program.c_str(), "zantorctl", "--home", home.path().c_str(), "--simulate", "listen",
-                nullptr);
-        ::_exit(127);
+    ListenProcess listen(home.path());
+    ASSERT_TRUE(listen.readUntil("Ctrl+C ends")) << listen.text();
+    EXPECT_EQ(listen.interrupt(), 0) << listen.text();
+    EXPECT_NE(listen.text().find("stopped"), std::string::npos) << listen.text();
+}
+
+// Beside the window (here: this process holding the lock) a listen waits instead of failing,
+// so the user unit is never restarted in a loop; it takes over when the holder ends.
+TEST_F(DeviceFlowTest, ASecondListenerWaitsAndTakesOver) {
+    auto held = std::make_optional(UserLock::take(kHostButtonsLock));
+    ASSERT_TRUE(*held);
+    {
+        ListenProcess waiting(home.path());
+        ASSERT_TRUE(waiting.readUntil("waiting until it ends (Ctrl+C ends)\n")) << waiting.text();
+        EXPECT_EQ(waiting.text(), "another ZANTOR program is already carrying out the mouse's "
+                                  "buttons; waiting until it ends (Ctrl+C ends)\n");
+        EXPECT_EQ(waiting.interrupt(), 0) << waiting.text();
+        EXPECT_NE(waiting.text().find("stopped"), std::string::npos) << waiting.text();
     }
-    ::close(output[1]);
-    std::string text;
-    char buffer[256];
-    while (text.find("Ctrl+C ends") == std::string::npos) {
-        const ssize_t n = ::read(output[0], buffer, sizeof buffer);
-        ASSERT_GT(n, 0) << text;
-        text.append(buffer, std::size_t(n));
-    }
-    ::kill(child, SIGINT);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, std::size_t(n));
-    ::close(output[0]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-    EXPECT_NE(text.find("stopped"), std::string::npos) << text;
+    ListenProcess next(home.path());
+    ASSERT_TRUE(next.readUntil("waiting until it ends")) << next.text();
+    held.reset();
+    ASSERT_TRUE(next.readUntil("listening to the mouse")) << next.text();
+    EXPECT_FALSE(UserLock::take(kHostButtonsLock)) << "the listener holds the lock now";
+    EXPECT_EQ(next.interrupt(), 0) << next.text();
 }
 
 } // namespace

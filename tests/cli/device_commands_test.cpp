@@ -1,6 +1,7 @@
 #include "cli/device_commands.h"
 #include "device/device_context.h"
 #include "device/tracing_backend.h"
+#include "platform/hid/open_error.h"
 #include "protocol/command_sender.h"
 #include "session/session.h"
 #include "simulator/simulated_mouse.h"
@@ -110,11 +111,8 @@ TEST(DevicesCommand, TellsHowToGetAccessToTheMouse) {
     ASSERT_TRUE(interface);
     EXPECT_EQ(describeInterfaceLine(locked, *interface),
               "simulated:18F8:1086.0001#0  simulated  18F8:1086  usage FF00:0001  input 8  "
-              "output 0  feature 0  cannot open: Permission denied; this user may not use the "
-              "mouse: install the udev rule 70-zantor.rules into /etc/udev/rules.d, then run "
-              "'udevadm control --reload && udevadm trigger --subsystem-match=hidraw "
-              "--action=change' or unplug and replug the mouse (access is given to the user "
-              "logged in at this computer)");
+              "output 0  feature 0  cannot open: Permission denied; " +
+                  hid::permissionHint());
 
     test::FakeHidBackend system; // another device's node is closed to users: no hint
     system.entries.push_back(
@@ -180,13 +178,9 @@ TEST(NoMouse, OneLineAndStatusTwo) {
     device::DeviceLink denied(locked);
     std::ostringstream hint;
     EXPECT_EQ(requireMouse(denied, hint), kExitNoMouse);
-    EXPECT_EQ(hint.str(),
-              "zantorctl: no ZANTOR mouse found: cannot open simulated: Permission denied; this "
-              "user may not "
-              "use the mouse: install the udev rule 70-zantor.rules into /etc/udev/rules.d, then "
-              "run 'udevadm control --reload && udevadm trigger --subsystem-match=hidraw "
-              "--action=change' or unplug and replug the mouse (access is given to the user "
-              "logged in at this computer)\n");
+    EXPECT_EQ(hint.str(), "zantorctl: no ZANTOR mouse found: cannot open simulated: Permission "
+                          "denied; " +
+                              hid::permissionHint() + "\n");
 
     simulator::SimulatedMouse eventsOnly(clock, {.withCommandCollection = false});
     device::DeviceLink partial(eventsOnly);

@@ -11,8 +11,10 @@ if command -v man > /dev/null; then
         warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$source_dir/docs/man/$page.1" 2>&1 > /dev/null)
         [ -z "$warnings" ] || fail "$page.1: $warnings"
         text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$source_dir/docs/man/$page.1" 2> /dev/null)
-        grep -q "^NAME" <<< "$text" || fail "$page.1 renders no NAME section"
-        grep -q "^EXIT STATUS" <<< "$text" || fail "$page.1 renders no EXIT STATUS section"
+        for section in NAME "EXIT STATUS" ENVIRONMENT FILES; do
+            grep -q "^$section$" <<< "$text" || fail "$page.1 renders no $section section"
+        done
+        grep -q "^       ZANTOR_DEBUG$" <<< "$text" || fail "$page.1 does not explain ZANTOR_DEBUG"
     done
     # Every command of the tool has its entry in the manual.
     commands=$("$zantorctl" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NF && !/:$/ {print $1}')

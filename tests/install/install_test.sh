@@ -2,21 +2,34 @@
 # Installs the build into fresh prefixes as a user would and checks what lands where:
 #   install_test.sh BUILD_DIR
 # - every installed file is inside the prefix, and the desktop file and metainfo validate;
-# - a per-user install into ~/.local, run twice with the user's changes in between, keeps the
-#   user's files, and the installed programs read the skin from the prefix.
+# - a per-user install into ~/.local of the build configured for /usr (as the README has it),
+#   run twice with the user's changes in between, stays in the prefix, keeps the user's files,
+#   and the installed programs read the skin from the prefix;
+# - cpack makes both Debian packages from the build as configured: everything in /usr but the
+#   autostart entry, a conffile in /etc; zantorctl without Qt, the window depending on it.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+reconfigure() { cmake -S "$here" -B "$build" -DCMAKE_INSTALL_PREFIX="$1" > /dev/null; }
+cleanup() {
+    [ "$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")" = "$configured" ] ||
+        reconfigure "$configured"
+    rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+inside() { # every file of the last install is below $1
+    while read -r file; do
+        case $file in "$1"/*) ;; *) fail "installed outside the prefix $1: $file" ;; esac
+    done < "$build/install_manifest.txt"
+}
 
 echo "== install into a fresh prefix"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" > "$work/install.log"
-manifest=$build/install_manifest.txt
-while read -r file; do
-    case $file in "$prefix"/*) ;; *) fail "installed outside the prefix: $file" ;; esac
-done < "$manifest"
+inside "$prefix"
 for f in bin/zantor bin/zantorctl lib/udev/rules.d/70-zantor.rules \
          share/applications/zantor.desktop share/metainfo/io.github.zantor.Zantor.metainfo.xml \
          share/icons/hicolor/scalable/apps/zantor.svg share/icons/hicolor/48x48/apps/zantor.png \
@@ -46,12 +59,17 @@ seeded=$(cd "$first/.local/share/zantor" && find . -type f | sort | tr '\n' ' ')
 [ "$seeded" = "./Macro_CN.dat ./Macro_EN.dat ./skins/config/config.ini " ] ||
     fail "a first start copied more than the user's files: $seeded"
 
-echo "== a per-user install, twice"
+echo "== a per-user install of a build configured for /usr, twice"
+reconfigure /usr
 user=$work/home
 mkdir -p "$user"
 local_prefix=$user/.local
 run() { env -u XDG_DATA_HOME HOME="$user" "$local_prefix/bin/zantorctl" "$@"; }
 cmake --install "$build" --prefix "$local_prefix" > /dev/null
+inside "$local_prefix"
+[ -f "$local_prefix/etc/xdg/autostart/zantor.desktop" ] || fail "no autostart entry in the prefix"
+grep -q "^ExecStart=$local_prefix/bin/zantorctl listen$" \
+    "$local_prefix/lib/systemd/user/zantor-listen.service" || fail "the unit names another zantorctl"
 data=$user/.local/share/zantor
 run show > /dev/null
 [ -f "$data/skins/config/config.ini" ] || fail "the user's config.ini was not seeded"
@@ -61,8 +79,50 @@ printf '[Macros]\nmacroNum=0\n' > "$data/Macro_EN.dat" # the user's own library
 cp "$data/Macro_EN.dat" "$work/macros-before"
 cp "$data/skins/config/config.ini" "$work/config-before"
 cmake --install "$build" --prefix "$local_prefix" > /dev/null
+inside "$local_prefix"
 cmp -s "$data/skins/config/config.ini" "$work/config-before" || fail "a reinstall changed config.ini"
 cmp -s "$data/Macro_EN.dat" "$work/macros-before" || fail "a reinstall changed Macro_EN.dat"
 run show > /dev/null
 grep -qi '^CurConfig=3' "$data/skins/config/config.ini" || fail "the user's configuration was lost"
+reconfigure "$configured"
+
+echo "== the Debian packages of the build as configured (prefix $configured)"
+if ! command -v dpkg-shlibdeps > /dev/null; then
+    echo "skipped: no dpkg-shlibdeps (package dpkg-dev)"
+    echo "install test passed"
+    exit 0
+fi
+(cd "$build" && cpack -G DEB -B "$work/deb" > "$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack failed"; }
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+cli=$(ls "$work"/deb/zantorctl_*.deb) && window=$(ls "$work"/deb/zantor_*.deb) ||
+    fail "expected zantorctl_*.deb and zantor_*.deb: $(ls "$work/deb")"
+field() { dpkg-deb -f "$1" "$2"; }
+contents() { dpkg-deb -c "$1" | awk '{print $6}' | grep -v '/$'; }
+for deb in "$cli" "$window"; do
+    other=$(contents "$deb" | grep -v '^\./usr/' | grep -v '^\./etc/xdg/autostart/zantor\.desktop$' || true)
+    [ -z "$other" ] || fail "$(basename "$deb") installs outside /usr: $other"
+    [ "$(field "$deb" Homepage)" = "https://github.com/zantor/zantor" ] || fail "$(basename "$deb") has no Homepage"
+done
+contents "$window" | grep -qx './etc/xdg/autostart/zantor.desktop' || fail "no autostart entry in /etc/xdg/autostart"
+[ "$(dpkg-deb --ctrl-tarfile "$window" | tar -xO ./conffiles)" = /etc/xdg/autostart/zantor.desktop ] ||
+    fail "the autostart entry is not a conffile"
+for f in ./usr/bin/zantor ./usr/share/applications/zantor.desktop ./usr/share/man/man1/zantor.1.gz \
+         ./usr/share/zantor/skins/main_mask.jpg ./usr/share/doc/zantor/copyright; do
+    contents "$window" | grep -qx "$f" || fail "zantor misses $f"
+done
+for f in ./usr/bin/zantorctl ./usr/lib/udev/rules.d/70-zantor.rules \
+         ./usr/lib/systemd/user/zantor-listen.service ./usr/share/man/man1/zantorctl.1.gz \
+         ./usr/share/bash-completion/completions/zantorctl ./usr/share/zsh/vendor-completions/_zantorctl \
+         ./usr/share/zantor/constMacro.dat ./usr/share/zantor/defaults/skins/config/config.ini \
+         ./usr/share/doc/zantorctl/copyright; do
+    contents "$cli" | grep -qx "$f" || fail "zantorctl misses $f"
+done
+! contents "$cli" | grep -E '\.jpg$|/bin/zantor$' || fail "zantorctl carries the window's files"
+dpkg-deb --fsys-tarfile "$cli" | tar -xO ./usr/lib/systemd/user/zantor-listen.service |
+    grep -qx 'ExecStart=/usr/bin/zantorctl listen' || fail "the unit does not start /usr/bin/zantorctl"
+case $(field "$cli" Depends) in *libqt6*|*fonts-*) fail "zantorctl depends on Qt or fonts: $(field "$cli" Depends)" ;; esac
+case $(field "$cli" Depends) in *libudev1*) ;; *) fail "zantorctl lacks its library dependencies: $(field "$cli" Depends)" ;; esac
+case $(field "$window" Depends) in *"zantorctl (= $version)"*) ;; *) fail "zantor does not depend on zantorctl $version" ;; esac
+case $(field "$window" Depends) in *fonts-noto-cjk*) fail "fonts-noto-cjk is a Depends" ;; esac
+case $(field "$window" Recommends) in *fonts-noto-cjk*) ;; *) fail "fonts-noto-cjk is not recommended" ;; esac
 echo "install test passed"

@@ -7,6 +7,7 @@
 #include "device/host_buttons.h"
 #include "device/settings_push.h"
 #include "platform/hid/hidraw_backend.h"
+#include "platform/hid/open_error.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
 #include "platform/umockdev_fixture.h"
@@ -251,14 +252,11 @@ TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleAndOpensTheMouseOnceAccessIsGiven
     listening.join();
 
     EXPECT_EQ(status, kExitOk);
-    EXPECT_EQ(text.text(),
-              "no ZANTOR mouse found: cannot open /dev/hidraw3: Permission denied; this user may "
-              "not use the mouse: install the udev rule 70-zantor.rules into /etc/udev/rules.d, "
-              "then run 'udevadm control --reload && udevadm trigger --subsystem-match=hidraw "
-              "--action=change' or unplug and replug the mouse (access is given to the user "
-              "logged in at this computer); waiting for one (Ctrl+C ends)\n"
-              "mouse connected\n"
-              "stopped\n");
+    EXPECT_EQ(text.text(), "no ZANTOR mouse found: cannot open /dev/hidraw3: Permission denied; " +
+                               hid::permissionHint() +
+                               "; waiting for one (Ctrl+C ends)\n"
+                               "mouse connected\n"
+                               "stopped\n");
 }
 
 TEST_F(MouseArrivalTest, UnplugDuringAWhileHeldMacroEndsItAndTheNextMouseGetsNothingOfIt) {

@@ -9,11 +9,23 @@ bool isPermissionError(int err) {
     return err == EACCES || err == EPERM;
 }
 
+std::string permissionHint(const UdevRulePlace& rule) {
+    constexpr const char* kApply =
+        "run 'udevadm control --reload && udevadm trigger --subsystem-match=hidraw "
+        "--action=change' or unplug and replug the mouse (access is given to the user logged "
+        "in at this computer)";
+    if (!rule.active.empty())
+        return "this user may not use the mouse although the udev rule " + rule.active +
+               " is installed: " + kApply;
+    // udev reads no rule from an install into another prefix: the administrator's folder does.
+    const std::string what = rule.shipped.empty()
+                                 ? std::string("install the udev rule ") + kUdevRuleFile
+                                 : "copy the udev rule " + rule.shipped;
+    return "this user may not use the mouse: " + what + " into /etc/udev/rules.d, then " + kApply;
+}
+
 std::string permissionHint() {
-    return std::string("this user may not use the mouse: install the udev rule ") + kUdevRuleFile +
-           " into /etc/udev/rules.d, then run 'udevadm control --reload && udevadm trigger "
-           "--subsystem-match=hidraw --action=change' or unplug and replug the mouse (access is "
-           "given to the user logged in at this computer)";
+    return permissionHint(UdevRulePlace::ofThisProgram());
 }
 
 Error openError(const std::string& node, int err) {

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/hid/udev_rule_place.h"
 #include "platform/result.h"
 
 #include <string>
 
 namespace zantor::hid {
 
-// The file that gives the logged-in user access to the mouse (resources/udev).
-inline constexpr const char* kUdevRuleFile = "70-zantor.rules";
-
 bool isPermissionError(int err);
-// What to do when the mouse's nodes may not be opened; names the udev rule.
+// What to do when the mouse's nodes may not be opened: names the udev rule where it is, or
+// where it should go, and how to make udev apply it.
+std::string permissionHint(const UdevRulePlace& rule);
+// The hint for the running program's install.
 std::string permissionHint();
 
 // Why a device node could not be opened, in one line. A permission error carries the hint.
