@@ -28,10 +28,11 @@ KeyReach keyReach() {
 }
 
 bool takeKeyboard(QWidget& window) {
-    // Other platforms have no grab: keys reach the recorder through the window.
+    // Within the program, every key goes to the window, whichever control has the focus.
+    window.grabKeyboard();
+    // Other platforms have no grab: keys reach the recorder while the window has the focus.
     if (!onX11())
         return true;
-    window.grabKeyboard();
     QWindow* handle = window.windowHandle();
     const bool grabbed = handle && handle->setKeyboardGrabEnabled(true);
     QGuiApplication::sync(); // the grab reaches the server now, not with the next event
@@ -41,9 +42,9 @@ bool takeKeyboard(QWidget& window) {
 }
 
 void releaseKeyboard(QWidget& window) {
+    window.releaseKeyboard();
     if (!onX11())
         return;
-    window.releaseKeyboard();
     if (QWindow* handle = window.windowHandle())
         handle->setKeyboardGrabEnabled(false);
     QGuiApplication::sync(); // or the next key still comes to us

@@ -13,8 +13,9 @@ enum class KeyReach {
 
 KeyReach keyReach();
 
-// Takes the keyboard for `window` where the platform lets a client do so (X11); elsewhere the
-// keys reach the window while it has the focus. False when another program holds the keyboard.
+// Sends every key the program receives to `window`, and takes the keyboard from other programs
+// where the platform lets a client do so (X11); elsewhere the keys reach the window while it
+// has the focus. False when another program holds the keyboard.
 bool takeKeyboard(QWidget& window);
 void releaseKeyboard(QWidget& window);
 
