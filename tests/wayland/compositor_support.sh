@@ -187,14 +187,17 @@ start_kwin() {
     local env_file
     env_file=$(wl_env_file kwin.env)
     chmod 777 "$work"
+    # The session program: KWin starts it once it is ready, and ends with it.
     cat >"$work/kwin-session.sh" <<EOF
+#!/bin/sh
 printf '%s\\n' WAYLAND_DISPLAY=\$WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS=\$DBUS_SESSION_BUS_ADDRESS >$env_file.part
 mv $env_file.part $env_file
 exec sleep 100000
 EOF
     wl_env+=(XDG_CURRENT_DESKTOP=KDE QT_LOGGING_RULES='kwin_scripting.debug=true;js.debug=true')
+    chmod 755 "$work/kwin-session.sh"
     as_user dbus-run-session -- kwin_wayland --virtual --width 1280 --height 800 \
-        --socket zantor-kwin sh "$work/kwin-session.sh" >"$work/kwin.log" 2>&1 &
+        --socket zantor-kwin --exit-with-session "$work/kwin-session.sh" >"$work/kwin.log" 2>&1 &
     wl_pids+=($!)
     wait_for 30 test -s "$env_file" || fail "kwin_wayland did not start"
     chmod 755 "$work"

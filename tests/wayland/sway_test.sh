@@ -93,11 +93,12 @@ IFS=, read -r _ x y w h _ < <(grep '^4=' "$home/skins/INI_EN/skin_advance_en.ini
     cut -d= -f2)
 click_at $((wx + x + w / 2)) $((wy + y + h / 2))
 sleep 0.3
-as_user wtype typed
+# Each wtype run is a new virtual keyboard with its own keymap, and a key sent right after it
+# can arrive before the program took the keymap: it waits first.
+as_user wtype -s 500 typed
 click_in advance 2 # add it: it is selected, and listed last
 click_in advance 4 # record into it
-as_user wtype abc
-sleep 0.5
+as_user wtype -s 500 abc
 click_in advance 4 # stop
 click_in advance 5 # save the macros
 listing=$(as_user zantorctl --home "$home" macros) || fail "zantorctl macros failed"
