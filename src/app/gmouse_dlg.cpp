@@ -321,6 +321,8 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CKOV_GMouseDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (!menu_)
+        pointerUnseen_ = false;
     if (dragOffset_ && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - *dragOffset_);
         return;

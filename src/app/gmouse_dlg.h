@@ -171,6 +171,8 @@ private:
     bool trayMissingReported_ = false;
     skin::FunctionMenuState menuState_;
     QPointer<skin::CMenuDlg> menu_;
+    // The drop-down menu took the pointer and the window has not seen it move since.
+    bool pointerUnseen_ = false;
     // Moving the window ourselves where the window manager does not (or there is none).
     std::optional<QPoint> dragOffset_;
     MacroEditorPanel macroPanel_;

@@ -29,7 +29,7 @@ void CKOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !shape_.region.contains(position))
         return;
     // With the drop-down menu open, the press reaches us from the closing menu.
-    const bool handedOn = menu_ != nullptr;
+    const bool handedOn = menu_ != nullptr || pointerUnseen_;
     closeFunctionMenu();
     setHovers(hoversAt(position));
     if (state_.hovers.any()) {
@@ -306,6 +306,9 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
             update();
         },
         this);
+    // The menu holds the pointer: until the window sees it move again, a press here comes from
+    // the menu as it closes.
+    pointerUnseen_ = true;
     menu_->openAt(anchor);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QLocalSocket>
 
+#include <algorithm>
 #include <optional>
 
 #include <unistd.h>
@@ -17,6 +18,11 @@ constexpr char kRestore[] = "restore";
 // A token is a short printable string; anything longer is not one.
 constexpr qsizetype kMaxRequest = 4096;
 
+// Tokens are printable ASCII without spaces; anything else is not passed on.
+bool isToken(const QByteArray& token) {
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c <= '~'; });
+}
+
 // The token of a request line, or nothing when the line is no restore request.
 std::optional<QString> restoreToken(const QByteArray& line) {
     const QByteArray request = line.trimmed();
@@ -25,10 +31,7 @@ std::optional<QString> restoreToken(const QByteArray& line) {
     if (!request.startsWith(QByteArray(kRestore) + ' '))
         return std::nullopt;
     const QByteArray token = request.mid(qsizetype(qstrlen(kRestore)) + 1);
-    for (const char c : token)
-        if (c <= ' ' || c > '~')
-            return QString(); // not a token: restore without one
-    return QString::fromLatin1(token);
+    return isToken(token) ? QString::fromLatin1(token) : QString();
 }
 
 // The socket and its lock live in the user's private runtime folder, by full path: a bare
@@ -62,8 +65,8 @@ std::unique_ptr<SingleInstance> SingleInstance::acquire(const QString& name,
     socket.connectToServer(path);
     if (socket.waitForConnected(1000)) {
         QByteArray request(kRestore);
-        if (!activationToken.isEmpty())
-            request += ' ' + activationToken.toLatin1();
+        if (const QByteArray token = activationToken.toLatin1(); !token.isEmpty() && isToken(token))
+            request += ' ' + token;
         socket.write(request + '\n');
         socket.waitForBytesWritten(1000);
         socket.disconnectFromServer();
