@@ -2,37 +2,12 @@
 // launcher does before it starts a program (the program finds it in XDG_ACTIVATION_TOKEN).
 // Exits 1 when the compositor offers no xdg_activation_v1 or sends no token.
 //
-// It needs only the client library at run time: the few declarations of wayland-client.h it
-// uses, and the protocol's two interfaces, are written out here.
+// The protocol's two interfaces are written out here (see wayland_client_abi.h for why).
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
-struct wl_proxy;
-struct wl_display;
-struct wl_message {
-    const char* name;
-    const char* signature;
-    const struct wl_interface** types;
-};
-struct wl_interface {
-    const char* name;
-    int version;
-    int method_count;
-    const struct wl_message* methods;
-    int event_count;
-    const struct wl_message* events;
-};
-
-extern const struct wl_interface wl_registry_interface;
-struct wl_display* wl_display_connect(const char* name);
-void wl_display_disconnect(struct wl_display* display);
-int wl_display_roundtrip(struct wl_display* display);
-struct wl_proxy* wl_proxy_marshal_flags(struct wl_proxy* proxy, uint32_t opcode,
-                                        const struct wl_interface* interface, uint32_t version,
-                                        uint32_t flags, ...);
-int wl_proxy_add_listener(struct wl_proxy* proxy, void (**implementation)(void), void* data);
-uint32_t wl_proxy_get_version(struct wl_proxy* proxy);
+#include "wayland_client_abi.h"
 
 // xdg-activation-v1: requests destroy, get_activation_token, activate; the token's requests
 // set_serial, set_app_id, set_surface, commit, destroy and its event done.
@@ -55,7 +30,7 @@ static const struct wl_message token_events[] = {{"done", "s", activation_types}
 static const struct wl_interface xdg_activation_token_v1_interface = {
     "xdg_activation_token_v1", 1, 5, token_requests, 1, token_events};
 
-enum { kGetRegistry = 1, kBind = 0, kGetToken = 1, kCommit = 3 };
+enum { kGetToken = 1, kCommit = 3 };
 
 static uint32_t activationName;
 
@@ -65,10 +40,6 @@ static void global(void* data, struct wl_proxy* registry, uint32_t name, const c
     if (strcmp(interface, xdg_activation_v1_interface.name) == 0)
         activationName = name;
 }
-static void globalRemove(void* data, struct wl_proxy* registry, uint32_t name) {
-    (void)data, (void)registry, (void)name;
-}
-static void (*registryListener[])(void) = {(void (*)(void))global, (void (*)(void))globalRemove};
 
 static char token[512];
 static void done(void* data, struct wl_proxy* proxy, const char* value) {
@@ -83,18 +54,13 @@ int main(void) {
         fputs("activation_token: no Wayland display\n", stderr);
         return 1;
     }
-    struct wl_proxy* registry =
-        wl_proxy_marshal_flags((struct wl_proxy*)display, kGetRegistry, &wl_registry_interface,
-                               wl_proxy_get_version((struct wl_proxy*)display), 0, NULL);
-    wl_proxy_add_listener(registry, registryListener, NULL);
-    wl_display_roundtrip(display);
+    struct wl_proxy* registry = listGlobals(display, global);
     if (!activationName) {
         fputs("activation_token: the compositor offers no xdg_activation_v1\n", stderr);
         return 1;
     }
     struct wl_proxy* activation =
-        wl_proxy_marshal_flags(registry, kBind, &xdg_activation_v1_interface, 1, 0, activationName,
-                               xdg_activation_v1_interface.name, 1, NULL);
+        bindGlobal(registry, activationName, &xdg_activation_v1_interface);
     struct wl_proxy* request =
         wl_proxy_marshal_flags(activation, kGetToken, &xdg_activation_token_v1_interface,
                                wl_proxy_get_version(activation), 0, NULL);

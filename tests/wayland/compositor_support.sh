@@ -50,17 +50,7 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS COMMAND...: runs the command every 0.1 s until it succeeds. Generous limits:
-# a loaded CI machine may take seconds where an idle one takes milliseconds.
-wait_for() {
-    local tries=$(($1 * 10)) i
-    shift
-    for ((i = 0; i < tries; i++)); do
-        if "$@"; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_for.sh"
 
 wl_setup() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/zantor-wl-XXXXXX")

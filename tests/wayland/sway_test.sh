@@ -98,6 +98,7 @@ sleep 0.3
 as_user wtype -s 500 typed
 click_in advance 2 # add it: it is selected, and listed last
 click_in advance 4 # record into it
+if [ -n "$shots" ]; then screenshot "$shots/sway-recording.png"; fi
 as_user wtype -s 500 abc
 click_in advance 4 # stop
 click_in advance 5 # save the macros

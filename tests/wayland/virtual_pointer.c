@@ -7,8 +7,7 @@
 // While it runs, the seat has a pointer, so clients get pointer events at all.
 //   virtual_pointer WIDTH HEIGHT
 //
-// It needs only the client library at run time: the few declarations of wayland-client.h it
-// uses, and the protocol's two interfaces, are written out here.
+// The protocol's two interfaces are written out here (see wayland_client_abi.h for why).
 #define _POSIX_C_SOURCE 200809L
 #include <stdint.h>
 #include <stdio.h>
@@ -16,32 +15,7 @@
 #include <string.h>
 #include <time.h>
 
-struct wl_proxy;
-struct wl_display;
-struct wl_message {
-    const char* name;
-    const char* signature;
-    const struct wl_interface** types;
-};
-struct wl_interface {
-    const char* name;
-    int version;
-    int method_count;
-    const struct wl_message* methods;
-    int event_count;
-    const struct wl_message* events;
-};
-
-extern const struct wl_interface wl_registry_interface;
-extern const struct wl_interface wl_seat_interface;
-struct wl_display* wl_display_connect(const char* name);
-void wl_display_disconnect(struct wl_display* display);
-int wl_display_roundtrip(struct wl_display* display);
-struct wl_proxy* wl_proxy_marshal_flags(struct wl_proxy* proxy, uint32_t opcode,
-                                        const struct wl_interface* interface, uint32_t version,
-                                        uint32_t flags, ...);
-int wl_proxy_add_listener(struct wl_proxy* proxy, void (**implementation)(void), void* data);
-uint32_t wl_proxy_get_version(struct wl_proxy* proxy);
+#include "wayland_client_abi.h"
 
 static const struct wl_interface zwlr_virtual_pointer_v1_interface;
 static const struct wl_interface* types[] = {
@@ -62,7 +36,7 @@ static const struct wl_message pointer_requests[] = {
 static const struct wl_interface zwlr_virtual_pointer_v1_interface = {
     "zwlr_virtual_pointer_v1", 1, 9, pointer_requests, 0, NULL};
 
-enum { kGetRegistry = 1, kBind = 0, kCreate = 0, kAbsolute = 1, kButton = 2, kFrame = 4 };
+enum { kCreate = 0, kAbsolute = 1, kButton = 2, kFrame = 4 };
 enum { kLeftButton = 0x110 }; // BTN_LEFT
 
 static uint32_t managerName, seatName;
@@ -75,20 +49,11 @@ static void global(void* data, struct wl_proxy* registry, uint32_t name, const c
     else if (strcmp(interface, "wl_seat") == 0 && !seatName)
         seatName = name;
 }
-static void globalRemove(void* data, struct wl_proxy* registry, uint32_t name) {
-    (void)data, (void)registry, (void)name;
-}
-static void (*registryListener[])(void) = {(void (*)(void))global, (void (*)(void))globalRemove};
 
 static uint32_t now(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return (uint32_t)(t.tv_sec * 1000 + t.tv_nsec / 1000000);
-}
-
-static struct wl_proxy* bind(struct wl_proxy* registry, uint32_t name,
-                             const struct wl_interface* interface) {
-    return wl_proxy_marshal_flags(registry, kBind, interface, 1, 0, name, interface->name, 1, NULL);
 }
 
 int main(int argc, char** argv) {
@@ -102,18 +67,14 @@ int main(int argc, char** argv) {
         fputs("virtual_pointer: no Wayland display\n", stderr);
         return 1;
     }
-    struct wl_proxy* registry =
-        wl_proxy_marshal_flags((struct wl_proxy*)display, kGetRegistry, &wl_registry_interface,
-                               wl_proxy_get_version((struct wl_proxy*)display), 0, NULL);
-    wl_proxy_add_listener(registry, registryListener, NULL);
-    wl_display_roundtrip(display);
+    struct wl_proxy* registry = listGlobals(display, global);
     if (!managerName || !seatName) {
         fputs("virtual_pointer: the compositor offers no virtual pointers\n", stderr);
         return 1;
     }
-    struct wl_proxy* seat = bind(registry, seatName, &wl_seat_interface);
+    struct wl_proxy* seat = bindGlobal(registry, seatName, &wl_seat_interface);
     struct wl_proxy* manager =
-        bind(registry, managerName, &zwlr_virtual_pointer_manager_v1_interface);
+        bindGlobal(registry, managerName, &zwlr_virtual_pointer_manager_v1_interface);
     struct wl_proxy* pointer = wl_proxy_marshal_flags(
         manager, kCreate, &zwlr_virtual_pointer_v1_interface, 1, 0, seat, NULL);
     wl_display_roundtrip(display);
