@@ -6,6 +6,7 @@
 #   start_sway [CONFIG_LINE...]  sway headless, ready; exports its sockets
 #   start_kwin                kwin_wayland --virtual, ready; exports its sockets and session bus
 #   as_user CMD...            CMD as the compositor's user, in its session
+#   as_user_exec CMD... &     the same in the background, $! being the command itself
 #   start_zantor NAME ARGS... the program (a copy the user may run), its pid in $zantor_pid and
 #                             its output in $work/NAME.out and $work/NAME.err
 #   wait_for SECONDS CMD...   CMD every 0.1 s until it succeeds
@@ -31,10 +32,12 @@ wl_require() {
     done
 }
 
+# Processes to end at exit; a compositor leads a process group of its own (its session bus and
+# its clients with it), which ends as a whole.
 wl_pids=()
 wl_cleanup() {
     local pid
-    for pid in "${wl_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${wl_pids[@]}"; do kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -81,6 +84,15 @@ as_user() {
     fi
 }
 
+# as_user_exec COMMAND...: as_user in place of the calling (sub)shell, so that after
+# `as_user_exec COMMAND &` the pid in $! is the command's own.
+as_user_exec() {
+    if [ "$(id -u)" -eq 0 ]; then
+        exec setpriv --reuid="$wl_uid" --regid="$wl_gid" --clear-groups env -i "${wl_env[@]}" "$@"
+    fi
+    exec env -i "${wl_env[@]}" "$@"
+}
+
 # The environment a session's start command wrote to FILE (lines NAME=VALUE), added to wl_env
 # and exported for the test's own tools.
 wl_take_env() {
@@ -115,7 +127,7 @@ start_sway() {
     chmod 644 "$work/sway.conf"
     chmod 777 "$work" # the exec line renames its file here
     wl_env+=(WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
-    as_user dbus-run-session -- sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+    as_user_exec setsid dbus-run-session -- sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
     wl_pids+=($!)
     wait_for 30 test -s "$env_file" || fail "sway did not start"
     chmod 755 "$work"
@@ -148,7 +160,7 @@ sway_focused() {
 # does both.
 start_pointer() {
     cp "$helpers/virtual_pointer" "$work/bin/"
-    coproc wl_pointer { as_user virtual_pointer 1280 800 2>>"$work/pointer.log"; }
+    coproc wl_pointer { as_user_exec virtual_pointer 1280 800 2>>"$work/pointer.log"; }
     wl_pids+=($wl_pointer_PID)
     local reply
     read -r -t 30 -u "${wl_pointer[0]}" reply && [ "$reply" = ok ] ||
@@ -186,7 +198,7 @@ exec sleep 100000
 EOF
     wl_env+=(XDG_CURRENT_DESKTOP=KDE QT_LOGGING_RULES='kwin_scripting.debug=true;js.debug=true')
     chmod 755 "$work/kwin-session.sh"
-    as_user dbus-run-session -- kwin_wayland --virtual --width 1280 --height 800 \
+    as_user_exec setsid dbus-run-session -- kwin_wayland --virtual --width 1280 --height 800 \
         --socket zantor-kwin --exit-with-session "$work/kwin-session.sh" >"$work/kwin.log" 2>&1 &
     wl_pids+=($!)
     wait_for 30 test -s "$env_file" || fail "kwin_wayland did not start"
@@ -220,7 +232,7 @@ kwin_script() {
 start_zantor() {
     local name=$1
     shift
-    as_user zantor --simulate --home "$work/home" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    as_user_exec zantor --simulate --home "$work/home" "$@" >"$work/$name.out" 2>"$work/$name.err" &
     zantor_pid=$!
     wl_pids+=($zantor_pid)
 }
