@@ -48,7 +48,8 @@ string(JOIN "\n" CPACK_COMPONENT_WINDOW_DESCRIPTION
 # The skin's captions are drawn in Liberation Sans. Without the CJK fonts every Korean caption
 # shows as empty boxes (in the English interface only the button that switches to Korean).
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-liberation2")
-set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "fonts-noto-cjk, xdg-utils")
+# The native platform of Wayland sessions; without it the window runs on XWayland.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-wayland, xdg-utils")
 # The autostart entry is the one file in /etc: the user's changes to it survive upgrades.
 set(ZANTOR_WINDOW_CONTROL ${CMAKE_BINARY_DIR}/packaging/window)
 file(WRITE ${ZANTOR_WINDOW_CONTROL}/conffiles "/etc/xdg/autostart/zantor.desktop\n")

@@ -11,7 +11,7 @@ build=${ZANTOR_BUILD_DIR:-$here/build}
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libxcb1-dev libudev-dev nlohmann-json3-dev libdbus-1-dev libcli11-dev
+    qt6-base-dev qt6-wayland libxcb1-dev libudev-dev nlohmann-json3-dev libdbus-1-dev libcli11-dev
     fonts-liberation2 fonts-noto-cjk
     dpkg-dev # dpkg-shlibdeps, for the library dependencies of the packages cpack makes
 )
@@ -19,6 +19,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     umockdev libumockdev-dev
     xvfb xdotool trayer x11-utils openbox dbus-daemon dbus-bin
+    sway grim wtype kwin-wayland
     desktop-file-utils appstream man-db zsh
     strace
     locales

@@ -15,7 +15,8 @@
 namespace zantor::app {
 
 int CKOV_GMouseApp::InitInstance() {
-    const auto instance = ui::SingleInstance::acquire(ui::instanceName(kInstanceName));
+    const auto instance =
+        ui::SingleInstance::acquire(ui::instanceName(kInstanceName), activationToken_);
     if (!instance)
         return kExitOk;
 
@@ -33,7 +34,7 @@ int CKOV_GMouseApp::InitInstance() {
                                        .startHidden = options_.hidden,
                                    });
     QObject::connect(instance.get(), &ui::SingleInstance::restoreRequested, &window,
-                     &CKOV_GMouseDlg::ShowFromTray);
+                     [&window](const QString& token) { window.ShowFromTray(token); });
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window,
                      [&window] { window.ExitProgram(kExitOk); });

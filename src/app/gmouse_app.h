@@ -2,13 +2,18 @@
 
 #include "app/app_options.h"
 
+#include <QString>
+
 namespace zantor::app {
 
 // The application: one per user, it runs the main window until the window's exit sequence
 // ends it.
 class CKOV_GMouseApp {
 public:
-    explicit CKOV_GMouseApp(AppOptions options) : options_(std::move(options)) {}
+    // `activationToken`: this start's (ui::startupActivationToken), which a later start hands
+    // to the running program.
+    CKOV_GMouseApp(AppOptions options, QString activationToken)
+        : options_(std::move(options)), activationToken_(std::move(activationToken)) {}
 
     // A later start asks the running program to show its window and returns 0 at once. The
     // first start runs the main window and returns its exit status once it has ended and its
@@ -17,6 +22,7 @@ public:
 
 private:
     AppOptions options_;
+    QString activationToken_;
 };
 
 // The name the single-instance guard is known by.

@@ -12,14 +12,17 @@
 #include "config/config_file.h"
 #include "device/settings_push.h"
 #include "platform/log.h"
+#include "platform/ui/keyboard_capture.h"
 #include "platform/ui/power_monitor.h"
+#include "platform/ui/shaped_surface.h"
+#include "platform/ui/window_activation.h"
 #include "skin/skin_loader.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -27,12 +30,6 @@
 #include <utility>
 
 namespace zantor::app {
-namespace {
-
-// How long a hidden start waits for a tray to appear.
-constexpr std::chrono::milliseconds kTrayWait{10000};
-
-} // namespace
 
 CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), options_(options),
@@ -49,6 +46,8 @@ CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
                   {.changed =
                        [this](bool recording) {
                            state_.recording = recording;
+                           state_.keysFromWindowOnly =
+                               ui::keyReach() == ui::KeyReach::FocusedWindow;
                            update();
                        },
                    .releaseTaken =
@@ -178,10 +177,7 @@ void CKOV_GMouseDlg::loadMenus() {
 void CKOV_GMouseDlg::applyShape() {
     shape_ = shapeFromMask(ctx_.paths.maskFile(), ctx_.layout);
     setFixedSize(shape_.size);
-    if (shape_.masked)
-        setMask(shape_.region);
-    else
-        clearMask();
+    ui::setWindowShape(*this, shape_.masked ? shape_.region : QRegion());
 }
 
 Status CKOV_GMouseDlg::pushSettings() {
@@ -213,7 +209,7 @@ void CKOV_GMouseDlg::HideToTray() {
     macroPanel_.stopRecording();
     if (tray_)
         tray_->AddTrayIcon();
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!tray_ || !tray_->hostAvailable()) {
         // Hidden without a tray there would be no way back but starting the program again.
         if (!trayMissingReported_)
             std::fprintf(stderr, "zantor: no system tray; the window is minimised instead\n");
@@ -225,25 +221,17 @@ void CKOV_GMouseDlg::HideToTray() {
 }
 
 void CKOV_GMouseDlg::startInTray() {
-    // At the start of a session the panel with the tray may come up after the program: give it
-    // time before falling back to a minimised window.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        HideToTray();
-        return;
-    }
-    QTimer::singleShot(kTrayWait, this, [this] {
-        if (!isVisible())
-            HideToTray();
-    });
+    // Without a tray host the window starts minimised, so that the task bar and the task
+    // switcher still lead to it; the icon comes when a panel with a tray starts after us.
+    HideToTray();
 }
 
-void CKOV_GMouseDlg::ShowFromTray() {
+void CKOV_GMouseDlg::ShowFromTray(const QString& activationToken) {
     if (ended_)
         return;
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
+    ui::activateWithToken(*this, activationToken);
 }
 
 void CKOV_GMouseDlg::ExitProgram(int exitCode) {
@@ -319,7 +307,7 @@ void CKOV_GMouseDlg::setHovers(const Hovers& hovers) {
     InvalidatePage();
 }
 
-void CKOV_GMouseDlg::paintEvent(QPaintEvent*) {
+void CKOV_GMouseDlg::paintEvent(QPaintEvent* event) {
     if (isMinimized())
         return;
     if (tray_)
@@ -328,6 +316,8 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent*) {
     const Settings& s = ctx_.settings;
     const PaintInput input{state_, s.config, ctx_.layout, s.macros, s.currentConfig, s.language};
     renderPlan(painter, planPage(input), images_, ctx_.fonts.small.of(s.language), shape_.size);
+    if (shape_.masked)
+        ui::eraseOutsideShape(painter, shape_.region, event->region());
     if (!firstFrameReported_) {
         firstFrameReported_ = true;
         if (options_.quitAfterFirstFrame) {
@@ -339,6 +329,8 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent*) {
 }
 
 void CKOV_GMouseDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (!menu_)
+        pointerUnseen_ = false;
     if (dragOffset_ && (event->buttons() & Qt::LeftButton)) {
         move(event->globalPosition().toPoint() - *dragOffset_);
         return;

@@ -57,7 +57,9 @@ public:
     // The display has gone and the program is about to end: the mouse still gets the exit
     // report, and the workers stop. No window is touched.
     void displayLost();
-    void ShowFromTray();
+    // Shows, raises and activates the window; `activationToken` is a later start's (see
+    // ui::activateWithToken), which Wayland needs to bring the window to the front.
+    void ShowFromTray(const QString& activationToken = {});
     // Removes the tray icon, tells the mouse the host program ends (when its command
     // collection is open) and ends the event loop with `exitCode`.
     void ExitProgram(int exitCode = 0);
@@ -133,7 +135,8 @@ private:
     void ShowMainPage();
     void ShowAdvancedPage();
     void ShowColourPage();
-    void startDrag(QPoint globalPosition);
+    // `pressHandedOn`: the press came from the drop-down menu as it closed.
+    void startDrag(QPoint globalPosition, bool pressHandedOn);
     void chooseDpiColour(int level);
     void save();
     void sendToTray();
@@ -166,6 +169,8 @@ private:
     bool trayMissingReported_ = false;
     skin::FunctionMenuState menuState_;
     QPointer<skin::CMenuDlg> menu_;
+    // The drop-down menu took the pointer and the window has not seen it move since.
+    bool pointerUnseen_ = false;
     // Moving the window ourselves where the window manager does not (or there is none).
     std::optional<QPoint> dragOffset_;
     MacroEditorPanel macroPanel_;

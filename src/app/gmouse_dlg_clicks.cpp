@@ -29,6 +29,8 @@ void CKOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {
     // Presses outside the window's shape are not the window's (synthetic ones still arrive).
     if (event->button() != Qt::LeftButton || !shape_.region.contains(position))
         return;
+    // With the drop-down menu open, the press reaches us from the closing menu.
+    const bool handedOn = menu_ != nullptr || pointerUnseen_;
     closeFunctionMenu();
     setHovers(hoversAt(position));
     if (state_.hovers.any()) {
@@ -37,7 +39,7 @@ void CKOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {
     }
     const Click click = decidePress(state_.page, state_.hovers);
     if (click.command == Command::Drag)
-        startDrag(event->globalPosition().toPoint());
+        startDrag(event->globalPosition().toPoint(), handedOn);
     else
         carryOut(click, position);
 }
@@ -154,10 +156,9 @@ void CKOV_GMouseDlg::previewTick() {
     InvalidatePage();
 }
 
-void CKOV_GMouseDlg::startDrag(QPoint globalPosition) {
-    // The window manager moves the window; without one (or where it declines) we do. The press
-    // may have been handed on by the closing drop-down menu: the move starts from the pointer.
-    if (windowHandle() && ui::startWindowMove(*windowHandle()))
+void CKOV_GMouseDlg::startDrag(QPoint globalPosition, bool pressHandedOn) {
+    // The window manager moves the window; without one (or where it declines) we do.
+    if (windowHandle() && ui::startWindowMove(*windowHandle(), pressHandedOn))
         return;
     dragOffset_ = globalPosition - frameGeometry().topLeft();
     // A press handed on by the closing menu left no implicit grab: the moves and the release
@@ -304,6 +305,9 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
             update();
         },
         this);
+    // The menu holds the pointer: until the window sees it move again, a press here comes from
+    // the menu as it closes.
+    pointerUnseen_ = true;
     menu_->openAt(anchor);
 }
 

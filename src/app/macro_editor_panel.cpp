@@ -8,14 +8,13 @@
 #include "config/config_file.h"
 #include "macro/macro_files.h"
 #include "macro/x_keycodes.h"
+#include "platform/ui/keyboard_capture.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QWidget>
-#include <QWindow>
 
 #include <chrono>
 
@@ -254,33 +253,14 @@ void MacroEditorPanel::stopRecording() {
 }
 
 bool MacroEditorPanel::grabKeys() {
-    const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QLatin1String("wayland"))) {
-        ctx_.dialogs->message(&window_, qs(kRecordingNeedsX11.of(ctx_.settings.language)),
-                              platform);
-        return false;
-    }
-    // Other platforms (offscreen) have no grab: keys reach the recorder through the window.
-    if (platform != QLatin1String("xcb"))
+    if (ui::takeKeyboard(window_))
         return true;
-    window_.grabKeyboard();
-    QWindow* handle = window_.windowHandle();
-    const bool grabbed = handle && handle->setKeyboardGrabEnabled(true);
-    QGuiApplication::sync(); // the grab reaches the server now, not with the next event
-    if (!grabbed) {
-        releaseKeys();
-        ctx_.dialogs->message(&window_, qs(kKeyboardBusy.of(ctx_.settings.language)), {});
-    }
-    return grabbed;
+    ctx_.dialogs->message(&window_, qs(kKeyboardBusy.of(ctx_.settings.language)), {});
+    return false;
 }
 
 void MacroEditorPanel::releaseKeys() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    window_.releaseKeyboard();
-    if (QWindow* handle = window_.windowHandle())
-        handle->setKeyboardGrabEnabled(false);
-    QGuiApplication::sync(); // or the next key still comes to us
+    ui::releaseKeyboard(window_);
 }
 
 bool MacroEditorPanel::captureKey(QKeyEvent* event, bool down) {

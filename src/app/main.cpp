@@ -5,6 +5,7 @@
 #include "app/qt_message_filter.h"
 #include "app/render_page.h"
 #include "app/ui_texts.h"
+#include "platform/ui/window_activation.h"
 
 #include <QApplication>
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     if (options->render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Before the toolkit starts, which takes the X11 startup id out of the environment.
+    const QString activationToken = zantor::ui::startupActivationToken();
     installQtMessageFilter();
     QApplication app(argc, argv);
     releaseHeldQtMessages();
@@ -48,5 +51,5 @@ int main(int argc, char** argv) {
 
     if (options->render)
         return renderPageToFile(*options);
-    return CKOV_GMouseApp(*options).InitInstance();
+    return CKOV_GMouseApp(*options, activationToken).InitInstance();
 }

@@ -30,6 +30,9 @@ struct RecordCaption {
 };
 constexpr RecordCaption kRecordKorean{"녹화", "멈춤"};
 constexpr RecordCaption kRecordEnglish{"Record", "Stop"};
+// The macro editor's title while a recording takes only the keys typed in the window.
+constexpr std::string_view kWindowKeysKorean = "이 창에 입력한 키를 녹화하는 중";
+constexpr std::string_view kWindowKeysEnglish = "Recording the keys typed in this window";
 
 bool inRange(int value, int count) {
     return value >= 0 && value < count;
@@ -225,6 +228,8 @@ private:
         if (j == as::kRecord) {
             const RecordCaption& names = in_.language == 0 ? kRecordKorean : kRecordEnglish;
             caption = in_.state.recording ? names.recording : names.idle;
+        } else if (j == as::kEditorTitle && in_.state.recording && in_.state.keysFromWindowOnly) {
+            caption = in_.language == 0 ? kWindowKeysKorean : kWindowKeysEnglish;
         } else if (j == as::kFireReadout) {
             caption = std::to_string(c_.fireTime) + "ms";
         }

@@ -32,6 +32,9 @@ struct PageState {
     Hovers hovers;
     bool buttonPressed = false; // from a press over any hot spot until the next release
     bool recording = false;     // a macro recording runs
+    // The recording takes only the keys typed while the window has the focus (Wayland), and
+    // the macro editor's title says so.
+    bool keysFromWindowOnly = false;
     PreviewLook preview;
 };
 

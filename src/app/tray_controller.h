@@ -31,6 +31,8 @@ public:
     void AddTrayIcon();
     void RemoveTrayIcon();
     bool added() const { return icon_.added(); }
+    // Whether a tray host takes the icon now; without one, hiding the window would lose it.
+    bool hostAvailable() const { return icon_.hostAvailable(); }
     // The tip for the current profile and DPI level; changes nothing when it is the same.
     void refreshToolTip();
     QString toolTip() const { return icon_.toolTip(); }

@@ -28,16 +28,7 @@ fail() {
     exit 1
 }
 
-# wait_for SECONDS COMMAND...: runs the command every 0.1 s until it succeeds.
-wait_for() {
-    local tries=$(($1 * 10))
-    shift
-    for ((i = 0; i < tries; i++)); do
-        if "$@"; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_for.sh"
 
 # A fresh home with the shipped data, and a private runtime folder: the single-instance
 # guard and the locks of this run meet no other zantor of the user.

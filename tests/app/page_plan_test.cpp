@@ -171,6 +171,33 @@ TEST_F(PagePlanTest, AdvancedPageShowsSpeedsFireBarRecordingAndRepeatMarks) {
     EXPECT_EQ(textIn(p, layout.mainButtons[19]), nullptr) << "main captions end at 18 here";
 }
 
+// Where a recording takes only the keys typed in the window (Wayland), the macro editor's title
+// says so while it runs, and only then.
+TEST_F(PagePlanTest, TheEditorTitleSaysWhenOnlyTheWindowsKeysAreRecorded) {
+    const skin::SkinButton& title = layout.advanceButtons[52];
+    const std::string usual = title.caption;
+    struct Case {
+        const char* name;
+        bool recording, windowOnly;
+        int language;
+        std::string title;
+    } cases[] = {
+        {"recording, window only", true, true, 1, "Recording the keys typed in this window"},
+        {"in Korean", true, true, 0, "이 창에 입력한 키를 녹화하는 중"},
+        {"recording system-wide", true, false, 1, usual},
+        {"not recording", false, true, 1, usual},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.recording = c.recording;
+        state.keysFromWindowOnly = c.windowOnly;
+        language = c.language;
+        const PagePlan p = plan(Page::Advanced);
+        ASSERT_NE(textIn(p, title), nullptr);
+        EXPECT_EQ(textIn(p, title)->text, c.title);
+    }
+}
+
 TEST_F(PagePlanTest, ColourPageShowsModeSpeedColoursPreviewAndDpi) {
     config.ledType = 1;
     config.ledCycleTime = 5;

@@ -30,6 +30,31 @@ TEST(SingleInstance, ALaterStartAsksTheFirstToRestoreItsWindow) {
     EXPECT_NE(SingleInstance::acquire(name), nullptr);
 }
 
+// The later start's activation token reaches the first, which needs it to raise its window on
+// Wayland; what is no token is left out rather than passed on.
+TEST(SingleInstance, TheLaterStartsActivationTokenReachesTheFirst) {
+    const QString name =
+        instanceName("zantor-token-" + QString::number(QCoreApplication::applicationPid()));
+    auto first = SingleInstance::acquire(name);
+    ASSERT_NE(first, nullptr);
+    struct Case {
+        const char* name;
+        QString sent, received;
+    } cases[] = {
+        {"a Wayland token", "kwin-12", "kwin-12"},
+        {"an X11 startup id", "launcher-42_TIME1234", "launcher-42_TIME1234"},
+        {"none", "", ""},
+        {"not a token (a line break inside)", "a\nrestore b", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy restore(first.get(), &SingleInstance::restoreRequested);
+        EXPECT_EQ(SingleInstance::acquire(name, c.sent), nullptr);
+        ASSERT_TRUE(restore.count() >= 1 || restore.wait(2000));
+        EXPECT_EQ(restore.front().front().toString(), c.received);
+    }
+}
+
 // The socket never goes to the shared temp folder, and a runtime folder that other users may
 // write to is not used.
 TEST(SingleInstance, TheSocketAndLockAreInTheUsersPrivateFolder) {

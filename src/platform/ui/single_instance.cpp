@@ -5,12 +5,34 @@
 
 #include <QLocalSocket>
 
+#include <algorithm>
+#include <optional>
+
 #include <unistd.h>
 
 namespace zantor::ui {
 namespace {
 
-constexpr char kRestore[] = "restore\n";
+// One line per request: "restore", a space and the token when there is one.
+constexpr char kRestore[] = "restore";
+// A token is a short printable string; anything longer is not one.
+constexpr qsizetype kMaxRequest = 4096;
+
+// Tokens are printable ASCII without spaces; anything else is not passed on.
+bool isToken(const QByteArray& token) {
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c <= '~'; });
+}
+
+// The token of a request line, or nothing when the line is no restore request.
+std::optional<QString> restoreToken(const QByteArray& line) {
+    const QByteArray request = line.trimmed();
+    if (request == kRestore)
+        return QString();
+    if (!request.startsWith(QByteArray(kRestore) + ' '))
+        return std::nullopt;
+    const QByteArray token = request.mid(qsizetype(qstrlen(kRestore)) + 1);
+    return isToken(token) ? QString::fromLatin1(token) : QString();
+}
 
 // The socket and its lock live in the user's private runtime folder, by full path: a bare
 // name would put the socket in /tmp, where another user could take the name first.
@@ -29,7 +51,8 @@ QString instanceName(const QString& program) {
     return program + "-" + QString::number(::getuid());
 }
 
-std::unique_ptr<SingleInstance> SingleInstance::acquire(const QString& name) {
+std::unique_ptr<SingleInstance> SingleInstance::acquire(const QString& name,
+                                                        const QString& activationToken) {
     const QString path = runtimePath(name);
     if (path.isEmpty()) // no private folder: run unguarded rather than not at all
         return std::unique_ptr<SingleInstance>(new SingleInstance(nullptr, {}));
@@ -41,7 +64,10 @@ std::unique_ptr<SingleInstance> SingleInstance::acquire(const QString& name) {
     QLocalSocket socket;
     socket.connectToServer(path);
     if (socket.waitForConnected(1000)) {
-        socket.write(kRestore);
+        QByteArray request(kRestore);
+        if (const QByteArray token = activationToken.toLatin1(); !token.isEmpty() && isToken(token))
+            request += ' ' + token;
+        socket.write(request + '\n');
         socket.waitForBytesWritten(1000);
         socket.disconnectFromServer();
     }
@@ -59,8 +85,12 @@ SingleInstance::SingleInstance(std::unique_ptr<QLockFile> lock, const QString& s
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains("restore"))
-                    emit restoreRequested();
+                while (socket->canReadLine()) {
+                    if (const auto token = restoreToken(socket->readLine(kMaxRequest)))
+                        emit restoreRequested(*token);
+                }
+                if (socket->bytesAvailable() > kMaxRequest) // no line end: not a request
+                    socket->abort();
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }

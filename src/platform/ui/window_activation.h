@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zantor::ui {
+
+// The activation token this process was started with: XDG_ACTIVATION_TOKEN (Wayland), else
+// DESKTOP_STARTUP_ID (X11 startup notification); empty without one. Read it before the
+// QApplication exists: the X11 platform takes DESKTOP_STARTUP_ID out of the environment.
+QString startupActivationToken();
+
+// Raises and activates `window`, which is shown, with the token a later start handed on. A
+// Wayland compositor activates a window only with a token from the user's action; an X11 window
+// manager that prevents focus stealing judges the request by the time in the token. Without a
+// token (or where the platform knows none) this is QWidget::activateWindow.
+void activateWithToken(QWidget& window, const QString& token);
+
+} // namespace zantor::ui

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# End to end on sway (headless, native Wayland), with swaybar as the tray host:
+# - the window is shaped: a pixel the mask leaves out shows the background;
+# - dragging empty skin moves the window (the compositor's move);
+# - after "Hide to tray", a second start shows the window again;
+# - keys typed while recording (the window has the focus) are recorded.
+#   sway_test.sh ZANTOR_BINARY ZANTORCTL_BINARY RESOURCES_DIR HELPERS_DIR [SHOTS_DIR]
+# SHOTS_DIR, when given, keeps the screenshots. Exits 77 (skipped) when sway, grim or wtype is
+# missing, or when Qt has no Wayland platform (qt6-wayland).
+set -euo pipefail
+
+zantor=$1
+zantorctl=$2
+resources=$3
+helpers=$4
+shots=${5:-}
+source "$(dirname "$0")/compositor_support.sh"
+
+wl_require sway swaymsg grim wtype
+qt_plugins=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' 2>/dev/null | head -n 1)
+[ -n "$qt_plugins" ] || { echo "SKIPPED: Qt's Wayland platform is not installed (qt6-wayland)"; exit 77; }
+
+wl_setup
+cp "$zantorctl" "$work/bin/zantorctl"
+start_sway 'default_floating_border none' 'default_border none' \
+    'bar {' 'position top' 'tray_output *' '}'
+start_pointer
+home=$work/home
+
+shown() { [ -n "$(sway_rect zantor)" ]; }
+start_zantor first
+wait_for 30 shown || fail "the window did not appear"
+read -r wx wy ww wh < <(sway_rect zantor)
+[ "$ww $wh" = "800 600" ] || fail "the window is ${ww}x$wh, not 800x600"
+
+# --- The shape. The mask's top-left corner is cut off; a point well inside is skin.
+pixel() { # X Y: "rrggbb" of the screen there
+    as_user grim -t ppm -g "$1,$2 1x1" - | tail -c 3 | od -An -tx1 | tr -d ' \n'
+}
+background=335577
+skin_drawn() { [ "$(pixel $((wx + 400)) $((wy + 300)))" != "$background" ]; }
+wait_for 30 skin_drawn || fail "the window painted nothing"
+corner=$(pixel $((wx + 1)) $((wy + 1)))
+[ "$corner" = "$background" ] || fail "the cut-off corner shows $corner, not the background"
+if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    screenshot "$shots/sway-main.png"
+fi
+
+click_at() { # X Y (screen)
+    pointer abs "$1" "$2"
+    pointer press
+    pointer release
+}
+centre_in() { # LAYOUT ENTRY: the centre of a hot spot, in window coordinates
+    local x y w h
+    IFS=, read -r _ x y w h _ < <(grep "^$2=" "$home/skins/INI_EN/skin_$1_en.ini" | cut -d= -f2)
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+click_in() { # LAYOUT ENTRY
+    local cx cy
+    read -r cx cy < <(centre_in "$1" "$2")
+    click_at $((wx + cx)) $((wy + cy))
+    sleep 0.3
+}
+
+# --- The drag: empty skin of the bottom bar, between the web-site and hide-to-tray buttons.
+# The compositor's move starts once the program's request arrives, a moment after the press:
+# nudge the pointer until the window follows, then drag to 50,50 from where the move began.
+pointer abs $((wx + 357)) $((wy + 573))
+pointer press
+px=$((wx + 357)) py=$((wy + 573))
+for ((i = 0; i < 100; i++)); do
+    px=$((px + 1)) py=$((py + 1))
+    pointer abs $px $py
+    read -r nx ny _ < <(sway_rect zantor)
+    [ "$nx $ny" = "$wx $wy" ] || break
+    sleep 0.1
+done
+[ "$nx $ny" != "$wx $wy" ] || fail "the window did not follow a drag"
+startx=$((px - (nx - wx))) starty=$((py - (ny - wy)))
+for step in 10 20 30 40 50; do
+    pointer abs $((startx + step)) $((starty + step))
+done
+pointer release
+moved() { [ "$(sway_rect zantor)" = "$((wx + 50)) $((wy + 50)) 800 600" ]; }
+wait_for 10 moved || fail "a drag of +50,+50 moved the window from $wx,$wy to $(sway_rect zantor)"
+read -r wx wy _ _ < <(sway_rect zantor)
+
+# --- Recording: the advanced page, a new macro, then keys typed while it records.
+click_in main 10
+IFS=, read -r _ x y w h _ < <(grep '^4=' "$home/skins/INI_EN/skin_advance_en.ini" | sed -n '$p' |
+    cut -d= -f2)
+click_at $((wx + x + w / 2)) $((wy + y + h / 2))
+sleep 0.3
+# Each wtype run is a new virtual keyboard with its own keymap, and a key sent right after it
+# can arrive before the program took the keymap: it waits first.
+as_user wtype -s 500 typed
+click_in advance 2 # add it: it is selected, and listed last
+click_in advance 4 # record into it
+if [ -n "$shots" ]; then screenshot "$shots/sway-recording.png"; fi
+as_user wtype -s 500 abc
+click_in advance 4 # stop
+click_in advance 5 # save the macros
+listing=$(as_user zantorctl --home "$home" macros) || fail "zantorctl macros failed"
+events=$(sed -n 's/^  [0-9]*  ".*"  .*, \([0-9]*\) events\?$/\1/p' <<<"$listing" | tail -n 1)
+[ "$events" = 6 ] || fail "typing abc recorded ${events:-?} events, expected 6: $listing"
+
+# --- Hide to tray (swaybar's tray takes the icon), then a second start shows the window.
+click_in main 9
+click_in main 13
+wait_for 10 eval '! shown' || fail "the window did not hide"
+as_user zantor --simulate --home "$home" >"$work/second.out" 2>"$work/second.err" ||
+    fail "the second start failed"
+wait_for 10 shown || fail "a second start did not show the window"
+wait_for 10 sway_focused zantor || fail "the window came back without the focus"
+
+grep -q 'systemTrayWindowChanged' "$work/first.err" && fail "Qt warned about the tray at start"
+echo "PASSED: shaped, dragged, recorded keys and came back from the tray on sway"
