@@ -12,12 +12,7 @@ void CKOV_GMouseDlg::startAutoProfiles() {
     if (!hostButtons_ || autoProfiles_)
         return;
     autoProfiles_ = std::make_unique<AutoProfileDriver>(
-        ctx_,
-        [this](int n) {
-            chooseConfig(n);
-            reportSaveFailure(pushSettings(), kSaveFailed);
-        },
-        makeSessionNotifier("zantor"));
+        ctx_, [this](int n) { switchByRule(n); }, makeSessionNotifier("zantor"));
     connect(autoProfiles_.get(), &AutoProfileDriver::stateChanged, this, [this] {
         if (tray_)
             tray_->refreshToolTip();
