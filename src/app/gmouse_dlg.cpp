@@ -140,8 +140,7 @@ void CKOV_GMouseDlg::startHostButtons() {
         ctx_,
         session::HostSide::Front{.switchTo =
                                      [this](const AutoProfileSwitch::Switch& to) {
-                                         chooseConfig(to.config);
-                                         reportSaveFailure(pushSettings(), kSaveFailed);
+                                         switchByRule(to.config);
                                      },
                                  .changed =
                                      [this] {

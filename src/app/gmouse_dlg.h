@@ -60,6 +60,9 @@ public:
     // Shows, raises and activates the window; `activationToken` is a later start's (see
     // ui::activateWithToken), which Wayland needs to bring the window to the front.
     void ShowFromTray(const QString& activationToken = {});
+    // An automatic profile's switch: configuration n loaded, pushed and saved under the file
+    // lock of config.ini.
+    void switchByRule(int n);
     // Removes the tray icon, tells the mouse the host program ends (when its command
     // collection is open) and ends the event loop with `exitCode`.
     void ExitProgram(int exitCode = 0);
@@ -140,7 +143,9 @@ private:
     void chooseDpiColour(int level);
     void save();
     void sendToTray();
-    void chooseConfig(int n);
+    // False, with a message, when configuration n cannot be loaded: nothing changed.
+    bool chooseConfig(int n);
+    Status loadChosenConfig(int n);
     void minimise();
     void importConfig();
     void exportConfig();

@@ -7,6 +7,7 @@
 #include "app/ui_texts.h"
 #include "config/advanced_hot_spots.h"
 #include "config/config_file.h"
+#include "config/config_file_check.h"
 #include "config/exchange.h"
 #include "config/language.h"
 #include "config/main_hot_spots.h"
@@ -92,7 +93,7 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
         sendToTray();
         return;
     case Command::Apply:
-        reportSaveFailure(pushSettings(), kSaveFailed);
+        reportSaveFailure(pushSettings(), kPushedNotSaved);
         return;
     case Command::ChooseConfig:
         chooseConfig(click.argument);
@@ -195,13 +196,46 @@ void CKOV_GMouseDlg::sendToTray() {
     HideToTray();
 }
 
-void CKOV_GMouseDlg::chooseConfig(int n) {
+bool CKOV_GMouseDlg::chooseConfig(int n) {
+    const Status loaded = loadChosenConfig(n);
+    if (!loaded)
+        ctx_.dialogs->message(this, qs(kConfigNotLoaded.of(ctx_.settings.language)),
+                              QString::fromStdString(loaded.error().message));
+    return loaded.ok();
+}
+
+void CKOV_GMouseDlg::switchByRule(int n) {
+    Status loaded = Ok{}, saved = Ok{};
+    {
+        // The load and the push's saves are one step for every other writer: a `zantorctl set`
+        // between them would be overwritten by the older value just loaded.
+        auto hold = ctx_.profiles.hold(ctx_.paths.configFile());
+        if (!hold)
+            logDebug("automatic switch without the file lock: %s", hold.error().message.c_str());
+        loaded = loadChosenConfig(n);
+        if (loaded)
+            saved = pushSettings();
+    }
+    // Told once the lock is given back: a message box waits for the user.
+    if (!loaded)
+        ctx_.dialogs->message(this, qs(kConfigNotLoaded.of(ctx_.settings.language)),
+                              QString::fromStdString(loaded.error().message));
+    reportSaveFailure(saved, kPushedNotSaved);
+}
+
+Status CKOV_GMouseDlg::loadChosenConfig(int n) {
     Settings& s = ctx_.settings;
+    // Deleted or replaced under the window: keep the last good settings.
+    if (Status readable = checkConfigFile(s.profiles, ctx_.paths.configFile(), n); !readable)
+        return readable;
     s.currentConfig = n;
-    loadConfig(s, ctx_.paths.configFile(), n, false);
+    // The list keeps the library, as at start-up: a configuration's macro copy is only as new as
+    // that configuration's last save, and the next Save macros would write it over the library.
+    loadConfigKeepingMacros(s, ctx_.paths.configFile(), n);
     takeBaseline(n);
     macroPanel_.RefreshMacroEditor();
     update();
+    return Ok{};
 }
 
 void CKOV_GMouseDlg::minimise() {
@@ -213,8 +247,15 @@ void CKOV_GMouseDlg::importConfig() {
     const auto file = ctx_.dialogs->chooseFileToOpen(
         this, QString::fromStdString(ctx_.paths.exeDir), qs(kExchangeFileFilter));
     state_.buttonPressed = false;
-    if (file)
-        ::zantor::importConfig(ctx_.settings, file->toStdString());
+    if (!file)
+        return;
+    // Refused (any other INI file, a value out of range): nothing changes, and the window says why.
+    if (const Status imported = ::zantor::importConfig(ctx_.settings, file->toStdString());
+        !imported) {
+        ctx_.dialogs->message(this, qs(kImportFailed.of(ctx_.settings.language)),
+                              QString::fromStdString(imported.error().message));
+        return;
+    }
     macroPanel_.RefreshMacroEditor();
     update();
 }

@@ -141,7 +141,13 @@ void MacroEditorPanel::ImportMacroLibrary() {
         hooks_.releaseTaken();
     if (!file)
         return;
-    macro::loadMacroLibrary(ctx_.settings.macroFiles(), file->toStdString(), ctx_.settings.macros);
+    if (const Status read = macro::importMacroLibrary(ctx_.settings.macroFiles(),
+                                                      file->toStdString(), ctx_.settings.macros);
+        !read) {
+        ctx_.dialogs->message(&window_, qs(kMacrosNotImported.of(ctx_.settings.language)),
+                              QString::fromStdString(read.error().message));
+        return;
+    }
     editor_.Refresh();
 }
 

@@ -28,10 +28,15 @@ inline constexpr UiText kMouseRefusedSettings{"The mouse did not take the settin
                                               "마우스가 설정을 받지 못했습니다."};
 inline constexpr UiText kSaveFailed{"The configuration could not be saved.",
                                     "설정을 저장하지 못했습니다."};
+inline constexpr UiText kPushedNotSaved{
+    "The mouse has the new settings, but they could not be saved.",
+    "마우스에는 새 설정이 적용되었지만 저장하지 못했습니다."};
 inline constexpr UiText kLanguageSaveFailed{"The language could not be saved.",
                                             "언어를 저장하지 못했습니다."};
 inline constexpr UiText kExportFailed{"The configuration could not be exported.",
                                       "설정을 내보내지 못했습니다."};
+inline constexpr UiText kImportFailed{"The file was not imported; nothing changed.",
+                                      "파일을 가져오지 않았습니다. 아무것도 바꾸지 않았습니다."};
 inline constexpr UiText kSkinMissing{"The skin's layout files are missing.",
                                      "스킨 레이아웃 파일이 없습니다."};
 inline constexpr UiText kHostButtonsElsewhere{
@@ -45,6 +50,11 @@ inline constexpr UiText kKeyboardBusy{
     "다른 프로그램이 키보드를 잡고 있어 녹화를 시작하지 못했습니다."};
 inline constexpr UiText kNoBrowser{"No web browser opened the project's page.",
                                    "웹 브라우저가 프로젝트 페이지를 열지 못했습니다."};
+inline constexpr UiText kConfigNotLoaded{
+    "The configuration could not be loaded; the window keeps its settings.",
+    "설정을 불러오지 못했습니다. 현재 설정을 유지합니다."};
+inline constexpr UiText kMacrosNotImported{"The macros could not be imported.",
+                                           "매크로를 가져오지 못했습니다."};
 inline constexpr UiText kMacrosNotSaved{"The macros could not be saved.",
                                         "매크로를 저장하지 못했습니다."};
 

@@ -2,6 +2,7 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/config_number.h"
+#include "cli/json_text.h"
 #include "session/auto_profile_rules.h"
 
 #include <CLI/CLI.hpp>
@@ -31,7 +32,7 @@ int changeAutoProfiles(const GlobalOptions& options, const char* command, std::o
     if (const int status = change(autoProfiles); status != kExitOk)
         return status;
     if (const Status saved = saveAutoProfiles(session->profiles, file, autoProfiles); !saved) {
-        err << "zantorctl " << command << ": not saved: " << saved.error().message << '\n';
+        err << "zantorctl " << command << ": " << saved.error().message << '\n';
         return kExitError;
     }
     return kExitOk;
@@ -53,7 +54,7 @@ int listRules(const GlobalOptions& options, bool json, std::ostream& out, std::o
         nlohmann::json doc{{"rules", rules}, {"notifications", a.notifications}};
         doc["default"] =
             a.defaultConfig == 0 ? nlohmann::json("previous") : nlohmann::json(a.defaultConfig);
-        out << doc.dump(2) << '\n';
+        out << jsonText(doc) << '\n';
         return kExitOk;
     }
     if (a.rules.empty())
@@ -69,8 +70,8 @@ int listRules(const GlobalOptions& options, bool json, std::ostream& out, std::o
 int addRule(const GlobalOptions& options, const std::string& program, const std::string& config,
             std::ostream& out, std::ostream& err) {
     if (!isValidProgramName(program)) {
-        err << "zantorctl auto add: '" << program
-            << "' is not a program name (empty, control characters or blanks at an end)\n";
+        err << "zantorctl auto add: '" << program << "' is not a program name (empty, longer than "
+            << kMaxProgramNameBytes << " bytes, control characters or blanks at an end)\n";
         return kExitUsage;
     }
     // 1…5: the configurations a rule may name (6 is the tray's own).

@@ -11,16 +11,16 @@ std::unique_ptr<CliSession> CliSession::open(const GlobalOptions& options, std::
     auto session = std::make_unique<CliSession>(
         AppPaths::homeFor(AppPaths::runningExecutable(), options.home));
     const std::string configFile = session->paths.configFile();
-    if (!session->profiles.exists(configFile)) {
-        err << "zantorctl: no configuration file " << configFile << " (is " << session->paths.exeDir
-            << " a ZANTOR home folder? see --home)\n";
-        return nullptr;
-    }
     // A file that is there but cannot be read would load as zeros: nothing may be shown, sent
-    // or saved from that.
+    // or saved from that. It is told as what it is (no permission, an I/O error), not as missing.
     const auto config = session->profiles.snapshot(configFile);
     if (const Error* failure = config.failure()) {
         err << "zantorctl: " << failure->message << '\n';
+        return nullptr;
+    }
+    if (!config.exists()) {
+        err << "zantorctl: no configuration file " << configFile << " (is " << session->paths.exeDir
+            << " a ZANTOR home folder? see --home)\n";
         return nullptr;
     }
     session->settings.language = readLanguage(session->profiles, configFile);

@@ -34,9 +34,15 @@ int applyCommand(const GlobalOptions& options, std::optional<int> number, std::o
         return status; // nothing changed
     if (Status loaded = session->load(n); !loaded)
         return reportFailure(loaded, err);
-    if (const auto pushed = session->push(err); !pushed.saved)
+    const auto pushed = session->push(err);
+    if (!pushed.saved && pushed.failedSends == 0) {
+        err << "zantorctl: " << pushed.saved.error().message << " (the mouse has configuration "
+            << n << " now, but it was not saved)\n";
+        return kExitError;
+    }
+    if (!pushed.saved)
         return reportFailure(pushed.saved, err);
-    else if (pushed.failedSends > 0)
+    if (pushed.failedSends > 0)
         return kExitError;
     out << "configuration " << n << " applied to the mouse\n";
     return kExitOk;
@@ -77,23 +83,9 @@ int importCommand(const GlobalOptions& options, const std::string& file, std::op
     Exchange e;
     if (const int status = openExchange(options, file, number, err, e); status != kExitOk)
         return status;
-    // An import stores what it reads: a file that holds no exported configuration would
-    // overwrite configuration n with zeros.
-    const auto exchange = e.session->profiles.snapshot(e.file);
-    if (!exchange.exists()) {
-        if (const Error* failure = exchange.failure())
-            err << "zantorctl: " << failure->message << '\n';
-        else
-            err << "zantorctl: cannot read " << e.file << ": " << std::strerror(ENOENT) << '\n';
-        return kExitError;
-    }
-    if (!exchange.hasSection(configSection(kExchangeConfig))) {
-        err << "zantorctl: " << e.file << " holds no exported configuration (no ["
-            << configSection(kExchangeConfig) << "] section)\n";
-        return kExitError;
-    }
     Settings& settings = e.session->settings;
-    importConfig(settings, e.file);
+    if (Status imported = importConfig(settings, e.file); !imported)
+        return reportFailure(imported, err);
     if (Status s = saveConfig(settings, e.session->paths.configFile(), e.n, true); !s)
         return reportFailure(s, err);
     out << e.file << " imported as configuration " << e.n << '\n';

@@ -1,4 +1,5 @@
 #include "cli/device_commands.h"
+#include "cli/json_text.h"
 
 #include "platform/hid/open_error.h"
 #include "protocol/clock.h"
@@ -166,7 +167,7 @@ int devicesCommand(const GlobalOptions& options, bool all, bool json, std::ostre
     }
     if (json) {
         // An empty list is the answer, also for the mouse missing: the status says which.
-        out << described.dump(2) << '\n';
+        out << jsonText(described) << '\n';
     } else if (listed == 0 && all) {
         out << "no HID interfaces\n";
     }

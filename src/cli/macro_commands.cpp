@@ -232,11 +232,11 @@ int importMacros(const Invocation& run, const std::string& file) {
     if (!m)
         return kExitError;
     Settings& settings = m->settings();
-    if (!settings.profiles.exists(file)) {
-        run.err << "zantorctl: cannot read the macro file " << file << '\n';
+    if (Status read = macro::importMacroLibrary(settings.macroFiles(), file, settings.macros);
+        !read) {
+        run.err << "zantorctl: nothing imported: " << read.error().message << '\n';
         return kExitError;
     }
-    macro::loadMacroLibrary(settings.macroFiles(), file, settings.macros);
     return m->save(run, std::to_string(settings.macros.userMacroCount) + " macros of " + file +
                             " imported into " + m->libraryFile());
 }

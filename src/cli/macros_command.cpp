@@ -1,5 +1,6 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/json_text.h"
 #include "cli/macro_format.h"
 #include "macro/macro_files.h"
 
@@ -33,7 +34,7 @@ int macrosCommand(const GlobalOptions& options, bool json, bool builtIn, std::st
         macros = {tables.userMacros.data(), tables.userMacroCount};
     }
     if (json) {
-        out << macrosToJson(macros, settings.language).dump(2) << '\n';
+        out << jsonText(macrosToJson(macros, settings.language)) << '\n';
     } else {
         out << (builtIn ? "Built-in macros" : "Macros") << " of " << file << '\n';
         printMacros(out, macros, settings.language);

@@ -2,6 +2,7 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/config_format.h"
+#include "cli/json_text.h"
 #include "cli/setting_names.h"
 #include "config/config_file.h"
 #include "skin/function_names.h"
@@ -67,7 +68,8 @@ int profilesCommand(const GlobalOptions& options, bool json, std::ostream& out, 
         profiles.push_back(summary(settings, n, current, names ? &*names : nullptr));
     }
     if (json) {
-        out << nlohmann::ordered_json{{"current", current}, {"profiles", profiles}}.dump(2) << '\n';
+        out << jsonText(nlohmann::ordered_json{{"current", current}, {"profiles", profiles}})
+            << '\n';
         return kExitOk;
     }
     for (const auto& p : profiles)

@@ -2,7 +2,9 @@
 #include "cli/commands.h"
 #include "cli/config_format.h"
 #include "cli/config_number.h"
+#include "cli/json_text.h"
 #include "config/config_file.h"
+#include "macro/macro_files.h"
 #include "skin/function_names.h"
 
 namespace zantor::cli {
@@ -20,9 +22,13 @@ int showCommand(const GlobalOptions& options, std::optional<int> number, bool js
     const int current = readCurrentConfig(session->profiles, file);
     const int n = number ? *number : current;
     loadConfig(settings, file, n, false);
+    // The window lists the library whichever configuration it shows; a configuration's copy is
+    // only as new as its last save (and a kill between `macro new`'s two saves leaves it older).
+    macro::loadMacroLibrary(settings.macroFiles(), session->paths.macroFile(settings.language),
+                            settings.macros);
 
     if (json)
-        out << configToJson(settings, n, current).dump(2) << '\n';
+        out << jsonText(configToJson(settings, n, current)) << '\n';
     else {
         // Without the skin's layout the functions are still described, only not by name.
         const auto names =

@@ -1,8 +1,12 @@
 #include "config/exchange.h"
 
 #include "config/config_file.h"
+#include "config/config_file_check.h"
+#include "config/setting_ranges.h"
 #include "config/settings.h"
 #include "platform/log.h"
+
+#include <cerrno>
 
 namespace zantor {
 
@@ -10,8 +14,18 @@ Status exportConfig(Settings& settings, const std::string& file) {
     return saveConfig(settings, file, kExchangeConfig, true);
 }
 
-void importConfig(Settings& settings, const std::string& file) {
+Status importConfig(Settings& settings, const std::string& file) {
+    if (Status readable = checkConfigFile(settings.profiles, file, kExchangeConfig); !readable)
+        return readable;
+    MouseConfig imported;
+    const auto snapshot = settings.profiles.snapshot(file);
+    readConfigValues(imported, [&](const std::string& key, std::size_t bufferSize) {
+        return snapshot.read(configSection(kExchangeConfig), key, bufferSize);
+    });
+    if (const auto outside = firstSettingOutOfRange(imported))
+        return Error{EINVAL, file + ": " + *outside + " (nothing imported)"};
     loadConfig(settings, file, kExchangeConfig, false);
+    return Ok{};
 }
 
 Status resetToFactory(Settings& settings, const std::string& configFile,

@@ -11,9 +11,10 @@ struct Settings;
 
 // A configuration written to or read from an exchange file: section Config7 with the setting
 // keys and the macro-table copy. Other sections of the file stay as they are. Neither touches
-// config.ini, currentConfig or the mouse.
+// config.ini, currentConfig or the mouse. An import changes nothing and says why when the file
+// holds no exported configuration or one with a setting outside what the editors can give.
 Status exportConfig(Settings& settings, const std::string& file);
-void importConfig(Settings& settings, const std::string& file);
+Status importConfig(Settings& settings, const std::string& file);
 
 // The steps of a factory reset that the window fills in.
 struct FactoryResetHooks {

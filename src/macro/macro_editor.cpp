@@ -106,7 +106,8 @@ EditorMessage MacroEditor::AddMacro(std::string text) {
     view_.nameField = text;
     if (tables_.userMacroCount >= MAX_USER_MACROS)
         return EditorMessage::CountExceeded;
-    if (text.empty())
+    // A name of blanks shows as no name in the list.
+    if (text.find_first_not_of(" \t") == std::string::npos)
         return EditorMessage::EnterName;
     const std::string name = fitMacroName(text);
     const int i = findUserMacroByName(tables_, name).value_or(tables_.userMacroCount);

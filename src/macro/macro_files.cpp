@@ -5,6 +5,7 @@
 #include "platform/profile/decimal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <span>
 #include <vector>
 
@@ -16,13 +17,9 @@ constexpr std::size_t kMacroBuffer = kEncodedLength + 1;
 
 // Fills records from a section and returns the count, cut to the table's capacity. A count
 // below zero reads as an empty table. The file is read before the table is touched.
-std::uint16_t loadRecords(const MacroFileContext& context, const std::string& file,
-                          std::string_view section, std::span<MacroRecord> records) {
-    const auto snapshot = context.profiles.snapshot(file);
-    if (!snapshot.exists())
-        context.messages.showMessage("Error", snapshot.failure()
-                                                  ? snapshot.failure()->message
-                                                  : "cannot open the macro file " + file);
+std::uint16_t loadRecords(const MacroFileContext& context,
+                          const profile::ProfileStore::Snapshot& snapshot, std::string_view section,
+                          std::span<MacroRecord> records) {
     const auto stored = profile::parseDecimal(snapshot.read(section, kMacroCountKey, kCountBuffer));
     const auto count = static_cast<std::uint16_t>(
         std::clamp<std::int32_t>(stored, 0, static_cast<std::int32_t>(records.size())));
@@ -39,12 +36,46 @@ std::uint16_t loadRecords(const MacroFileContext& context, const std::string& fi
     return count;
 }
 
+std::uint16_t loadRecords(const MacroFileContext& context, const std::string& file,
+                          std::string_view section, std::span<MacroRecord> records) {
+    const auto snapshot = context.profiles.snapshot(file);
+    if (!snapshot.exists())
+        context.messages.showMessage("Error", snapshot.failure()
+                                                  ? snapshot.failure()->message
+                                                  : "cannot open the macro file " + file);
+    return loadRecords(context, snapshot, section, records);
+}
+
+void selectLastMacro(MacroTables& tables) {
+    tables.selectedMacro = tables.userMacroCount > 0 ? tables.userMacroCount - 1 : 0;
+}
+
+bool isWholeNumber(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
+
+Status importMacroLibrary(const MacroFileContext& context, const std::string& file,
+                          MacroTables& tables) {
+    const auto snapshot = context.profiles.snapshot(file);
+    if (snapshot.failure())
+        return *snapshot.failure();
+    if (!snapshot.exists())
+        return Error{ENOENT, "cannot read the macro file " + file + ": no such file"};
+    if (!isWholeNumber(snapshot.read(kLibrarySection, kMacroCountKey, kCountBuffer)))
+        return Error{EINVAL, file + " is not a macro file: it has no [" +
+                                 std::string(kLibrarySection) + "] " + std::string(kMacroCountKey) +
+                                 " count"};
+    tables.userMacroCount = loadRecords(context, snapshot, kLibrarySection, tables.userMacros);
+    selectLastMacro(tables);
+    return Ok{};
+}
 
 void loadMacroSection(const MacroFileContext& context, const std::string& file,
                       std::string_view section, MacroTables& tables) {
     tables.userMacroCount = loadRecords(context, file, section, tables.userMacros);
-    tables.selectedMacro = tables.userMacroCount > 0 ? tables.userMacroCount - 1 : 0;
+    selectLastMacro(tables);
 }
 
 void loadMacroLibrary(const MacroFileContext& context, const std::string& file,

@@ -31,6 +31,11 @@ struct MacroFileContext {
 // configuration section of config.ini).
 void loadMacroLibrary(const MacroFileContext& context, const std::string& file,
                       MacroTables& tables);
+// A library file the user chose: its macros replace the user table only when the file could be
+// read and holds a macro count; anything else (a folder, a device, an empty or foreign file, a
+// read error) is refused with a message naming the file and the reason, the table untouched.
+Status importMacroLibrary(const MacroFileContext& context, const std::string& file,
+                          MacroTables& tables);
 void loadMacroSection(const MacroFileContext& context, const std::string& file,
                       std::string_view section, MacroTables& tables);
 // Replace the built-in table by section "Macros" of the file.

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace zantor {
 namespace {
@@ -15,9 +16,8 @@ constexpr const char* kCountKey = "Count";
 constexpr const char* kDefaultKey = "Default";
 constexpr const char* kNotificationsKey = "Notifications";
 constexpr const char* kPreviousValue = "previous";
-constexpr std::size_t kValueBuffer = 256;
-// More rules than anyone keeps; a damaged count does not make the reader loop for long.
-constexpr int kMaxRules = 1000;
+constexpr std::size_t kValueBuffer = kMaxProgramNameBytes + 1;
+constexpr int kMaxRules = kMaxAutoRules;
 
 // Program names and "previous" match in any case, as INI names do.
 
@@ -57,21 +57,27 @@ AutoProfiles loadAutoProfiles(profile::ProfileStore& profiles, const std::string
             problems->push_back(file + ": " + std::move(text));
     };
     const int count = profile::parseDecimal(snapshot.read(kRulesSection, kCountKey, kValueBuffer));
-    if (count < 0 || count > kMaxRules)
-        problem("rule count " + std::to_string(count) + " is not 0 to " +
-                std::to_string(kMaxRules) + "; no rules read");
-    for (int i = 0; count <= kMaxRules && i < count; ++i) {
+    if (count < 0)
+        problem("rule count " + std::to_string(count) + " is below 0; no rules read");
+    else if (count > kMaxRules)
+        problem("rule count " + std::to_string(count) + " is more than " +
+                std::to_string(kMaxRules) + "; the first " + std::to_string(kMaxRules) +
+                " are read");
+    for (int i = 0; i < std::min(count, kMaxRules); ++i) {
         const std::string key = numbered("Program", std::size_t(i));
         std::string program = snapshot.read(kRulesSection, key, kValueBuffer);
         const int config = profile::parseDecimal(
             snapshot.read(kRulesSection, numbered("Config", std::size_t(i)), kValueBuffer));
-        if (program.empty())
-            problem("rule " + std::to_string(i + 1) + " names no program; left out");
-        else if (config < 1 || config > kAutoConfigCount)
+        if (program.empty()) {
+            // Past a damaged count, missing rules are expected: one message said so.
+            if (count <= kMaxRules)
+                problem("rule " + std::to_string(i + 1) + " names no program; left out");
+        } else if (config < 1 || config > kAutoConfigCount) {
             problem("rule " + std::to_string(i + 1) + " (" + program + ") names configuration " +
                     std::to_string(config) + ", not 1 to 5; left out");
-        else
+        } else {
             result.rules.push_back(AutoProfileRule{std::move(program), config});
+        }
     }
     const std::string fallback =
         snapshot.read(kOptionsSection, kDefaultKey, kValueBuffer, kPreviousValue);
@@ -82,14 +88,21 @@ AutoProfiles loadAutoProfiles(profile::ProfileStore& profiles, const std::string
         else
             problem("default '" + fallback + "' is not 1 to 5 or previous; previous is used");
     }
-    result.notifications = profile::parseDecimal(snapshot.read(kOptionsSection, kNotificationsKey,
-                                                               kValueBuffer, "1")) != 0;
+    const std::string notifications =
+        snapshot.read(kOptionsSection, kNotificationsKey, kValueBuffer, "1");
+    result.notifications = notifications != "0";
+    if (notifications != "0" && notifications != "1")
+        problem("notifications '" + notifications + "' is not 0 or 1; they stay on");
     return result;
 }
 
 Status saveAutoProfiles(profile::ProfileStore& profiles, const std::string& file,
                         const AutoProfiles& autoProfiles) {
+    if (autoProfiles.rules.size() > std::size_t(kMaxRules))
+        return Error{E2BIG, "not saved: " + file + " holds at most " + std::to_string(kMaxRules) +
+                                " rules"};
     auto batch = profiles.batch(file);
+    batch.clearSection(kRulesSection);
     batch.write(kRulesSection, kCountKey, std::to_string(autoProfiles.rules.size()));
     for (std::size_t i = 0; i < autoProfiles.rules.size(); ++i) {
         batch.write(kRulesSection, numbered("Program", i), autoProfiles.rules[i].program);
@@ -104,9 +117,10 @@ Status saveAutoProfiles(profile::ProfileStore& profiles, const std::string& file
 }
 
 bool isValidProgramName(std::string_view name) {
-    return !name.empty() && name.front() != ' ' && name.back() != ' ' &&
-           std::none_of(name.begin(), name.end(),
-                        [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    return !name.empty() && name.size() <= kMaxProgramNameBytes && name.front() != ' ' &&
+           name.back() != ' ' && std::none_of(name.begin(), name.end(), [](unsigned char c) {
+               return c < 0x20 || c == 0x7F;
+           });
 }
 
 bool programMatches(std::string_view ruleProgram, const ProgramNames& names) {

@@ -12,6 +12,10 @@
 namespace zantor {
 
 inline constexpr int kAutoConfigCount = kUserConfigCount; // rules name configurations 1…5
+// More rules than anyone keeps; a damaged count does not make the reader loop for long.
+inline constexpr int kMaxAutoRules = 1000;
+// The longest program name the file gives back whole.
+inline constexpr std::size_t kMaxProgramNameBytes = 255;
 
 // While `program` runs or has the focus, configuration `config` is the current one.
 struct AutoProfileRule {
@@ -32,8 +36,8 @@ struct AutoProfiles {
     bool removeRule(std::string_view program);
 };
 
-// A name that survives the file and can name a process or a window: not empty, no control
-// characters, no blank at either end.
+// A name that survives the file and can name a process or a window: not empty, at most
+// kMaxProgramNameBytes, no control characters, no blank at either end.
 bool isValidProgramName(std::string_view name);
 
 // Reads the file; a missing file gives no rules, one that cannot be read too, with why in
@@ -41,7 +45,8 @@ bool isValidProgramName(std::string_view name);
 // are left out with a message in `problems`.
 AutoProfiles loadAutoProfiles(profile::ProfileStore& profiles, const std::string& file,
                               std::vector<std::string>* problems = nullptr);
-// Rewrites the whole file in one atomic replacement.
+// Rewrites the rules (no key of a longer list stays behind) and the options in one atomic
+// replacement; more than kMaxAutoRules rules are refused, the file left as it is.
 Status saveAutoProfiles(profile::ProfileStore& profiles, const std::string& file,
                         const AutoProfiles& autoProfiles);
 

@@ -2,6 +2,7 @@
 
 #include "config/app_paths.h"
 #include "config/config_file.h"
+#include "config/config_file_check.h"
 #include "config/settings.h"
 #include "platform/message/user_messages.h"
 
@@ -47,6 +48,10 @@ ConfigFileSync::Outcome ConfigFileSync::sync(Settings& settings, const AppPaths&
     if (!baseline_)
         return Outcome::Unchanged;
     const Stored& base = *baseline_;
+    // A file deleted or replaced by something unreadable holds nothing to follow: the record
+    // keeps its last good state rather than taking the zeros of a missing file.
+    if (!checkConfigFile(settings.profiles, paths.configFile(), base.section))
+        return Outcome::Unchanged;
     Stored files = read(settings, paths, base.section);
     const ConfigValues baseValues = configValues(base.config);
     const ConfigValues fileValues = configValues(files.config);

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <functional>
+
 namespace zantor::app::test {
 namespace {
 
@@ -222,21 +224,42 @@ TEST_F(MacroEditorWindow, TheFirstOpeningSelectsTheLastEventLine) {
     EXPECT_EQ(controls().eventList->currentRow(), 2 * n - 2);
 }
 
-// "Hide to tray" loads configuration 6, whose macro copy is older than the library just saved.
-TEST_F(MacroEditorWindow, HideToTrayKeepsTheMacrosTheUserSaved) {
-    addMacro("mine");
-    const int count = macros().userMacroCount;
-    click(centreOfAdvanced(5)); // save macros
-    click(centreOfMain(2));     // hide to tray
-    window().ShowFromTray();
-    EXPECT_EQ(macros().userMacroCount, count);
-    click(centreOfMain(10));
-    click(centreOfAdvanced(5));
-    ASSERT_TRUE(dialogs().messages.empty());
-    macro::MacroTables loaded;
-    loadMacroLibrary(context().settings.macroFiles(), context().paths.macroFile(1), loaded);
-    ASSERT_EQ(loaded.userMacroCount, count);
-    EXPECT_EQ(loaded.userMacros[std::size_t(count - 1)].nameUtf8(), "mine");
+// "Hide to tray" loads configuration 6, and choosing a configuration loads that one; their macro
+// copies are older than the library just saved. The list keeps the library, so the next save
+// cannot drop a macro the user saved, and the configuration's copy follows it.
+TEST_F(MacroEditorWindow, NoWindowActionDropsAMacroTheUserSaved) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* section; // the copy the next save writes
+    } cases[] = {
+        {"hide to tray",
+         [this] {
+             click(centreOfMain(2));
+             window().ShowFromTray();
+             click(centreOfMain(10));
+         },
+         "Config1"},
+        {"configuration 2", [this] { click(centreOfMain(5)); }, "Config2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addMacro(QString::fromUtf8(c.name).left(10));
+        const int count = macros().userMacroCount;
+        const std::string name = macros().userMacros[std::size_t(count - 1)].nameUtf8();
+        click(centreOfAdvanced(5)); // save macros
+        c.act();
+        EXPECT_EQ(macros().userMacroCount, count);
+        click(centreOfAdvanced(5));
+        ASSERT_TRUE(dialogs().messages.empty());
+        macro::MacroTables loaded;
+        loadMacroLibrary(context().settings.macroFiles(), context().paths.macroFile(1), loaded);
+        ASSERT_EQ(loaded.userMacroCount, count);
+        EXPECT_EQ(loaded.userMacros[std::size_t(count - 1)].nameUtf8(), name);
+        loadMacroSection(context().settings.macroFiles(), context().paths.configFile(), c.section,
+                         loaded);
+        EXPECT_EQ(loaded.userMacros[std::size_t(count - 1)].nameUtf8(), name);
+    }
 }
 
 TEST_F(MacroEditorWindow, HidingTheWindowEndsARecording) {

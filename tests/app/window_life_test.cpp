@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zantor::app::test {
@@ -236,6 +237,91 @@ TEST_F(WindowLife, ExportImportAndFactoryResetGoThroughTheirDialogs) {
     EXPECT_EQ(commandsSent().size(), pushed + kPushReports);
 }
 
+// config.ini deleted or replaced by a folder under the running window: choosing another
+// configuration keeps the last good settings, sends nothing and says why, and the file watch
+// does not take the zeros of a missing file either.
+TEST_F(WindowLife, AConfigurationFileGoneUnderTheWindowIsNeverReadAsZeros) {
+    ASSERT_TRUE(start());
+    const std::string configFile = context().paths.configFile();
+    const std::vector<std::pair<std::string, std::int32_t>> before = configValues(config());
+    ASSERT_NE(config().buttonFunction[0], 0);
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "deleted");
+        std::filesystem::remove_all(configFile);
+        if (folder)
+            std::filesystem::create_directory(configFile);
+        QTest::qWait(400); // the file watch reports the change
+        EXPECT_EQ(configValues(config()), before);
+        const std::size_t sent = commandsSent().size();
+        const std::size_t messages = dialogs().messages.size();
+        click(centreOfMain(5)); // configuration 2
+        EXPECT_EQ(context().settings.currentConfig, 1);
+        EXPECT_EQ(configValues(config()), before);
+        EXPECT_EQ(commandsSent().size(), sent);
+        ASSERT_EQ(dialogs().messages.size(), messages + 1);
+        EXPECT_EQ(dialogs().messages.back(), qs(kConfigNotLoaded.english));
+        EXPECT_TRUE(dialogs().details.back().contains(QString::fromStdString(configFile)))
+            << dialogs().details.back().toStdString();
+        EXPECT_FALSE(dialogs().details.back().contains("macro file"));
+    }
+}
+
+// Any INI file without an exported configuration (the rules file, say) is refused with a
+// message: nothing is blanked.
+TEST_F(WindowLife, ImportRefusesAFileWithNoExportedConfiguration) {
+    ASSERT_TRUE(start());
+    const auto values = configValues(config());
+    const int macros = context().settings.macros.userMacroCount;
+    zantor::test::writeFile(home() + "/autoprofile.ini", "[AutoProfiles]\nCount=0\n");
+    for (const std::string file : {home() + "/autoprofile.ini", home() + "/missing.ini"}) {
+        SCOPED_TRACE(file);
+        dialogs().fileToOpen = QString::fromStdString(file);
+        const std::size_t messages = dialogs().messages.size();
+        click(centreOfMain(main_spots::kImportConfig));
+        ASSERT_EQ(dialogs().messages.size(), messages + 1);
+        EXPECT_EQ(dialogs().messages.back(), qs(kImportFailed.english));
+        EXPECT_TRUE(dialogs().details.back().contains(QString::fromStdString(file)));
+        EXPECT_EQ(configValues(config()), values);
+        EXPECT_EQ(context().settings.macros.userMacroCount, macros);
+    }
+}
+
+// Another program's save that lands in the middle of an automatic switch (here: while the push
+// sets the desktop's pointer speed) waits for the switch and is kept, not overwritten by the
+// value the switch loaded before it.
+TEST_F(WindowLife, AnotherProgramsSaveDuringAnAutomaticSwitchIsKept) {
+    struct MidPush final : DesktopSettings {
+        std::function<void()> during;
+        std::optional<int> pointerSpeed() override { return 10; }
+        Status setPointerSpeed(int) override {
+            if (during)
+                during();
+            return Ok{};
+        }
+        std::optional<int> wheelLines() override { return 3; }
+        Status setWheelLines(int) override { return Ok{}; }
+    };
+    auto desktop = std::make_unique<MidPush>();
+    MidPush& midPush = *desktop;
+    context().desktop = std::move(desktop);
+    ASSERT_TRUE(start());
+    const std::string file = context().paths.configFile();
+    std::thread zantorctl;
+    midPush.during = [&] {
+        if (zantorctl.joinable())
+            return;
+        zantorctl = std::thread([file] {
+            profile::ProfileStore own; // another program's own INI layer
+            EXPECT_TRUE(own.write(file, "Config2", "K3", "44"));
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    window().switchByRule(2);
+    zantorctl.join();
+    EXPECT_EQ(ini("Config2", "K3"), "44") << "the switch saved over another program's save";
+    EXPECT_EQ(ini("Init", "CurConfig"), "2");
+}
+
 // A config.ini that cannot be read (a FIFO in its place) cannot be saved either: each action
 // that saves says so, and the reset pushes nothing.
 TEST_F(WindowLife, EveryActionThatSavesSaysWhenTheSaveFailed) {
@@ -249,7 +335,7 @@ TEST_F(WindowLife, EveryActionThatSavesSaysWhenTheSaveFailed) {
         const UiText& text;
         bool pushes;
     } cases[] = {
-        {"apply", main_spots::kApply, kSaveFailed, true},
+        {"apply", main_spots::kApply, kPushedNotSaved, true},
         {"factory reset", main_spots::kFactoryReset, kSaveFailed, false},
         {"language", main_spots::kLanguageButtons.at(1), kLanguageSaveFailed, false},
         {"save", main_spots::kSave, kSaveFailed, false},

@@ -53,6 +53,7 @@ TEST_F(AutoCommandsTest, WrongArgumentsSayWhatIsWrongAndChangeNothing) {
         {{"auto", "add", "", "2"}, kExitUsage, "is not a program name"},
         {{"auto", "add", "a\nb", "2"}, kExitUsage, "is not a program name"},
         {{"auto", "add", " quake", "2"}, kExitUsage, "is not a program name"},
+        {{"auto", "add", std::string(300, 'q'), "2"}, kExitUsage, "longer than 255 bytes"},
         {{"auto", "remove", "doom"}, kExitError, "no rule for 'doom'"},
         {{"auto", "default", "0"}, kExitUsage, "'0' is not a configuration (1 to 5) or previous"},
         {{"auto", "list", "--xml"}, kExitUsage, "not expected: --xml"},
@@ -80,11 +81,23 @@ TEST_F(AutoCommandsTest, ADamagedRuleIsNamedAndDroppedOnTheNextChange) {
     EXPECT_EQ(listed()["rules"], nlohmann::json::parse(R"([{"program": "doom", "config": 2}])"));
 }
 
+// Whatever bytes the names hold, --json prints valid JSON.
+TEST_F(AutoCommandsTest, NamesThatAreNotUtf8StillListAsJson) {
+    ASSERT_EQ(run({"auto", "add", "\xff\xfe", "2"}), kExitOk) << err.str();
+    const auto rules = listed()["rules"];
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0]["program"], "\xEF\xBF\xBD\xEF\xBF\xBD"); // two U+FFFD
+    EXPECT_EQ(rules[0]["config"], 2);
+}
+
 TEST_F(AutoCommandsTest, AFailedSaveIsReported) {
     // A folder where the file should be: the rename over it fails.
     std::filesystem::create_directory(home.file("autoprofile.ini"));
     EXPECT_EQ(run({"auto", "add", "quake", "3"}), kExitError);
-    EXPECT_NE(err.str().find("zantorctl auto add: not saved:"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("zantorctl auto add: cannot write " + home.file("autoprofile.ini")),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find("not saved: not saved"), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
 }
 

@@ -62,6 +62,27 @@ TEST_F(DeviceFlowTest, ExportAndImportMoveAConfigurationWithItsMacros) {
     EXPECT_EQ(config(), before);
 }
 
+// Whatever the shipped configurations and the editors hold exports and imports again.
+TEST_F(DeviceFlowTest, EveryExportedConfigurationImports) {
+    const std::string file = home.file("backup.ini");
+    ASSERT_EQ(run({"set", "--config", "3", "fire-interval", "300", "polling-rate", "1000",
+                   "lighting-speed", "6", "pointer-speed", "10", "scroll-lines", "1", "dpi-colour",
+                   "6", "#FFFFFF", "button", "K5", "54"}),
+              kExitOk)
+        << err.str();
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(run({"export", file, std::to_string(n)}), kExitOk) << err.str();
+        EXPECT_EQ(run({"import", file, std::to_string(n)}), kExitOk) << err.str();
+    }
+    zantor::test::writeFile(file, "[Config7]\nK0=1\nK1=9999\n");
+    const std::string before = config();
+    EXPECT_EQ(run({"import", file, "2"}), kExitError);
+    EXPECT_NE(err.str().find("K1=9999 is outside 0 to 54 (nothing imported)"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(config(), before);
+}
+
 TEST_F(DeviceFlowTest, ResetRebuildsTheFilesAndSaysWhenTheMouseWasNotUpdated) {
     zantor::test::writeFile(home.file("edit.ini"), "[Config7]\nK0=1\nFIRE_TIME=299\n");
     ASSERT_EQ(run({"import", home.file("edit.ini"), "2"}), kExitOk);

@@ -1,6 +1,10 @@
 // zantorctl macro ...: the macro editor's commands on the library of the interface language.
 #include "cli_test_home.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+
 namespace zantor::cli {
 namespace {
 
@@ -37,6 +41,7 @@ TEST_F(MacroCommandTest, TheEditorsLimitsAndMessages) {
         const char* message;
     } cases[] = {
         {{"macro", "new", ""}, kExitUsage, "Please enter a name"},
+        {{"macro", "new", "   "}, kExitUsage, "Please enter a name"},
         {{"macro", "new", "Rapid fire"}, kExitUsage, "Repeat name (a macro has this name)"},
         {tooLong, kExitUsage, "Overflow!!! (at most 254 events)"},
         {{"macro", "new", "X", "A:press"}, kExitUsage, "'A:press' is not KEY:down|up[:PAUSE_MS]"},
@@ -103,6 +108,60 @@ TEST_F(MacroCommandTest, ExportThenImportRestoresTheLibrary) {
     EXPECT_NE(out.str().find("6 macros of"), std::string::npos);
     ASSERT_EQ(run({"macros", "--json"}), kExitOk);
     EXPECT_EQ(out.str(), before);
+}
+
+// `macro new` saves the library, then config.ini; a kill between the two leaves the new macro
+// in the library only. What `show` lists must still be what `macros` lists.
+TEST_F(MacroCommandTest, AKillBetweenTheTwoSavesOfNewLeavesShowAndMacrosAgreeing) {
+    const std::string config = configFile();
+    ASSERT_EQ(run({"macro", "new", "Mine", "A:down"}), kExitOk) << err.str();
+    zantor::test::writeFile(home.file("skins/config/config.ini"), config); // its save never ran
+    ASSERT_EQ(run({"macros", "--json"}), kExitOk);
+    const auto macros = nlohmann::json::parse(out.str());
+    const auto shownMacros = shown(1)["userMacros"];
+    ASSERT_EQ(shownMacros.size(), macros.size());
+    for (std::size_t i = 0; i < macros.size(); ++i)
+        EXPECT_EQ(shownMacros[i]["name"], macros[i]["name"]);
+    EXPECT_EQ(shownMacros.back()["name"], "Mine");
+}
+
+TEST_F(MacroCommandTest, AnImportThatCannotBeReadLeavesTheLibraryAsItIs) {
+    const std::string folder = home.file("folder.dat"), fifo = home.file("fifo.dat");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    zantor::test::writeFile(home.file("empty.dat"), "");
+    zantor::test::writeFile(home.file("noise.dat"),
+                            std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11));
+    zantor::test::writeFile(home.file("other.ini"), "[Config7]\nK0=1\n");
+    {
+        std::ofstream huge(home.file("huge.dat"));
+        huge << "[Macros]\nmacroNum=1\n";
+        huge.seekp(17 * 1024 * 1024);
+        huge << '\n';
+    }
+    struct Case {
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {folder, folder.c_str()},
+        {fifo, fifo.c_str()},
+        {"/dev/zero", "/dev/zero"},
+        {home.file("empty.dat"), "is not a macro file: it has no [Macros] macroNum count"},
+        {home.file("noise.dat"), "is not a macro file"},
+        {home.file("other.ini"), "is not a macro file"},
+        {home.file("huge.dat"), "larger than 16 MB"},
+        {home.file("missing.dat"), "no such file"},
+    };
+    const std::string library = zantor::test::readFile(home.file("Macro_EN.dat"));
+    const std::string config = configFile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(run({"macro", "import", c.file}), kExitError);
+        EXPECT_NE(err.str().find("nothing imported"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(zantor::test::readFile(home.file("Macro_EN.dat")), library);
+        EXPECT_EQ(configFile(), config);
+    }
 }
 
 } // namespace

@@ -78,6 +78,9 @@ for cmd in "import $work/B.ini 1" "--simulate apply 2" "--simulate reset" "expor
     # shellcheck disable=SC2086
     check "ENOSPC saving: $cmd" "No space left on device" -e trace=fdatasync -e inject=fdatasync:error=ENOSPC -- $cmd
 done
+# The push went out before its save failed: the message says the mouse has the settings.
+check "ENOSPC saving after a push" "No space left on device (the mouse has configuration 2 now" \
+    -e trace=fdatasync -e inject=fdatasync:error=ENOSPC -- --simulate apply 2
 # The export target's own first open fails: its other sections must survive.
 check "EIO opening the export target" "Input/output error" -P "$work/export.ini" -e trace=openat \
     -e inject=openat:error=EIO -- export "$work/export.ini" 1

@@ -53,8 +53,9 @@ TEST_F(ZantorctlTest, ShowDefaultsToTheCurrentConfiguration) {
     EXPECT_NE(out.str().find("Configuration 3, the current one (Korean interface)"),
               std::string::npos)
         << out.str();
-    EXPECT_NE(out.str().find("K1  right    44  user macro 4"), std::string::npos)
-        << "no macro 4 here";
+    // The library's macro 4, as the window lists it whichever configuration it shows.
+    EXPECT_NE(out.str().find("K1  right    44  \"gg 입력\" (user macro 4)"), std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("Fire interval: 1234ms"), std::string::npos);
 
     ASSERT_EQ(run({"show", "6", "--json"}), kExitOk) << err.str();

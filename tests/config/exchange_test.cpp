@@ -53,7 +53,7 @@ TEST_F(ExchangeTest, ExportThenImportRestoresEverything) {
     const auto exportedMacro = settings.macros.userMacros[0];
     settings.config.loadFactoryDefaults();
     settings.macros = {};
-    importConfig(settings, exchangeFile);
+    ASSERT_TRUE(importConfig(settings, exchangeFile));
 
     const MouseConfig& c = settings.config;
     for (int b = 0; b < kButtonCount; ++b)
@@ -73,16 +73,41 @@ TEST_F(ExchangeTest, ExportThenImportRestoresEverything) {
     EXPECT_FALSE(std::filesystem::exists(configFile)) << "config.ini is not touched";
 }
 
-TEST_F(ExchangeTest, ImportingAFileWithoutTheSectionGivesZeros) {
+// A file with no exported configuration, or one holding a value no editor could give, is
+// refused with the reason: the record and its macros stay as they were.
+TEST_F(ExchangeTest, AnImportThatWouldStoreWhatNoEditorGivesChangesNothing) {
+    // clang-format off
+    struct Case { const char* name; std::string text; const char* message; } cases[] = {
+        {"no section", "[Config1]\nK0=1\n", "holds no exported configuration (no [Config7] section)"},
+        {"missing", "", "No such file or directory"},
+        {"function -214", "[Config7]\nK0=1\nK3=-214\n", "K3=-214 is outside 0 to 54"},
+        {"function 9999", "[Config7]\nK0=9999\n", "K0=9999 is outside 0 to 54"},
+        {"led type 99", "[Config7]\nK0=1\nLED_TYPE=99\n", "LED_TYPE=99 is outside 0 to 3"},
+        {"polling rate 99", "[Config7]\nK0=1\nUSB_SPEED=99\n", "USB_SPEED=99 is outside 0 to 3"},
+        {"wheel -1", "[Config7]\nK0=1\nWHEEL_SPEED=-1\n", "WHEEL_SPEED=255 is outside 0 to 9"},
+        {"dpi step 255", "[Config7]\nK0=1\nDPI_SET2=255\n", "DPI_SET2=255 is outside 0 to 11"},
+        {"colour", "[Config7]\nK0=1\nDPI1_G=214748364\n", "DPI1_G=214748364 is outside 0 to 15"},
+        {"fire time", "[Config7]\nK0=1\nFIRE_TIME=301\n", "FIRE_TIME=301 is outside 0 to 300"},
+        {"dpi level", "[Config7]\nK0=1\nDPI_LEVEL=6\n", "DPI_LEVEL=6 is outside 0 to 5"},
+    };
+    // clang-format on
     editSomething();
-    writeFile(exchangeFile, "[Config1]\nK0=1\n");
-    importConfig(settings, exchangeFile);
-    EXPECT_EQ(settings.config.buttonFunction[0], 0);
-    EXPECT_EQ(settings.macros.userMacroCount, 0);
-
-    importConfig(settings, dir.file("missing.ini"));
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text, "Error");
+    const auto values = configValues(settings.config);
+    const auto macros = settings.macros.userMacros;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(exchangeFile);
+        if (!c.text.empty())
+            writeFile(exchangeFile, c.text);
+        const Status imported = importConfig(settings, exchangeFile);
+        ASSERT_FALSE(imported);
+        EXPECT_NE(imported.error().message.find(c.message), std::string::npos)
+            << imported.error().message;
+        EXPECT_EQ(configValues(settings.config), values);
+        EXPECT_EQ(settings.macros.userMacroCount, 1);
+        EXPECT_EQ(settings.macros.userMacros, macros);
+    }
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(ExchangeTest, FactoryResetRebuildsTheFiveConfigurationsInOrder) {

@@ -1,5 +1,6 @@
 // The session-bus notifier against a stand-in notification server on a bus of the test's own.
 #include "platform/desktop/desktop_notifier.h"
+#include "platform/desktop/notification_worker.h"
 
 #include "support/temp_home.h"
 
@@ -7,13 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <signal.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace zantor {
@@ -167,7 +173,7 @@ protected:
 
 TEST_F(NotifierTest, EachNotificationReplacesTheOneBeforeAndIsShortLived) {
     StandInServer server(address_);
-    auto notifier = makeSessionNotifier("zantor");
+    auto notifier = makeBlockingSessionNotifier("zantor");
     notifier->show({"DPI 3 · 1600 dpi", {}, 0x12AB34});
     notifier->show({"Profile 2 · game", {}, std::nullopt});
     const auto calls = server.calls();
@@ -187,7 +193,7 @@ TEST_F(NotifierTest, EachNotificationReplacesTheOneBeforeAndIsShortLived) {
 }
 
 TEST_F(NotifierTest, WithoutAServerNothingIsShownAndALaterServerGetsTheNext) {
-    auto notifier = makeSessionNotifier("zantor");
+    auto notifier = makeBlockingSessionNotifier("zantor");
     notifier->show({"DPI 1 · 400 dpi", {}, 0xFF0000}); // nobody owns the name: an error reply
     StandInServer server(address_);
     notifier->show({"DPI 2 · 800 dpi", {}, 0x00FF00});
@@ -201,7 +207,7 @@ TEST_F(NotifierTest, WithoutASessionBusNothingFailsAndABusLaterIsUsed) {
     test::TempDir runtime; // no bus socket in it, and no bus may be started in its place
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    auto notifier = makeSessionNotifier("zantor");
+    auto notifier = makeBlockingSessionNotifier("zantor");
     notifier->show({"Profile 1", {}, std::nullopt});
     EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
 
@@ -212,6 +218,72 @@ TEST_F(NotifierTest, WithoutASessionBusNothingFailsAndABusLaterIsUsed) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].summary, "Profile 2");
     ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A session bus that accepts the connection and never answers: no one who shows a notice waits
+// for it, neither when showing nor when the notifier goes.
+TEST(HungSessionBus, ShowingNeverWaitsOnABusThatNeverAnswers) {
+    test::TempDir runtime;
+    const std::string socketPath = runtime.file("bus");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 4), 0);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socketPath).c_str(), 1);
+
+    auto shown = std::async(std::launch::async, [] {
+        auto notifier = makeSessionNotifier("zantor");
+        for (int i = 0; i < 3; ++i)
+            notifier->show({"DPI " + std::to_string(i + 1), {}, std::nullopt});
+    });
+    // The blocking notifier would never return here.
+    EXPECT_EQ(shown.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (shown.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        std::quick_exit(1); // the hung call cannot be ended; the test failed above
+    ::close(listening);
+}
+
+// While one notice is being shown, later ones wait in one place: the newest wins.
+TEST(NotificationWorker, TheNewestWaitingNoticeWinsAndTheShowerIsTheOnlyOneToWait) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool entered = false, open = false;
+        std::vector<std::string> shown;
+    } gate;
+    struct Gated final : DesktopNotifier {
+        Gate& gate;
+        explicit Gated(Gate& g) : gate(g) {}
+        void show(const Notification& n) override {
+            std::unique_lock lock(gate.mutex);
+            gate.entered = true;
+            gate.changed.notify_all();
+            gate.changed.wait(lock, [&] { return gate.open; });
+            gate.shown.push_back(n.summary);
+        }
+    };
+    {
+        NotificationWorker worker(std::make_unique<Gated>(gate));
+        worker.show({"first", {}, std::nullopt});
+        {
+            std::unique_lock lock(gate.mutex);
+            gate.changed.wait(lock, [&] { return gate.entered; });
+        }
+        for (const char* summary : {"second", "third", "newest"})
+            worker.show({summary, {}, std::nullopt}); // returns while "first" is held
+        {
+            std::lock_guard lock(gate.mutex);
+            EXPECT_EQ(gate.shown.size(), 0u);
+            gate.open = true;
+        }
+        gate.changed.notify_all();
+    } // the waiting notice is shown before the worker ends
+    std::lock_guard lock(gate.mutex);
+    EXPECT_EQ(gate.shown, (std::vector<std::string>{"first", "newest"}));
 }
 
 } // namespace

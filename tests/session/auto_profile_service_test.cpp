@@ -201,11 +201,29 @@ TEST(ProcessScanner, FindsThisProcessByNameAndExecutable) {
     ASSERT_TRUE(self);
     EXPECT_FALSE(self->name.empty());
     EXPECT_EQ(self->executable, std::filesystem::read_symlink("/proc/self/exe").filename());
-    const auto all = scanProcesses();
-    EXPECT_TRUE(std::any_of(all.begin(), all.end(),
-                            [](const RunningProcess& p) { return p.pid == ::getpid(); }));
     EXPECT_FALSE(processOf(0));
     EXPECT_TRUE(scanProcesses("/nonexistent").empty());
+}
+
+// Only the user's own processes count, this one left out: another local user starting a program
+// with a rule's name, or a rule naming this program, switches nothing.
+TEST(ProcessScanner, CountsOnlyTheUsersOwnProcessesOtherThanItself) {
+    test::TempDir proc;
+    const auto fakeProcess = [&](int pid, const char* name) {
+        const std::string dir = proc.file(std::to_string(pid));
+        std::filesystem::create_directory(dir);
+        test::writeFile(dir + "/comm", std::string(name) + "\n");
+        return dir;
+    };
+    fakeProcess(100, "mine");
+    fakeProcess(::getpid(), "self");
+    const std::string foreign = fakeProcess(200, "theirs");
+    if (::chown(foreign.c_str(), ::getuid() + 1000, ::getgid()) != 0)
+        GTEST_SKIP() << "cannot give a folder to another user here";
+    const auto found = scanProcesses(proc.path());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].pid, 100);
+    EXPECT_EQ(found[0].name, "mine");
 }
 
 } // namespace

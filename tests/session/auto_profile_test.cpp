@@ -11,6 +11,7 @@
 namespace zantor {
 namespace {
 
+using test::readFile;
 using test::writeFile;
 
 class AutoProfileFileTest : public ::testing::Test {
@@ -44,6 +45,26 @@ TEST_F(AutoProfileFileTest, SavedRulesComeBackInOrderAndAddReplacesBySameNameInA
     const AutoProfiles again = loadAutoProfiles(profiles, file);
     EXPECT_EQ(again.rules, (std::vector<AutoProfileRule>{{"quake", 4}}));
     EXPECT_EQ(again.defaultConfig, 0);
+    EXPECT_EQ(readFile(file).find("Program2"), std::string::npos) << "no stale key stays";
+    EXPECT_EQ(readFile(file).find("Config2"), std::string::npos);
+}
+
+// More rules than the file may hold, or a name the file would cut, never reach the file.
+TEST_F(AutoProfileFileTest, RuleLimitsAreCheckedBeforeSaving) {
+    AutoProfiles full;
+    for (int i = 0; i < kMaxAutoRules; ++i)
+        full.addRule("p" + std::to_string(i), 1 + i % 5);
+    ASSERT_TRUE(saveAutoProfiles(profiles, file, full));
+    const std::string saved = readFile(file);
+    full.addRule("one more", 2);
+    const Status refused = saveAutoProfiles(profiles, file, full);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("at most 1000 rules"), std::string::npos);
+    EXPECT_EQ(readFile(file), saved);
+    EXPECT_EQ(loadAutoProfiles(profiles, file).rules.size(), std::size_t(kMaxAutoRules));
+
+    EXPECT_TRUE(isValidProgramName(std::string(kMaxProgramNameBytes, 'a')));
+    EXPECT_FALSE(isValidProgramName(std::string(kMaxProgramNameBytes + 1, 'a')));
 }
 
 TEST_F(AutoProfileFileTest, AMissingFileHasNoRulesAndNotificationsOn) {
@@ -80,11 +101,14 @@ TEST_F(AutoProfileFileTest, DamagedEntriesAreLeftOutAndSaidWhy) {
         {"no program", "[Rules]\nCount=1\nConfig1=2\n", {}, 0, "names no program"},
         {"count beyond the keys", "[Rules]\nCount=2\nProgram1=a\nConfig1=2\n",
          {{"a", 2}}, 0, "rule 2 names no program"},
-        {"huge count", "[Rules]\nCount=99999999\nProgram1=a\nConfig1=2\n", {}, 0, "rule count"},
+        {"huge count", "[Rules]\nCount=99999999\nProgram1=a\nConfig1=2\n", {{"a", 2}}, 0,
+         "rule count 99999999 is more than 1000; the first 1000 are read"},
         {"negative count", "[Rules]\nCount=-1\n", {}, 0, "rule count"},
         {"bad default", "[Options]\nDefault=9\n", {}, 0, "default '9'"},
         {"default in any case", "[Options]\nDefault=PREVIOUS\n", {}, 0, nullptr},
         {"numbered default", "[Options]\nDefault=2\n", {}, 2, nullptr},
+        {"notifications neither 0 nor 1", "[Options]\nNotifications=banana\n", {}, 0,
+         "notifications 'banana' is not 0 or 1; they stay on"},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The session-bus notifier, on libdbus so that the tool without Qt shows the same as the window.
 #include "platform/log.h"
 #include "platform/desktop/desktop_notifier.h"
+#include "platform/desktop/notification_worker.h"
 
 #include <dbus/dbus.h>
 
@@ -176,10 +177,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<DesktopNotifier> makeSessionNotifier(std::string appName) {
+std::unique_ptr<DesktopNotifier> makeBlockingSessionNotifier(std::string appName) {
     static std::once_flag threads;
     std::call_once(threads, [] { dbus_threads_init_default(); });
     return std::make_unique<DbusNotifier>(std::move(appName));
+}
+
+std::unique_ptr<DesktopNotifier> makeSessionNotifier(std::string appName) {
+    return std::make_unique<NotificationWorker>(makeBlockingSessionNotifier(std::move(appName)));
 }
 
 } // namespace zantor

@@ -22,7 +22,11 @@ public:
 };
 
 // org.freedesktop.Notifications on the session bus of $DBUS_SESSION_BUS_ADDRESS (or
-// $XDG_RUNTIME_DIR/bus); connects at the first notification.
+// $XDG_RUNTIME_DIR/bus); connects at the first notification. Shown by a NotificationWorker:
+// show() never waits on the bus.
 std::unique_ptr<DesktopNotifier> makeSessionNotifier(std::string appName);
+// The same, showing on the caller's thread: each show() waits for the bus (500 ms for a reply,
+// and a bus that accepts the connection and never answers holds it for ever).
+std::unique_ptr<DesktopNotifier> makeBlockingSessionNotifier(std::string appName);
 
 } // namespace zantor

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -59,10 +60,16 @@ std::vector<RunningProcess> scanProcesses(const std::string& procRoot) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(procRoot.c_str()), ::closedir);
     if (!dir)
         return processes;
+    const uid_t user = ::getuid();
     while (const dirent* entry = ::readdir(dir.get())) {
-        if (const auto pid = pidOf(entry->d_name))
-            if (auto process = processOf(*pid, procRoot))
-                processes.push_back(std::move(*process));
+        const auto pid = pidOf(entry->d_name);
+        struct stat st {};
+        // /proc/PID belongs to the process's owner.
+        if (!pid || *pid == ::getpid() ||
+            ::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) != 0 || st.st_uid != user)
+            continue;
+        if (auto process = processOf(*pid, procRoot))
+            processes.push_back(std::move(*process));
     }
     return processes;
 }

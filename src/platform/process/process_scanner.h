@@ -13,8 +13,10 @@ struct RunningProcess {
     std::string executable; // base name of /proc/PID/exe; empty where it cannot be read
 };
 
-// Every process of /proc (`procRoot` for tests). Processes that end during the scan, or whose
-// files cannot be read, are left out or keep what could be read.
+// The processes of /proc (`procRoot` for tests) that count for this user's rules: those of the
+// user's own (another local user's program must not switch this user's mouse), this process
+// left out (a rule naming this program would act on its own start). Processes that end during
+// the scan, or whose files cannot be read, are left out or keep what could be read.
 std::vector<RunningProcess> scanProcesses(const std::string& procRoot = "/proc");
 // One process; nullopt when it is not there.
 std::optional<RunningProcess> processOf(int pid, const std::string& procRoot = "/proc");

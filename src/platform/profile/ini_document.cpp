@@ -162,4 +162,13 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     return true;
 }
 
+bool IniDocument::clearSection(std::string_view section) {
+    bool removed = false;
+    for (Section& s : sections_)
+        if (!s.isPreamble && namesEqual(s.name, section))
+            removed = std::erase_if(s.lines, [](const Line& line) { return line.isEntry; }) > 0 ||
+                      removed;
+    return removed;
+}
+
 } // namespace zantor::profile

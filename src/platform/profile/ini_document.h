@@ -27,6 +27,10 @@ public:
     // valid (see isValidName, isValidValue). False when the document's text stays the same.
     bool set(std::string_view section, std::string_view key, std::string_view value);
 
+    // Removes every entry of the section (of each section of that name), keeping its header
+    // and comments. False when there was none.
+    bool clearSection(std::string_view section);
+
     // A name that can be written without changing the structure of the file.
     static bool isValidSectionName(std::string_view name);
     static bool isValidKeyName(std::string_view name);

@@ -244,6 +244,10 @@ void ProfileStore::Batch::write(std::string_view section, std::string_view key,
     writes_.push_back(Write{std::string(section), std::string(key), std::string(value)});
 }
 
+void ProfileStore::Batch::clearSection(std::string_view section) {
+    writes_.push_back(Write{.section = std::string(section), .clearsSection = true});
+}
+
 Status ProfileStore::Batch::commit() {
     if (writes_.empty())
         return Ok{};
@@ -255,8 +259,9 @@ Status ProfileStore::Batch::commit() {
 Status ProfileStore::apply(const std::string& requestedPath,
                            const std::vector<Batch::Write>& writes) {
     for (const auto& w : writes) {
-        if (!IniDocument::isValidSectionName(w.section) || !IniDocument::isValidKeyName(w.key) ||
-            !IniDocument::isValidValue(w.value)) {
+        if (!IniDocument::isValidSectionName(w.section) ||
+            (!w.clearsSection &&
+             (!IniDocument::isValidKeyName(w.key) || !IniDocument::isValidValue(w.value)))) {
             return Error{EINVAL, "refusing to write [" + w.section + "] " + w.key +
                                      ": a name or value that would break the file's lines"};
         }
@@ -272,7 +277,11 @@ Status ProfileStore::apply(const std::string& requestedPath,
     UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
         return systemError("cannot open the folder of", path);
-    const auto lockFile = lockFileOf(path, folderFd.get());
+    // Under a Hold of this thread the file is locked already: a second flock on a new
+    // descriptor would wait for ever.
+    Result<UniqueFd> lockFile = UniqueFd();
+    if (path != heldPath_)
+        lockFile = lockFileOf(path, folderFd.get());
     if (!lockFile)
         return lockFile.error();
 
@@ -285,8 +294,16 @@ Status ProfileStore::apply(const std::string& requestedPath,
                      "not saved: " + current.error().message + " (the file was left as it is)"};
     IniDocument document = *current ? **current : IniDocument{};
     bool changed = !*current;
-    for (const auto& w : writes)
-        changed = document.set(w.section, w.key, w.value) || changed;
+    bool cleared = false;
+    for (const auto& w : writes) {
+        if (w.clearsSection)
+            cleared = document.clearSection(w.section) || cleared;
+        else
+            changed = document.set(w.section, w.key, w.value) || changed;
+    }
+    // Keys cleared and written again may leave the text as it was.
+    if (cleared)
+        changed = !*current || document.serialize() != (*current)->serialize();
     // A push saves what is on disk already more often than not: no rewrite, no flush.
     if (!changed && !options_.rewriteUnchanged)
         return Ok{};
@@ -299,6 +316,32 @@ Status ProfileStore::apply(const std::string& requestedPath,
             CachedFile{identityOf(st), std::make_shared<const IniDocument>(std::move(document))};
     }
     return status; // the lock goes with the lock file's descriptor
+}
+
+Result<ProfileStore::Hold> ProfileStore::hold(const std::string& requestedPath) {
+    const auto target = resolveWriteTarget(requestedPath);
+    if (!target)
+        return target.error();
+    std::unique_lock writer(writeMutex_);
+    if (!heldPath_.empty())
+        return Error{EDEADLK, "cannot lock " + *target + ": " + heldPath_ + " is held already"};
+    UniqueFd folderFd(::open(folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
+        return systemError("cannot open the folder of", *target);
+    auto lockFile = lockFileOf(*target, folderFd.get());
+    if (!lockFile)
+        return lockFile.error();
+    heldPath_ = *target;
+    heldLockFd_ = lockFile->release();
+    return Hold(*this, std::move(writer));
+}
+
+ProfileStore::Hold::~Hold() {
+    if (!writer_.owns_lock())
+        return;                   // moved from
+    ::close(store_->heldLockFd_); // ends the lock
+    store_->heldLockFd_ = -1;
+    store_->heldPath_.clear();
 }
 
 } // namespace zantor::profile

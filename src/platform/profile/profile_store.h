@@ -64,6 +64,9 @@ public:
     class Batch {
     public:
         void write(std::string_view section, std::string_view key, std::string_view value);
+        // Removes every key of the section, in call order with the writes: a list rewritten
+        // whole leaves no keys of a longer one behind.
+        void clearSection(std::string_view section);
         bool empty() const { return writes_.empty(); }
         Status commit();
 
@@ -71,6 +74,7 @@ public:
         friend class ProfileStore;
         struct Write {
             std::string section, key, value;
+            bool clearsSection = false;
         };
         Batch(ProfileStore& store, std::string path) : store_(&store), path_(std::move(path)) {}
         ProfileStore* store_;
@@ -89,6 +93,23 @@ public:
     Status write(const std::string& path, std::string_view section, std::string_view key,
                  std::string_view value);
     Batch batch(std::string path) { return Batch(*this, std::move(path)); }
+
+    // The lock every writer of a file takes, held across several steps (a load, then the saves
+    // that follow from it) so that no other writer, in this process or another, saves between
+    // them. The holding thread's own writes go through; other threads and processes wait.
+    class Hold {
+    public:
+        Hold(Hold&&) noexcept = default;
+        ~Hold();
+
+    private:
+        friend class ProfileStore;
+        Hold(ProfileStore& store, std::unique_lock<std::recursive_mutex> writer)
+            : store_(&store), writer_(std::move(writer)) {}
+        ProfileStore* store_;
+        std::unique_lock<std::recursive_mutex> writer_;
+    };
+    Result<Hold> hold(const std::string& path);
 
 private:
     struct FileIdentity {
@@ -110,7 +131,11 @@ private:
     Options options_;
     std::mutex cacheMutex_;
     std::map<std::string, CachedFile> cache_;
-    std::mutex writeMutex_;
+    // Recursive: the thread of a Hold writes while holding it.
+    std::recursive_mutex writeMutex_;
+    // The file a Hold has locked, with its lock file's descriptor; guarded by writeMutex_.
+    std::string heldPath_;
+    int heldLockFd_ = -1;
 };
 
 } // namespace zantor::profile
