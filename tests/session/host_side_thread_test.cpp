@@ -30,7 +30,8 @@ TEST_F(HostSideFixture, DpiLevelsReportedWhileTheOwnerEditsTheConfiguration) {
     int edits = 0;
     const bool followed = loopUntil([&] {
         config.setDpiStep(edits % kDpiLevelCount, edits % kDpiStepCount);
-        config.setDpiColourFromScreen(edits % kDpiLevelCount, 0x00FF8000u + std::uint32_t(edits));
+        config.setDpiColourFromScreen(edits % kDpiLevelCount,
+                                      ScreenColour::fromBgr(0x00FF8000u + std::uint32_t(edits)));
         if (edits % 10 == 0) {
             MouseConfig copy = config;
             config = copy;
