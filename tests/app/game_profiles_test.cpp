@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -136,6 +138,35 @@ TEST_F(GameProfiles, TheDialogAddsRemovesAndSetsTheDefaultAndTheSwitch) {
     kept = loadAutoProfiles(ctx.profiles, ctx.paths.autoProfileFile());
     EXPECT_EQ(kept.rules, (std::vector<AutoProfileRule>{{"viewer", 2}}));
     EXPECT_EQ(dialog.rules()->count(), 1);
+}
+
+// Its title once (the toolkit adds the program's name), captions tied to their fields, a Close
+// button, and the user's own programs by their full names.
+TEST_F(GameProfiles, TheDialogHasItsTitleCaptionsCloseAndTheUsersPrograms) {
+    TestContext test;
+    GameProfilesDialog dialog(*test.context);
+    EXPECT_EQ(dialog.windowTitle(), "Game profiles");
+    int buddies = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        buddies += label->buddy() != nullptr;
+    EXPECT_EQ(buddies, 4);
+    QPushButton* close = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == "Close")
+            close = button;
+    ASSERT_NE(close, nullptr);
+    dialog.show();
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    const QStringList programs = GameProfilesDialog::runningPrograms();
+    const QString self = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName();
+    EXPECT_TRUE(programs.contains(self)) << self.toStdString() << " in its full length";
+    for (const QString& program : programs)
+        EXPECT_FALSE(program.contains('/')) << "a kernel thread: " << program.toStdString();
+    QStringList once = programs;
+    EXPECT_EQ(once.removeDuplicates(), 0);
 }
 
 TEST_F(GameProfiles, AFailedSaveInTheDialogSaysSo) {
