@@ -4,8 +4,10 @@
 
 #include "app/hit_test.h"
 #include "app/qt_colour.h"
+#include "app/qt_rect.h"
 #include "app/ui_texts.h"
 #include "config/advanced_hot_spots.h"
+#include "config/colour_hot_spots.h"
 #include "config/config_file.h"
 #include "config/exchange.h"
 #include "config/language.h"
@@ -151,7 +153,9 @@ void CKOV_GMouseDlg::previewTick() {
     if (state_.page != Page::Colour)
         return;
     state_.preview = nextPreviewLook(state_.preview, ctx_.settings.config);
-    InvalidatePage();
+    // Only the preview changes: the rest of the page is neither painted nor sent again.
+    update(clippedRect(ctx_.layout.colorButtons[std::size_t(colour_spots::kPreview)].rect(),
+                       rect()));
 }
 
 void CKOV_GMouseDlg::startDrag(QPoint globalPosition) {
