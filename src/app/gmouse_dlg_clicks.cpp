@@ -214,7 +214,7 @@ void CKOV_GMouseDlg::minimise() {
 
 void CKOV_GMouseDlg::importConfig() {
     const auto file = ctx_.dialogs->chooseFileToOpen(
-        this, QString::fromStdString(ctx_.paths.exeDir), qs(kExchangeFileFilter));
+        this, {}, qs(kExchangeFileFilter.of(ctx_.settings.language)));
     state_.buttonPressed = false;
     if (file)
         ::zantor::importConfig(ctx_.settings, file->toStdString());
@@ -223,9 +223,10 @@ void CKOV_GMouseDlg::importConfig() {
 }
 
 void CKOV_GMouseDlg::exportConfig() {
-    const auto file =
-        ctx_.dialogs->chooseFileToSave(this, QString::fromStdString(ctx_.paths.exeDir),
-                                       qs(kExchangeFileFilter), qs(kExchangeFileSuffix));
+    const int language = ctx_.settings.language;
+    const auto file = ctx_.dialogs->chooseFileToSave(
+        this, qs(kExportFileName.of(language)).arg(ctx_.settings.currentConfig),
+        qs(kExchangeFileFilter.of(language)), qs(kExchangeFileSuffix));
     state_.buttonPressed = false;
     if (file)
         if (const Status saved = ::zantor::exportConfig(ctx_.settings, file->toStdString()); !saved)

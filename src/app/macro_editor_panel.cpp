@@ -137,7 +137,7 @@ void MacroEditorPanel::onMacroEditorEntry(int entry) {
 
 void MacroEditorPanel::ImportMacroLibrary() {
     const auto file = ctx_.dialogs->chooseFileToOpen(
-        &window_, QString::fromStdString(ctx_.paths.exeDir), qs(kMacroFileFilter));
+        &window_, {}, qs(kMacroFileFilter.of(ctx_.settings.language)));
     if (hooks_.releaseTaken)
         hooks_.releaseTaken();
     if (!file)
@@ -147,9 +147,8 @@ void MacroEditorPanel::ImportMacroLibrary() {
 }
 
 void MacroEditorPanel::ExportMacroLibrary() {
-    const auto file =
-        ctx_.dialogs->chooseFileToSave(&window_, QString::fromStdString(ctx_.paths.exeDir),
-                                       qs(kMacroFileFilter), qs(kMacroFileSuffix));
+    const auto file = ctx_.dialogs->chooseFileToSave(
+        &window_, {}, qs(kMacroFileFilter.of(ctx_.settings.language)), qs(kMacroFileSuffix));
     if (hooks_.releaseTaken)
         hooks_.releaseTaken();
     if (!file)
