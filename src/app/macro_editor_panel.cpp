@@ -23,6 +23,7 @@ namespace zantor::app {
 namespace {
 
 constexpr std::chrono::milliseconds kRepeatPairWait{40};
+static_assert(macro::kMaxRecordedEvents == 216, "kRecordingFull names the limit");
 
 } // namespace
 
@@ -34,7 +35,10 @@ MacroEditorPanel::MacroEditorPanel(AppContext& context, QWidget& window, Hooks h
     // was a real one. Its own server time is what is recorded, so the wait costs no accuracy.
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(kRepeatPairWait);
-    connect(&releaseTimer_, &QTimer::timeout, this, &MacroEditorPanel::flushRelease);
+    connect(&releaseTimer_, &QTimer::timeout, this, [this] {
+        flushRelease();
+        stopIfFull();
+    });
 }
 
 MacroEditorPanel::~MacroEditorPanel() = default;
@@ -301,6 +305,7 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, bool down) {
         releaseTimer_.start();
     if (changed)
         sync();
+    stopIfFull();
     return true;
 }
 
@@ -313,6 +318,13 @@ void MacroEditorPanel::flushRelease() {
     releaseTimer_.stop();
     if (const auto release = repeats_.flush(); release && record(*release))
         sync();
+}
+
+void MacroEditorPanel::stopIfFull() {
+    if (!editor_.recordingFull())
+        return;
+    stopRecording();
+    ctx_.dialogs->message(&window_, qs(kRecordingFull.of(ctx_.settings.language)), {});
 }
 
 } // namespace zantor::app

@@ -54,6 +54,9 @@ inline constexpr UiText kRecordingNeedsX11{
 inline constexpr UiText kKeyboardBusy{
     "Another program holds the keyboard; the recording did not start.",
     "다른 프로그램이 키보드를 잡고 있어 녹화를 시작하지 못했습니다."};
+inline constexpr UiText kRecordingFull{
+    "The macro is full: the recording stopped at 216 events and the keyboard is free again.",
+    "매크로가 가득 찼습니다. 이벤트 216개에서 녹화를 멈추고 키보드를 놓았습니다."};
 inline constexpr UiText kNoBrowser{"No web browser opened the project's page.",
                                    "웹 브라우저가 프로젝트 페이지를 열지 못했습니다."};
 inline constexpr UiText kMacrosNotSaved{"The macros could not be saved.",
