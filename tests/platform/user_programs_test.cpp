@@ -46,6 +46,7 @@ TEST(UserPrograms, OwnProgramsByFullNameWithWindowsFirst) {
     proc.add(60, std::string("quake\0", 6), "/opt/quake/quake (deleted)");
     proc.add(70, std::string("/home/u/bin/Zebra-Editor\0", 25), ""); // exe unreadable: argv[0]
     proc.add(80, std::string("Xorg\0", 5), "/usr/bin/Xorg", ::getuid() + 1000);
+    proc.add(90, std::string("/usr/bin/runner\0", 16), "/memfd:sealed-1 (deleted)");
     const std::vector<UserProgram> programs = userPrograms(::getuid(), {60, 999}, proc.root());
     std::vector<std::string> names;
     for (const UserProgram& p : programs)

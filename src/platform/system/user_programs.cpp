@@ -1,6 +1,7 @@
 #include "platform/system/user_programs.h"
 
 #include "platform/read_all.h"
+#include "platform/system/process_scanner.h"
 #include "platform/unique_fd.h"
 
 #include <dirent.h>
@@ -30,15 +31,6 @@ bool isPid(const char* name) {
     return true;
 }
 
-std::string baseName(std::string_view path) {
-    // A replaced executable reads as "/usr/bin/game (deleted)".
-    constexpr std::string_view kDeleted = " (deleted)";
-    if (path.ends_with(kDeleted))
-        path.remove_suffix(kDeleted.size());
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 // The name of process `dir`, or empty for a kernel thread (it has no command line) or a
 // process that ended meanwhile.
 std::string programName(const std::string& dir) {
@@ -49,9 +41,12 @@ std::string programName(const std::string& dir) {
     if (!text || text->empty())
         return {};
     char target[PATH_MAX];
-    if (const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target); n > 0)
-        return baseName(std::string_view(target, std::size_t(n)));
-    return baseName(std::string_view(text->c_str())); // argv[0], up to its first zero
+    // A program run from memory has an executable like "/memfd:name (deleted)": no file name
+    // the user knows it by.
+    if (const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target);
+        n > 0 && !std::string_view(target, std::size_t(n)).starts_with("/memfd:"))
+        return executableBaseName(std::string_view(target, std::size_t(n)));
+    return executableBaseName(std::string_view(text->c_str())); // argv[0], up to its first zero
 }
 
 } // namespace
