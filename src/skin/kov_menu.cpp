@@ -100,8 +100,8 @@ private:
     // that no text is cut (a third-level "Down" is 32 pixels wide by the character count).
     static QSize fitted(const MenuEntry& entry, const QFontMetrics& metrics) {
         const QSize fixed = CKovMenu::MeasureItem(entry);
-        if (entry.id == 0)
-            return fixed;
+        if (entry.id == 0) // an item with no width would be left out of the menu
+            return QSize(std::max(fixed.width(), kSeparatorIndent + 1), fixed.height());
         const int text = kTextIndent + metrics.horizontalAdvance(visibleText(entry.text)) +
                          (entry.id == kSubmenu ? kArrowWidth + kArrowMargin : 0);
         return QSize(std::max(fixed.width(), text),

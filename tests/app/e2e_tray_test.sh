@@ -50,7 +50,7 @@ tray_menu() {
 }
 wait_for 10 tray_icon >/dev/null || fail "no tray icon docked in the tray"
 xdotool mousemove --window "$(tray_icon)" 8 8 click 3
-wait_for 5 tray_menu >/dev/null || fail "the tray menu did not open"
+wait_for 5 tray_menu >/dev/null || fail "the tray menu did not open: $(for id in $(windows); do xdotool getwindowgeometry "$id" 2>/dev/null | grep Geometry; done | sort -u | tr "\n" " ")"
 xdotool mousemove --window "$(tray_menu)" 30 51 click 1
 
 wait_for 10 bash -c "! kill -0 $zantor_pid 2>/dev/null" || fail "zantor did not end"

@@ -51,8 +51,8 @@ TEST(UserPrograms, OwnProgramsByFullNameWithWindowsFirst) {
     std::vector<std::string> names;
     for (const UserProgram& p : programs)
         names.push_back(p.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"quake", "at-spi-bus-launcher", "bash", "Zebra-Editor"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"quake", "at-spi-bus-launcher", "bash", "runner",
+                                               "Zebra-Editor"}));
     ASSERT_FALSE(programs.empty());
     EXPECT_TRUE(programs[0].hasWindow);
     EXPECT_FALSE(programs[1].hasWindow);

@@ -67,6 +67,9 @@ TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
     EXPECT_TRUE(actions[2]->isSeparator()) << "Exit Driver stands apart";
     EXPECT_EQ(actions[3]->text(), "Exit Driver");
     EXPECT_EQ(actions[3]->data().toInt(), kExitDriverEnglish);
+    tray.popup()->ensurePolished();
+    EXPECT_EQ(tray.popup()->actionGeometry(actions[2]).height(), 1) << "the separator's line";
+    EXPECT_EQ(tray.popup()->sizeHint().height(), 61);
 
     const auto top = context.popup()->actions();
     ASSERT_EQ(top.size(), 4);
