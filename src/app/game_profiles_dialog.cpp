@@ -4,21 +4,25 @@
 #include "app/ui_texts.h"
 #include "platform/log.h"
 #include "platform/process/process_scanner.h"
+#include "platform/process/user_programs.h"
+#include "platform/desktop/x11_window_pids.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 
-#include <algorithm>
+#include <unistd.h>
 
 namespace zantor::app {
 namespace {
 
 constexpr UiText kTitle{"Game profiles", "게임 프로필"};
+constexpr UiText kClose{"Close", "닫기"};
 constexpr UiText kRulesCaption{"While the program runs or has the focus:",
                                "프로그램이 실행 중이거나 포커스가 있는 동안:"};
 constexpr UiText kProgramCaption{"Program", "프로그램"};
@@ -39,7 +43,8 @@ GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
       config_(new QSpinBox(this)), add_(new QPushButton(this)), remove_(new QPushButton(this)),
       default_(new QComboBox(this)), notifications_(new QCheckBox(this)) {
     const int language = ctx_.settings.language;
-    setWindowTitle(qs(kWindowTitle) + " - " + qs(kTitle.of(language)));
+    // The toolkit adds the application's name to the title.
+    setWindowTitle(qs(kTitle.of(language)));
     setFont(ctx_.fonts.small.of(language));
 
     program_->setEditable(true);
@@ -53,18 +58,30 @@ GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
         default_->addItem(QString::number(n));
     notifications_->setText(qs(kNotifications.of(language)));
 
+    // Each caption names the field after it, for Alt+letter and for screen readers.
+    const auto caption = [this](const UiText& text, QWidget* buddy) {
+        auto* label = new QLabel(qs(text.of(ctx_.settings.language)), this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    rules_->setAccessibleName(qs(kRulesCaption.of(language)));
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(qs(kClose.of(language)), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(qs(kRulesCaption.of(language)), this), 0, 0, 1, 4);
+    layout->addWidget(caption(kRulesCaption, rules_), 0, 0, 1, 4);
     layout->addWidget(rules_, 1, 0, 1, 3);
     layout->addWidget(remove_, 1, 3, Qt::AlignTop);
-    layout->addWidget(new QLabel(qs(kProgramCaption.of(language)), this), 2, 0);
+    layout->addWidget(caption(kProgramCaption, program_), 2, 0);
     layout->addWidget(program_, 2, 1);
-    layout->addWidget(new QLabel(qs(kConfigCaption.of(language)), this), 2, 2);
+    layout->addWidget(caption(kConfigCaption, config_), 2, 2);
     layout->addWidget(config_, 2, 3);
     layout->addWidget(add_, 3, 3);
-    layout->addWidget(new QLabel(qs(kDefaultCaption.of(language)), this), 4, 0);
+    layout->addWidget(caption(kDefaultCaption, default_), 4, 0);
     layout->addWidget(default_, 4, 1);
     layout->addWidget(notifications_, 5, 0, 1, 4);
+    layout->addWidget(buttons, 6, 0, 1, 4);
 
     std::vector<std::string> problems;
     autoProfiles_ = loadAutoProfiles(ctx_.profiles, ctx_.paths.autoProfileFile(), &problems);
@@ -95,11 +112,8 @@ GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
 
 QStringList GameProfilesDialog::runningPrograms() {
     QStringList names;
-    for (const RunningProcess& process : scanProcesses())
-        names.append(QString::fromStdString(process.name));
-    names.sort(Qt::CaseInsensitive);
-    names.removeDuplicates();
-    names.removeAll(QString());
+    for (const UserProgram& program : userPrograms(::getuid(), x11WindowPids()))
+        names.append(QString::fromStdString(program.name));
     return names;
 }
 

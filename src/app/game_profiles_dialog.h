@@ -33,7 +33,7 @@ public:
     QComboBox* fallback() const { return default_; }
     QCheckBox* notifications() const { return notifications_; }
 
-    // The names of the running programs, sorted, each once.
+    // The user's running programs by their full names, each once: those with a window first.
     static QStringList runningPrograms();
 
 private:

@@ -4,8 +4,10 @@
 
 #include "app/hit_test.h"
 #include "app/qt_colour.h"
+#include "app/qt_rect.h"
 #include "app/ui_texts.h"
 #include "config/advanced_hot_spots.h"
+#include "config/colour_hot_spots.h"
 #include "config/config_file.h"
 #include "config/config_file_check.h"
 #include "config/exchange.h"
@@ -154,7 +156,9 @@ void CKOV_GMouseDlg::previewTick() {
     if (state_.page != Page::Colour)
         return;
     state_.preview = nextPreviewLook(state_.preview, ctx_.settings.config);
-    InvalidatePage();
+    // Only the preview changes: the rest of the page is neither painted nor sent again.
+    update(clippedRect(ctx_.layout.colorButtons[std::size_t(colour_spots::kPreview)].rect(),
+                       rect()));
 }
 
 void CKOV_GMouseDlg::startDrag(QPoint globalPosition, bool pressHandedOn) {
@@ -245,7 +249,7 @@ void CKOV_GMouseDlg::minimise() {
 
 void CKOV_GMouseDlg::importConfig() {
     const auto file = ctx_.dialogs->chooseFileToOpen(
-        this, QString::fromStdString(ctx_.paths.exeDir), qs(kExchangeFileFilter));
+        this, {}, qs(kExchangeFileFilter.of(ctx_.settings.language)));
     state_.buttonPressed = false;
     if (!file)
         return;
@@ -261,9 +265,10 @@ void CKOV_GMouseDlg::importConfig() {
 }
 
 void CKOV_GMouseDlg::exportConfig() {
-    const auto file =
-        ctx_.dialogs->chooseFileToSave(this, QString::fromStdString(ctx_.paths.exeDir),
-                                       qs(kExchangeFileFilter), qs(kExchangeFileSuffix));
+    const int language = ctx_.settings.language;
+    const auto file = ctx_.dialogs->chooseFileToSave(
+        this, qs(kExportFileName.of(language)).arg(ctx_.settings.currentConfig),
+        qs(kExchangeFileFilter.of(language)), qs(kExchangeFileSuffix));
     state_.buttonPressed = false;
     if (file)
         if (const Status saved = ::zantor::exportConfig(ctx_.settings, file->toStdString()); !saved)
@@ -337,7 +342,8 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
         return;
 
     skin::MenuContent content{ctx_.paths.skinsDir(), ctx_.fonts.small.of(s.language),
-                              ctx_.layout.functionNames, skin::userMacroNames(s.macros)};
+                              ctx_.layout.functionNames, skin::userMacroNames(s.macros),
+                              s.config.buttonFunction[std::size_t(button)]};
     // A choice only edits the configuration; saving and sending are the save and apply spots'.
     menu_ = new skin::CMenuDlg(
         std::move(content),

@@ -22,6 +22,7 @@ namespace zantor::app {
 namespace {
 
 constexpr std::chrono::milliseconds kRepeatPairWait{40};
+static_assert(macro::kMaxRecordedEvents == 216, "kRecordingFull names the limit");
 
 } // namespace
 
@@ -33,7 +34,10 @@ MacroEditorPanel::MacroEditorPanel(AppContext& context, QWidget& window, Hooks h
     // was a real one. Its own server time is what is recorded, so the wait costs no accuracy.
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(kRepeatPairWait);
-    connect(&releaseTimer_, &QTimer::timeout, this, &MacroEditorPanel::flushRelease);
+    connect(&releaseTimer_, &QTimer::timeout, this, [this] {
+        flushRelease();
+        stopIfFull();
+    });
 }
 
 MacroEditorPanel::~MacroEditorPanel() = default;
@@ -136,7 +140,7 @@ void MacroEditorPanel::onMacroEditorEntry(int entry) {
 
 void MacroEditorPanel::ImportMacroLibrary() {
     const auto file = ctx_.dialogs->chooseFileToOpen(
-        &window_, QString::fromStdString(ctx_.paths.exeDir), qs(kMacroFileFilter));
+        &window_, {}, qs(kMacroFileFilter.of(ctx_.settings.language)));
     if (hooks_.releaseTaken)
         hooks_.releaseTaken();
     if (!file)
@@ -152,9 +156,8 @@ void MacroEditorPanel::ImportMacroLibrary() {
 }
 
 void MacroEditorPanel::ExportMacroLibrary() {
-    const auto file =
-        ctx_.dialogs->chooseFileToSave(&window_, QString::fromStdString(ctx_.paths.exeDir),
-                                       qs(kMacroFileFilter), qs(kMacroFileSuffix));
+    const auto file = ctx_.dialogs->chooseFileToSave(
+        &window_, {}, qs(kMacroFileFilter.of(ctx_.settings.language)), qs(kMacroFileSuffix));
     if (hooks_.releaseTaken)
         hooks_.releaseTaken();
     if (!file)
@@ -288,6 +291,7 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, bool down) {
         releaseTimer_.start();
     if (changed)
         sync();
+    stopIfFull();
     return true;
 }
 
@@ -300,6 +304,13 @@ void MacroEditorPanel::flushRelease() {
     releaseTimer_.stop();
     if (const auto release = repeats_.flush(); release && record(*release))
         sync();
+}
+
+void MacroEditorPanel::stopIfFull() {
+    if (!editor_.recordingFull())
+        return;
+    stopRecording();
+    ctx_.dialogs->message(&window_, qs(kRecordingFull.of(ctx_.settings.language)), {});
 }
 
 } // namespace zantor::app

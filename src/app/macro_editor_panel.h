@@ -77,6 +77,8 @@ private:
     bool record(const macro::KeyStroke& stroke);
     // Records a release the repeat filter held back.
     void flushRelease();
+    // At the recording's limit: stops it, lets the keyboard go and says so.
+    void stopIfFull();
 
     AppContext& ctx_;
     QWidget& window_;

@@ -3,12 +3,12 @@
 #include <QAction>
 #include <QMenu>
 
-#include <algorithm>
-
 namespace zantor::app {
 namespace {
 
-constexpr int kSmallestPixelSize = 12;
+// The size of the desktop's menu font the menus' widths were laid out for (9 points at 96
+// dots per inch): readable, and "Add Backward" fits in its 96 pixels.
+constexpr int kMenuPixelSize = 12;
 
 void setFontOf(QMenu& menu, const QFont& font) {
     menu.setFont(font);
@@ -21,10 +21,7 @@ void setFontOf(QMenu& menu, const QFont& font) {
 
 void setMenuFont(QMenu& menu, const QFont& font) {
     QFont readable = font;
-    if (readable.pixelSize() > 0)
-        readable.setPixelSize(std::max(readable.pixelSize(), kSmallestPixelSize));
-    else
-        readable.setPointSizeF(std::max(readable.pointSizeF(), 9.0));
+    readable.setPixelSize(kMenuPixelSize);
     setFontOf(menu, readable);
 }
 

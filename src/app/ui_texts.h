@@ -12,8 +12,6 @@ inline constexpr std::string_view kWindowTitle = "ZANTOR";
 // The project's page (its README), opened by the main page's web-site hot spot.
 inline constexpr std::string_view kWebSiteAddress = "https://github.com/zantor/zantor#readme";
 
-// The filter of the exchange-file dialogs, and the suffix added to a name without one.
-inline constexpr std::string_view kExchangeFileFilter = "All Files(*.ini) (*.ini)";
 inline constexpr std::string_view kExchangeFileSuffix = "ini";
 
 // A text the window shows in the interface language.
@@ -21,6 +19,14 @@ struct UiText {
     std::string_view english, korean;
     std::string_view of(int language) const { return language == 0 ? korean : english; }
 };
+
+// The filters of the file dialogs, and the name an export proposes (%1: the profile's number).
+// The suffix is added to a name typed without one.
+inline constexpr UiText kExchangeFileFilter{"Profiles (*.ini);;All files (*)",
+                                            "프로필 (*.ini);;모든 파일 (*)"};
+inline constexpr UiText kExportFileName{"ZANTOR profile %1.ini", "ZANTOR 프로필 %1.ini"};
+inline constexpr UiText kMacroFileFilter{"Macros (*.dat);;All files (*)",
+                                         "매크로 (*.dat);;모든 파일 (*)"};
 
 inline constexpr UiText kPlugInMouse{"Please plug-in【ZANTOR】USB Mouse",
                                      "USB 마우스를 연결하십시오.ZANTOR"};
@@ -48,6 +54,9 @@ inline constexpr UiText kHostButtonsElsewhere{
 inline constexpr UiText kKeyboardBusy{
     "Another program holds the keyboard; the recording did not start.",
     "다른 프로그램이 키보드를 잡고 있어 녹화를 시작하지 못했습니다."};
+inline constexpr UiText kRecordingFull{
+    "The macro is full: the recording stopped at 216 events and the keyboard is free again.",
+    "매크로가 가득 찼습니다. 이벤트 216개에서 녹화를 멈추고 키보드를 놓았습니다."};
 inline constexpr UiText kNoBrowser{"No web browser opened the project's page.",
                                    "웹 브라우저가 프로젝트 페이지를 열지 못했습니다."};
 inline constexpr UiText kConfigNotLoaded{
@@ -58,8 +67,6 @@ inline constexpr UiText kMacrosNotImported{"The macros could not be imported.",
 inline constexpr UiText kMacrosNotSaved{"The macros could not be saved.",
                                         "매크로를 저장하지 못했습니다."};
 
-// The filter of the macro library dialogs, and the suffix added to a name without one.
-inline constexpr std::string_view kMacroFileFilter = "All Files(*.dat) (*.dat)";
 inline constexpr std::string_view kMacroFileSuffix = "dat";
 
 inline QString qs(std::string_view text) {

@@ -71,6 +71,8 @@ public:
     void eventListMenuClosed(int selectedRow, int macroSelection);
     const MacroRecorder& recorder() const { return recorder_; }
     bool recording() const { return recorder_.recording(); }
+    // The running recording reached its limit of events.
+    bool recordingFull() const { return recorder_.full(); }
     int downLines() const { return downLines_; }
     int upLines() const { return upLines_; }
 

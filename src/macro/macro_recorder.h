@@ -21,6 +21,8 @@ public:
     bool recording() const { return recording_; }
     int recordingMacro() const { return macro_; }
     int recordedCount() const { return recorded_; }
+    // The recording holds as many events as a recording may: nothing more can be recorded.
+    bool full() const { return recording_ && recorded_ >= kMaxRecordedEvents; }
 
     // Clears user macro `index` (its name stays) and starts recording into it.
     void start(MacroTables& tables, std::shared_mutex& lock, int index);

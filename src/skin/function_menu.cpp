@@ -35,6 +35,21 @@ std::optional<int> subMenuChoice(const SubMenu& menu, int subRow) {
     return std::nullopt;
 }
 
+int firstLevelRowOf(int code, int userMacroCount) {
+    if (directChoice(code))
+        return code;
+    for (const Heading& heading : kHeadings)
+        if (const auto menu = subMenuOf(heading.row, userMacroCount);
+            menu && subMenuRowOf(*menu, code) != kNoRow)
+            return heading.row;
+    return kNoRow;
+}
+
+int subMenuRowOf(const SubMenu& menu, int code) {
+    const int row = code - menu.codeBase;
+    return row >= 1 && row <= menu.count ? row : kNoRow;
+}
+
 std::vector<std::string> firstLevelTexts(const FunctionNames& names) {
     return std::vector<std::string>(names.begin(), names.begin() + kFirstLevelRows);
 }

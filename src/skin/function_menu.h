@@ -66,6 +66,12 @@ std::optional<SubMenu> subMenuOf(int row, int userMacroCount);
 // The code second-level row `subRow` assigns, or nothing outside 1...count.
 std::optional<int> subMenuChoice(const SubMenu& menu, int subRow);
 
+// The first-level row that leads to function `code`: its own row (1...6) or the heading of its
+// second-level menu; kNoRow for a code no row leads to (0, or a user macro not in the list).
+int firstLevelRowOf(int code, int userMacroCount);
+// The row of `code` in a second-level menu, or kNoRow.
+int subMenuRowOf(const SubMenu& menu, int code);
+
 // The texts of the first-level rows (function names 1...10), and of a second-level menu's rows
 // (the names of their codes; user macros show their own names).
 std::vector<std::string> firstLevelTexts(const FunctionNames& names);

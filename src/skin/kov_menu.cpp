@@ -15,16 +15,28 @@ constexpr int kRowHeight = 20;
 constexpr int kSeparatorHeight = 1;
 constexpr int kTextIndent = 10;
 constexpr int kSeparatorIndent = 25;
-// Room for a submenu's arrow, and the space kept right of the text.
-constexpr int kArrowWidth = 16, kTextEndMargin = 10;
+// The submenu arrow sits in the row's last pixels, over the blanks a text ends with.
+constexpr int kArrowWidth = 8, kArrowMargin = 1;
 // Space above and below the text of a row in a larger font.
 constexpr int kRowTextMargin = 2;
-// The skin's own look: graphite rows, the highlighted one in its cyan accent.
-constexpr QColor kRowColour(30, 36, 43);
-constexpr QColor kHighlightColour(20, 104, 140);
-constexpr QColor kAccentColour(41, 182, 232);
-constexpr QColor kSeparatorColour(70, 82, 94);
-constexpr int kAccentBarWidth = 3;
+// Teal rows; the highlighted row a blue-to-cyan gradient inside a one-pixel outline.
+constexpr QColor kRowColour(0, 120, 153);
+constexpr QColor kOutlineColour(0, 0, 0);
+constexpr QColor kGradientTop(0, 0, 255), kGradientBottom(0, 255, 255);
+// The separator's raised edge: red above and left, blue below and right.
+constexpr QColor kSeparatorLight(255, 0, 0), kSeparatorDark(0, 0, 255);
+
+// One line of the highlight: each component moves from the top colour by a whole step per line,
+// the step being the colour's span over the inner height, truncated.
+QColor gradientLine(int line, int innerHeight) {
+    const auto component = [&](int top, int bottom) {
+        const int step = int(double(bottom - top) / double(innerHeight));
+        return top + step * line;
+    };
+    return QColor(component(kGradientTop.red(), kGradientBottom.red()),
+                  component(kGradientTop.green(), kGradientBottom.green()),
+                  component(kGradientTop.blue(), kGradientBottom.blue()));
+}
 
 // Fusion underneath, with our rows, and neither frame nor margins of its own.
 class KovMenuStyle final : public QProxyStyle {
@@ -50,7 +62,8 @@ public:
         CKovMenu::DrawItem(*painter, item->rect, entry, item->state & State_Selected);
         if (entry.id == kSubmenu) {
             QStyleOption arrow = *option;
-            arrow.rect = QRect(item->rect.right() - 14, item->rect.top(), 10, item->rect.height());
+            arrow.rect = QRect(item->rect.right() - kArrowMargin - kArrowWidth + 1,
+                               item->rect.top(), kArrowWidth, item->rect.height());
             arrow.palette.setColor(QPalette::ButtonText, Qt::white);
             arrow.palette.setColor(QPalette::WindowText, Qt::white);
             arrow.palette.setColor(QPalette::Text, Qt::white);
@@ -60,8 +73,12 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
-        if (element == PE_PanelMenu || element == PE_FrameMenu)
+        if (element == PE_FrameMenu)
             return;
+        if (element == PE_PanelMenu) { // shows only left of a separator
+            painter->fillRect(option->rect, kRowColour);
+            return;
+        }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
@@ -79,14 +96,14 @@ public:
     }
 
 private:
-    // At least the item's fixed size; more where the menu's font needs it, so that no text is
-    // cut (a third-level "Down" is 32 pixels wide by the character count alone).
+    // The item's fixed size, wider or higher only where the menu's font would not fit in it, so
+    // that no text is cut (a third-level "Down" is 32 pixels wide by the character count).
     static QSize fitted(const MenuEntry& entry, const QFontMetrics& metrics) {
         const QSize fixed = CKovMenu::MeasureItem(entry);
-        if (entry.id == 0)
-            return fixed;
+        if (entry.id == 0) // an item with no width would be left out of the menu
+            return QSize(std::max(fixed.width(), kSeparatorIndent + 1), fixed.height());
         const int text = kTextIndent + metrics.horizontalAdvance(visibleText(entry.text)) +
-                         (entry.id == kSubmenu ? kArrowWidth : 0) + kTextEndMargin;
+                         (entry.id == kSubmenu ? kArrowWidth + kArrowMargin : 0);
         return QSize(std::max(fixed.width(), text),
                      std::max(fixed.height(), metrics.height() + 2 * kRowTextMargin));
     }
@@ -115,23 +132,30 @@ void CKovMenu::DrawItem(QPainter& painter, const QRect& rect, const MenuEntry& e
                         bool selected) {
     painter.save();
     if (entry.id == 0) {
-        painter.fillRect(rect, kRowColour);
-        painter.setPen(kSeparatorColour);
-        painter.drawLine(rect.left() + kSeparatorIndent, rect.center().y(), rect.right(),
-                         rect.center().y());
+        const QRect edge = rect.adjusted(kSeparatorIndent, 0, 0, 0);
+        // Top and left first, then bottom and right over them, as a raised frame is drawn: a
+        // one-pixel row ends up in the dark colour.
+        painter.fillRect(QRect(edge.left(), edge.top(), edge.width() - 1, 1), kSeparatorLight);
+        painter.fillRect(QRect(edge.left(), edge.top(), 1, edge.height() - 1), kSeparatorLight);
+        painter.fillRect(QRect(edge.right(), edge.top(), 1, edge.height()), kSeparatorDark);
+        painter.fillRect(QRect(edge.left(), edge.bottom(), edge.width(), 1), kSeparatorDark);
         painter.restore();
         return;
     }
     if (!selected) {
         painter.fillRect(rect, kRowColour);
     } else {
-        painter.fillRect(rect, kHighlightColour);
-        painter.fillRect(QRect(rect.left(), rect.top(), kAccentBarWidth, rect.height()),
-                         kAccentColour);
+        painter.setPen(kOutlineColour);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        const QRect inner = rect.adjusted(1, 1, -1, -1);
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            painter.fillRect(QRect(inner.left(), y, inner.width(), 1),
+                             gradientLine(y - inner.top(), inner.height()));
     }
     painter.setPen(Qt::white);
-    painter.drawText(rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     entry.text);
+    painter.drawText(rect.adjusted(kTextIndent, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, entry.text);
     painter.restore();
 }
 

@@ -19,9 +19,9 @@ struct MenuEntry {
     int id = 0; // command id, kSubmenu, or 0 for a separator
 };
 
-// A popup menu whose every item is drawn by us in the skin's look: graphite rows with white
-// text, the highlighted row in the cyan accent; at least 8 pixels of width per character and
-// 20-pixel rows, more where the menu's font needs it.
+// A popup menu whose every item is drawn by us: teal rows with white text, the highlighted row a
+// blue-to-cyan gradient in a one-pixel outline; 8 pixels of width per character and 20-pixel
+// rows, more only where the menu's font would not fit in them.
 class CKovMenu {
 public:
     static constexpr int kMaxEntries = 30;

@@ -1,10 +1,22 @@
 #include "skin/menu_dlg.h"
 
+#include "skin/submenu_aim.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <chrono>
+#include <utility>
+
 namespace zantor::skin {
+namespace {
+
+// How long a move toward the second-level menu keeps it open while the pointer crosses other
+// rows; it restarts with every such move.
+constexpr std::chrono::milliseconds kAimGrace{300};
+
+} // namespace
 
 CSubMenuDlg::CSubMenuDlg(const MenuContent& content, const SubMenu& menu, QWidget* firstLevel)
     : SkinMenuWindow(content.skinsDir, kSecondLevelImages,
@@ -12,6 +24,7 @@ CSubMenuDlg::CSubMenuDlg(const MenuContent& content, const SubMenu& menu, QWidge
                      content.font, firstLevel, Qt::ToolTip),
       menu_(menu) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setMarkedRow(subMenuRowOf(menu, content.currentCode));
 }
 
 std::optional<int> CSubMenuDlg::releaseAt(QPoint local) {
@@ -28,6 +41,10 @@ CMenuDlg::CMenuDlg(MenuContent content, Choose choose, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     // Presses outside are handed on by closeAndReplay, on every platform alike.
     setAttribute(Qt::WA_NoMouseReplay);
+    setMarkedRow(firstLevelRowOf(content_.currentCode, int(content_.userMacroNames.size())));
+    aimGrace_.setSingleShot(true);
+    aimGrace_.setInterval(kAimGrace);
+    connect(&aimGrace_, &QTimer::timeout, this, &CMenuDlg::followPointer);
 }
 
 void CMenuDlg::openAt(QPoint anchor) {
@@ -44,15 +61,36 @@ bool CMenuDlg::overSubMenu(QPoint global) const {
 void CMenuDlg::mouseMoveEvent(QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
     if (overSubMenu(global)) {
+        aimGrace_.stop(); // arrived
         sub_->hoverAt(sub_->mapFromGlobal(global));
         return;
     }
     if (sub_)
         sub_->hoverAt(QPoint(-1, -1));
     // Away from both menus the last row stays, so the pointer may cross to the second level.
-    if (!rect().contains(event->position().toPoint()))
+    const QPoint local = event->position().toPoint();
+    if (!rect().contains(local)) {
+        lastPointer_ = local;
         return;
-    hoverAt(event->position().toPoint());
+    }
+    const QPoint from = std::exchange(lastPointer_, local);
+    if (sub_ && sub_->isVisible()) {
+        const QRect target(mapFromGlobal(sub_->geometry().topLeft()), sub_->size());
+        const int edgeX = target.left() >= width() ? target.left() : target.right();
+        if (headingForSubMenu({from.x(), from.y()}, {local.x(), local.y()},
+                              {edgeX, target.top(), target.bottom()})) {
+            aimGrace_.start();
+            return;
+        }
+    }
+    followPointer();
+}
+
+void CMenuDlg::followPointer() {
+    aimGrace_.stop();
+    if (!rect().contains(lastPointer_))
+        return;
+    hoverAt(lastPointer_);
     syncSubMenu();
 }
 

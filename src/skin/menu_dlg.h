@@ -4,6 +4,7 @@
 #include "skin/menu_window.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@ struct MenuContent {
     QFont font; // the small font of the interface language
     FunctionNames functionNames;
     std::vector<std::string> userMacroNames;
+    int currentCode = 0; // the function the button has now: its rows carry a check mark
 };
 
 // The second-level menu of one heading. It never takes the pointer or the keyboard: the
@@ -59,11 +61,16 @@ private:
     void closeSubMenu();
     bool overSubMenu(QPoint global) const;
     void closeAndReplay(const QMouseEvent& event);
+    // The row under the pointer takes over: after a move that was no aim at the second level,
+    // or once the aim's grace ran out.
+    void followPointer();
 
     MenuContent content_;
     Choose choose_;
     QPointer<CSubMenuDlg> sub_;
-    bool pressSeen_ = false; // the release of the press that opened the menu is not a choice
+    bool pressSeen_ = false;     // the release of the press that opened the menu is not a choice
+    QPoint lastPointer_{-1, -1}; // in this window's coordinates
+    QTimer aimGrace_;
 };
 
 } // namespace zantor::skin

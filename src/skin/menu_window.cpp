@@ -14,8 +14,21 @@ namespace {
 // The size of a menu whose mask and normal image are both missing.
 constexpr int kFallbackWidth = 160, kFallbackRowHeight = 24;
 constexpr QRgb kFallbackFill = qRgb(0x20, 0x20, 0x20);
-// Room kept at either side of a row's text.
-constexpr int kTextMargin = 6;
+// The check mark of the chosen function, at the row's left, in a box of this size.
+constexpr int kMarkSize = 8, kMarkLeft = 5;
+
+void drawCheckMark(QPainter& painter, const QRect& row) {
+    const QRectF box(row.left() + kMarkLeft, row.center().y() - kMarkSize / 2.0 + 0.5, kMarkSize,
+                     kMarkSize);
+    const QPointF points[] = {{box.left(), box.top() + box.height() * 0.55},
+                              {box.left() + box.width() * 0.38, box.bottom()},
+                              {box.right(), box.top()}};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(points, 3);
+    painter.restore();
+}
 
 } // namespace
 
@@ -56,6 +69,13 @@ void SkinMenuWindow::setPressed(bool pressed) {
     update();
 }
 
+void SkinMenuWindow::setMarkedRow(int r) {
+    if (r == marked_)
+        return;
+    marked_ = r;
+    update();
+}
+
 void SkinMenuWindow::paintEvent(QPaintEvent*) {
     ++paints_;
     QPainter painter(this);
@@ -68,8 +88,11 @@ void SkinMenuWindow::paintEvent(QPaintEvent*) {
     }
     painter.setFont(font_);
     painter.setPen(Qt::white);
-    // A long macro name is cut short with "…" rather than run out of the menu.
-    const int textWidth = std::max(width_ - 2 * kTextMargin, 0);
+    if (marked_ >= 1 && marked_ <= rowCount())
+        drawCheckMark(painter, QRect(0, rowHeight_ * (marked_ - 1), width_, rowHeight_));
+    // A long macro name is cut short with "…" rather than run out of the menu (or over the
+    // check mark).
+    const int textWidth = std::max(width_ - 2 * (kMarkLeft + kMarkSize + 1), 0);
     for (int r = 1; r <= rowCount(); ++r)
         painter.drawText(QRect(0, rowHeight_ * (r - 1), width_, rowHeight_),
                          Qt::AlignCenter | Qt::TextDontClip,

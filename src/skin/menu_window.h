@@ -45,6 +45,9 @@ public:
     // The row under a point of this window becomes the hovered one; repaints only on a change.
     void hoverAt(QPoint local);
     void setPressed(bool pressed);
+    // Row r (1...rowCount) carries a check mark: the function chosen now; kNoRow for none.
+    void setMarkedRow(int r);
+    int markedRow() const { return marked_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +58,7 @@ private:
     std::vector<QString> texts_;
     QFont font_;
     int row_ = kNoRow;
+    int marked_ = kNoRow;
     bool pressed_ = false;
     int paints_ = 0;
 };

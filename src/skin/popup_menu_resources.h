@@ -71,18 +71,21 @@ inline constexpr std::array<MenuItemResource, 23> kContextMenuKorean{{
     {1, "삭제  ", 32836},
 }};
 
-inline constexpr std::array<MenuItemResource, 4> kTrayMenuEnglish{{
+// Exit Driver last, below a separator, away from the harmless items.
+inline constexpr std::array<MenuItemResource, 5> kTrayMenuEnglish{{
     {0, "Menu_Tray", kSubmenu},
     {1, "Show Window", kShowWindowEnglish},
-    {1, "Exit Driver", kExitDriverEnglish},
     {1, "Game profiles…", kGameProfilesEnglish},
+    {1, "", 0},
+    {1, "Exit Driver", kExitDriverEnglish},
 }};
 
-inline constexpr std::array<MenuItemResource, 4> kTrayMenuKorean{{
+inline constexpr std::array<MenuItemResource, 5> kTrayMenuKorean{{
     {0, "Menu_Tray_KR", kSubmenu},
     {1, "창 표시   ", kShowWindowKorean},
-    {1, "드라이버 종료   ", kExitDriverKorean},
     {1, "게임 프로필…   ", kGameProfilesKorean},
+    {1, "", 0},
+    {1, "드라이버 종료   ", kExitDriverKorean},
 }};
 
 } // namespace zantor::skin

@@ -43,7 +43,8 @@ TEST(AppFonts, BaseSizesFollowTheDisplayScaleAndOddScalesTakeTheNearest) {
     EXPECT_GE(makeAppFonts(110).small.english.pixelSize(), 10) << "readable at 110 dpi";
 }
 
-// The menus grow to their font: no text is cut, at 96 and 144 dpi, the third level too.
+// The menus grow where their font needs it: no text is cut, at 96 and 144 dpi, the third
+// level too.
 TEST(MenuFont, EveryMenuRowFitsItsText) {
     for (const int dpi : {96, 144}) {
         const AppFonts fonts = makeAppFonts(dpi);
@@ -67,7 +68,7 @@ TEST(MenuFont, EveryMenuRowFitsItsText) {
                     if (action->isSeparator())
                         continue;
                     const int needed = 10 + metrics.horizontalAdvance(action->text().trimmed()) +
-                                       (action->menu() ? 16 : 0);
+                                       (action->menu() ? 9 : 0); // the arrow
                     const QRect row = menu->actionGeometry(action);
                     EXPECT_GE(row.width(), needed) << action->text().toStdString();
                     EXPECT_GE(row.height(), metrics.height()) << action->text().toStdString();

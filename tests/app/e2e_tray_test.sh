@@ -38,20 +38,20 @@ timeout 10 "$zantor" --simulate --home "$home" >/dev/null 2>&1 || second=$?
 [ "$second" -eq 0 ] || fail "a second start ended with status $second"
 wait_for 5 visible_main || fail "a second start did not bring the window back"
 
-# Quit from the tray menu: its second row, "Exit Driver" (three 20-pixel rows in English, as
-# wide as its longest text, "Game profiles…").
+# Quit from the tray menu: its last row, "Exit Driver" below a separator (three 20-pixel rows
+# and a 1-pixel separator in English, about as wide as its longest text, "Game profiles…").
 tray_menu() {
     local id
     for id in $(windows); do
-        xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq 'Geometry: (1[1-6][0-9])x60$' &&
+        xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq 'Geometry: (1[0-6][0-9])x61$' &&
             echo "$id" && return 0
     done
     return 1
 }
 wait_for 10 tray_icon >/dev/null || fail "no tray icon docked in the tray"
 xdotool mousemove --window "$(tray_icon)" 8 8 click 3
-wait_for 5 tray_menu >/dev/null || fail "the tray menu did not open"
-xdotool mousemove --window "$(tray_menu)" 30 30 click 1
+wait_for 5 tray_menu >/dev/null || fail "the tray menu did not open: $(for id in $(windows); do xdotool getwindowgeometry "$id" 2>/dev/null | grep Geometry; done | sort -u | tr "\n" " ")"
+xdotool mousemove --window "$(tray_menu)" 30 51 click 1
 
 wait_for 10 bash -c "! kill -0 $zantor_pid 2>/dev/null" || fail "zantor did not end"
 status=0

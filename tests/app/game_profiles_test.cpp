@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -85,17 +87,17 @@ TEST_F(GameProfiles, TheTipFollowsAProfileAnotherProgramChoseWhileInTheTray) {
         << window().tray()->toolTip().toStdString();
 }
 
-TEST_F(GameProfiles, TheTrayMenuHasAThirdItemInBothLanguages) {
+TEST_F(GameProfiles, TheTrayMenuHasTheItemSecondInBothLanguages) {
     ASSERT_TRUE(start());
     const QList<QAction*> english = context().trayMenu.popup()->actions();
-    ASSERT_EQ(english.size(), 3);
-    EXPECT_EQ(english[2]->text(), "Game profiles…");
-    EXPECT_EQ(english[2]->data().toInt(), skin::kGameProfilesEnglish);
+    ASSERT_EQ(english.size(), 4);
+    EXPECT_EQ(english[1]->text(), "Game profiles…");
+    EXPECT_EQ(english[1]->data().toInt(), skin::kGameProfilesEnglish);
     skin::CKovMenu korean;
     skin::LoadPopupMenus(context().contextMenu, korean, 0);
-    ASSERT_EQ(korean.popup()->actions().size(), 3);
-    EXPECT_EQ(korean.popup()->actions()[2]->data().toInt(), skin::kGameProfilesKorean);
-    EXPECT_TRUE(korean.popup()->actions()[2]->text().startsWith("게임 프로필"));
+    ASSERT_EQ(korean.popup()->actions().size(), 4);
+    EXPECT_EQ(korean.popup()->actions()[1]->data().toInt(), skin::kGameProfilesKorean);
+    EXPECT_TRUE(korean.popup()->actions()[1]->text().startsWith("게임 프로필"));
 }
 
 TEST_F(GameProfiles, TheDialogAddsRemovesAndSetsTheDefaultAndTheSwitch) {
@@ -135,6 +137,35 @@ TEST_F(GameProfiles, TheDialogAddsRemovesAndSetsTheDefaultAndTheSwitch) {
     kept = loadAutoProfiles(ctx.profiles, ctx.paths.autoProfileFile());
     EXPECT_EQ(kept.rules, (std::vector<AutoProfileRule>{{"viewer", 2}}));
     EXPECT_EQ(dialog.rules()->count(), 1);
+}
+
+// Its title once (the toolkit adds the program's name), captions tied to their fields, a Close
+// button, and the user's own programs by their full names.
+TEST_F(GameProfiles, TheDialogHasItsTitleCaptionsCloseAndTheUsersPrograms) {
+    TestContext test;
+    GameProfilesDialog dialog(*test.context);
+    EXPECT_EQ(dialog.windowTitle(), "Game profiles");
+    int buddies = 0;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        buddies += label->buddy() != nullptr;
+    EXPECT_EQ(buddies, 4);
+    QPushButton* close = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == "Close")
+            close = button;
+    ASSERT_NE(close, nullptr);
+    dialog.show();
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    const QStringList programs = GameProfilesDialog::runningPrograms();
+    const QString self = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName();
+    EXPECT_TRUE(programs.contains(self)) << self.toStdString() << " in its full length";
+    for (const QString& program : programs)
+        EXPECT_FALSE(program.contains('/')) << "a kernel thread: " << program.toStdString();
+    QStringList once = programs;
+    EXPECT_EQ(once.removeDuplicates(), 0);
 }
 
 TEST_F(GameProfiles, AFailedSaveInTheDialogSaysSo) {

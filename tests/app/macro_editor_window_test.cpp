@@ -133,6 +133,28 @@ TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
     EXPECT_EQ(record.eventCount, 4);
 }
 
+// 130 typed characters are 260 key strokes: the recording stops at its 216th event, lets the
+// keyboard go and says so; later strokes reach nothing.
+TEST_F(MacroEditorWindow, RecordingStopsAndSaysSoAtItsLimit) {
+    addMacro("long");
+    const int m = macros().userMacroCount - 1;
+    click(centreOfAdvanced(4));
+    ASSERT_TRUE(window().pageState().recording);
+    ulong time = 1000;
+    for (int i = 0; i < 130; ++i) {
+        const quint32 letter = 'a' + quint32(i % 26);
+        key(QEvent::KeyPress, letter, false, time += 10);
+        key(QEvent::KeyRelease, letter, false, time += 10);
+    }
+    EXPECT_FALSE(window().macroPanel().recording());
+    EXPECT_FALSE(window().pageState().recording) << "the record button shows it";
+    EXPECT_EQ(macros().userMacros[m].eventCount, 216);
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_TRUE(dialogs().messages[0].contains("216"));
+    key(QEvent::KeyPress, 'z', false, time += 10);
+    EXPECT_EQ(macros().userMacros[m].eventCount, 216);
+}
+
 // On a busy machine the toolkit does not flag X's auto-repeat: a held key arrives as releases
 // and presses with the same server time.
 TEST_F(MacroEditorWindow, AHeldKeyRecordsOnePressAndOneReleaseWithoutTheRepeatFlag) {

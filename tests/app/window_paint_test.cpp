@@ -8,6 +8,7 @@
 #include "skin/skin_images.h"
 
 #include <QColor>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <filesystem>
@@ -95,6 +96,31 @@ TEST_F(WindowPaint, TheLightingPreviewShowsTheColourPictures) {
     }
     EXPECT_TRUE(sawPink);
     EXPECT_TRUE(sawGrey);
+}
+
+// Each step of the preview repaints the preview alone, not the 800×600 window.
+TEST_F(WindowPaint, APreviewStepRepaintsOnlyThePreview) {
+    ASSERT_TRUE(start());
+    config().ledCycleTime = 5; // 200 ms a look
+    config().setCycleColoursFromMask(0b0000100);
+    click(centreOfMain(11));
+    ASSERT_EQ(window().pageState().page, Page::Colour);
+    struct PaintSpy final : QObject {
+        std::vector<QRect> rects;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+            return false;
+        }
+    } spy;
+    QTest::qWait(100); // the page's own repaint
+    window().installEventFilter(&spy);
+    QTest::qWait(900);
+    window().removeEventFilter(&spy);
+    const skin::SkinButton& preview = context().layout.colorButtons[32];
+    ASSERT_GE(spy.rects.size(), 2u) << "the preview steps";
+    for (const QRect& painted : spy.rects)
+        EXPECT_EQ(painted, QRect(preview.x, preview.y, preview.width, preview.height));
 }
 
 TEST_F(WindowPaint, MissingImagesLeaveAPlainWindowAndAMissingMaskARectangle) {

@@ -1,12 +1,17 @@
 #include "platform/ui/dialogs.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/single_instance.h"
 #include "platform/ui/tray_icon.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "support/temp_home.h"
 
@@ -118,6 +123,65 @@ TEST(StandardDialogs, AnOpenerThatFindsNoBrowserCountsAsAFailure) {
         EXPECT_EQ(failures, fails ? 1 : 0);
     }
     qputenv("PATH", path);
+}
+
+// A web address or a file name in a message can be selected and copied.
+TEST(MessageBox, ItsTextAndDetailCanBeSelected) {
+    Qt::TextInteractionFlags textFlags, detailFlags;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == "No web browser opened the page.")
+                textFlags = label->textInteractionFlags();
+            if (label->text() == "https://example.org/")
+                detailFlags = label->textInteractionFlags();
+        }
+        box->close();
+    });
+    showMessageBox(nullptr, "No web browser opened the page.", "https://example.org/");
+    EXPECT_TRUE(textFlags & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(detailFlags & Qt::TextSelectableByMouse);
+}
+
+// File dialogs open in the documents folder (or the home folder without one), then in the
+// folder of the file last chosen; a name passed is proposed there.
+TEST(StandardDialogs, FileDialogsOpenWhereTheUserLastWasAndProposeTheName) {
+    const zantor::test::TempDir home, elsewhere;
+    const QString homePath = QString::fromStdString(home.path());
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", homePath.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (homePath + "/.config").toUtf8());
+    StandardDialogs dialogs;
+    EXPECT_EQ(dialogs.startPath({}), homePath) << "no documents folder";
+    ASSERT_TRUE(QDir(homePath).mkdir("Documents"));
+    EXPECT_EQ(dialogs.startPath({}), homePath + "/Documents");
+
+    const QString chosen = QString::fromStdString(elsewhere.path()) + "/mine.ini";
+    QString shownFolder, proposed, filters;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownFolder = dialog->directory().absolutePath();
+        proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        filters = dialog->nameFilters().join("|");
+        dialog->selectFile(chosen);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own is protected
+    });
+    const auto file = dialogs.chooseFileToSave(nullptr, "ZANTOR profile 2.ini",
+                                               "Profiles (*.ini);;All files (*)", "ini");
+    EXPECT_EQ(shownFolder, homePath + "/Documents");
+    EXPECT_EQ(proposed, "ZANTOR profile 2.ini");
+    EXPECT_EQ(filters, "Profiles (*.ini)|All files (*)");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(*file, chosen);
+    EXPECT_EQ(dialogs.startPath({}), QString::fromStdString(elsewhere.path())) << "last used";
+    EXPECT_EQ(dialogs.startPath("/tmp"), "/tmp") << "an absolute start is kept";
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 } // namespace

@@ -69,6 +69,30 @@ TEST(FunctionMenu, EachRowAssignsItsCode) {
     }
 }
 
+// The rows that lead to the function a button has now carry its check mark.
+TEST(FunctionMenu, TheCurrentFunctionIsMarkedOnTheRowsThatLeadToIt) {
+    struct Case {
+        const char* name;
+        int code, userMacros, firstLevelRow;
+    } const cases[] = {
+        {"a direct row", 3, 2, 3},
+        {"a mouse function", 16, 2, 7},
+        {"a media key", 25, 2, 8},
+        {"a listed user macro", 42, 2, 9},
+        {"a user macro past the list", 43, 2, kNoRow},
+        {"a built-in macro", 38, 2, 10},
+        {"a program launcher no row offers", 39, 2, kNoRow},
+        {"none", 0, 2, kNoRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(firstLevelRowOf(c.code, c.userMacros), c.firstLevelRow);
+    }
+    EXPECT_EQ(subMenuRowOf(SubMenu{8, 10, 20}, 25), 5);
+    EXPECT_EQ(subMenuRowOf(SubMenu{8, 10, 20}, 31), kNoRow);
+    EXPECT_EQ(subMenuRowOf(SubMenu{9, 2, 40}, 43), kNoRow);
+}
+
 TEST(FunctionMenu, RowsAreFoundByPosition) {
     constexpr int W = 160, h = 24, rows = 10;
     struct Case {

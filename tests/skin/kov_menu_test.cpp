@@ -16,34 +16,60 @@ TEST(KovMenu, ItemsAreEightPixelsPerCharacterAndTwentyHigh) {
     EXPECT_EQ(CKovMenu::MeasureItem({"", 0}).height(), 1) << "separator";
 }
 
-TEST(KovMenu, RowsAreGraphiteAndTheHighlightCarriesTheAccent) {
+// Rows are flat teal; the highlighted row is a one-pixel outline around lines from pure blue
+// down to (0, 238, 255), the green rising by a whole 14 a line over the 18 inner lines.
+TEST(KovMenu, RowsAreTealAndTheHighlightIsABlueToCyanGradient) {
     QImage image(100, 20, QImage::Format_RGB32);
     image.fill(Qt::black);
     {
         QPainter painter(&image);
         CKovMenu::DrawItem(painter, image.rect(), {"Delete", 32781}, false);
     }
-    EXPECT_EQ(image.pixelColor(95, 2), QColor(30, 36, 43));
+    EXPECT_EQ(image.pixelColor(95, 2), QColor(0, 120, 153));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 120, 153));
+    image.fill(Qt::white);
     {
         QPainter painter(&image);
         CKovMenu::DrawItem(painter, image.rect(), {"Delete", 32781}, true);
     }
-    EXPECT_EQ(image.pixelColor(95, 2), QColor(20, 104, 140));
-    EXPECT_EQ(image.pixelColor(1, 10), QColor(41, 182, 232)) << "the accent bar at the left";
+    for (const QPoint outline : {QPoint(0, 0), QPoint(99, 19), QPoint(50, 0), QPoint(0, 10)})
+        EXPECT_EQ(image.pixelColor(outline), image.pixelColor(0, 0)) << "one outline colour";
+    EXPECT_NE(image.pixelColor(0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(95, 1), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(95, 9), QColor(0, 112, 255));
+    EXPECT_EQ(image.pixelColor(95, 18), QColor(0, 238, 255));
+    EXPECT_EQ(image.pixelColor(1, 18), QColor(0, 238, 255));
+}
+
+TEST(KovMenu, TheSeparatorIsARaisedEdgeFrom25Pixels) {
+    QImage image(60, 1, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    {
+        QPainter painter(&image);
+        CKovMenu::DrawItem(painter, image.rect(), {"", 0}, false);
+    }
+    EXPECT_EQ(image.pixelColor(24, 0), QColor(Qt::green)) << "left of the edge: untouched";
+    EXPECT_EQ(image.pixelColor(25, 0), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(59, 0), QColor(0, 0, 255));
 }
 
 TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
     CKovMenu context, tray;
     LoadPopupMenus(context, tray, 1);
     EXPECT_EQ(context.entryCount(), 23);
-    EXPECT_EQ(tray.entryCount(), 4);
+    EXPECT_EQ(tray.entryCount(), 5);
     ASSERT_NE(tray.popup(), nullptr);
     const auto actions = tray.popup()->actions();
-    ASSERT_EQ(actions.size(), 3);
+    ASSERT_EQ(actions.size(), 4);
     EXPECT_EQ(actions[0]->text(), "Show Window");
     EXPECT_EQ(actions[0]->data().toInt(), kShowWindowEnglish);
-    EXPECT_EQ(actions[1]->data().toInt(), kExitDriverEnglish);
-    EXPECT_EQ(actions[2]->data().toInt(), kGameProfilesEnglish);
+    EXPECT_EQ(actions[1]->data().toInt(), kGameProfilesEnglish);
+    EXPECT_TRUE(actions[2]->isSeparator()) << "Exit Driver stands apart";
+    EXPECT_EQ(actions[3]->text(), "Exit Driver");
+    EXPECT_EQ(actions[3]->data().toInt(), kExitDriverEnglish);
+    tray.popup()->ensurePolished();
+    EXPECT_EQ(tray.popup()->actionGeometry(actions[2]).height(), 1) << "the separator's line";
+    EXPECT_EQ(tray.popup()->sizeHint().height(), 61);
 
     const auto top = context.popup()->actions();
     ASSERT_EQ(top.size(), 4);
@@ -55,27 +81,55 @@ TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
     EXPECT_EQ(top[3]->data().toInt(), 32781);
 
     LoadPopupMenus(context, tray, 0); // a language switch replaces both
-    EXPECT_EQ(tray.popup()->actions()[1]->text(), QString::fromUtf8("드라이버 종료   "));
+    EXPECT_TRUE(tray.popup()->actions()[2]->isSeparator());
+    EXPECT_EQ(tray.popup()->actions()[3]->text(), QString::fromUtf8("드라이버 종료   "));
+    EXPECT_EQ(tray.popup()->actions()[1]->data().toInt(), kGameProfilesKorean);
     EXPECT_EQ(context.popup()->actions()[2]->data().toInt(), 32835);
     EXPECT_EQ(context.entryCount(), 23);
 }
 
-TEST(KovMenu, TheShownMenuIsSizedByItsLongestText) {
+// The shown menu, as the user sees it: as wide as 8 pixels a character of its longest text
+// where the text fits, 20-pixel rows, teal, and the hovered row in the gradient.
+TEST(KovMenu, TheShownMenuKeepsItsWidthAndShowsTheHighlight) {
     CKovMenu context, tray;
     LoadPopupMenus(context, tray, 1);
-    QFont small = tray.popup()->font();
+    QMenu& menu = *context.popup();
+    QFont small = menu.font();
+    small.setFamily("Liberation Sans");
     small.setPixelSize(12);
-    tray.popup()->setFont(small);
-    tray.popup()->ensurePolished();
-    const QSize size = tray.popup()->sizeHint();
-    EXPECT_EQ(size.height(), 60) << "a small font keeps the 20-pixel rows";
-    EXPECT_GE(size.width(), QFontMetrics(small).horizontalAdvance("Game profiles…") + 10);
-    EXPECT_GE(size.width(), 112); // 8 pixels a character at least
+    menu.setFont(small);
+    menu.ensurePolished();
+    ASSERT_LE(10 + QFontMetrics(small).horizontalAdvance("Add Backward") + 9, 96)
+        << "the font fits the described width";
+    EXPECT_EQ(menu.sizeHint(), QSize(96, 80)) << "Add Backward and Modify Delay: 12 characters";
+
+    menu.popup(QPoint(0, 0));
+    menu.setActiveAction(menu.actions()[2]); // Modify Delay
+    const QImage shown = menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    menu.hide();
+    ASSERT_EQ(shown.size(), QSize(96, 80));
+    EXPECT_EQ(shown.pixelColor(90, 2), QColor(0, 120, 153)) << "Add Forward, not highlighted";
+    EXPECT_EQ(shown.pixelColor(90, 41), QColor(0, 0, 255)) << "top of Modify Delay";
+    EXPECT_EQ(shown.pixelColor(90, 58), QColor(0, 238, 255)) << "bottom of Modify Delay";
+    EXPECT_EQ(shown.pixelColor(90, 62), QColor(0, 120, 153)) << "Delete";
+}
+
+// Where the text would not fit in 8 pixels a character, the menu grows so nothing is cut.
+TEST(KovMenu, AMenuGrowsOnlyWhereItsTextWouldNotFit) {
+    CKovMenu context, tray;
+    LoadPopupMenus(context, tray, 1);
+    QMenu& down = *context.popup()->actions()[0]->menu()->actions()[0]->menu(); // Down, Up
+    QFont small = down.font();
+    small.setPixelSize(12);
+    down.setFont(small);
+    down.ensurePolished();
+    EXPECT_GE(down.sizeHint().width(), 10 + QFontMetrics(small).horizontalAdvance("Down"));
+    EXPECT_EQ(down.sizeHint().height(), 40);
     QFont large = small;
     large.setPixelSize(24);
     tray.popup()->setFont(large);
     const QSize grown = tray.popup()->sizeHint();
-    EXPECT_GT(grown.height(), 60) << "rows grow to a large font";
+    EXPECT_GT(grown.height(), 61) << "rows grow to a large font";
     EXPECT_GE(grown.width(), QFontMetrics(large).horizontalAdvance("Game profiles…") + 10);
 }
 

@@ -112,6 +112,31 @@ TEST_F(MenuTest, LeavingAHeadingForAnotherRowClosesTheSecondLevel) {
     EXPECT_EQ(menu_->subMenu()->rowCount(), 8);
 }
 
+// On the way to a second-level menu the pointer may cross other rows diagonally: the menu stays
+// while the moves aim at it, and the row under the pointer takes over once they stop.
+TEST_F(MenuTest, ADiagonalMoveTowardTheSecondLevelKeepsItOpen) {
+    hoverRow(7); // mouse functions: rows 2...7 beside it
+    ASSERT_NE(menu_->subMenu(), nullptr);
+    const QPoint heading = menu_->rowCentre(7);
+    const QPoint across(menu_->rowWidth() - 4, menu_->rowCentre(5).y());
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(menu_, heading + (across - heading) * step / 4);
+        QApplication::processEvents();
+        ASSERT_NE(menu_->subMenu(), nullptr) << "step " << step;
+        EXPECT_EQ(menu_->subMenu()->menu().heading, 7);
+        EXPECT_EQ(menu_->row(), 7);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu_->subMenu() == nullptr; }, 2000))
+        << "resting on row 5, the row under the pointer takes over";
+    EXPECT_EQ(menu_->row(), 5);
+
+    hoverRow(7);
+    ASSERT_NE(menu_->subMenu(), nullptr);
+    QTest::mouseMove(menu_, QPoint(4, menu_->rowCentre(5).y())); // away from it
+    QApplication::processEvents();
+    EXPECT_EQ(menu_->subMenu(), nullptr) << "a move away closes it at once";
+}
+
 TEST_F(MenuTest, EscAndAPressOutsideCloseWithoutAChoice) {
     QTest::keyClick(menu_, Qt::Key_Escape);
     EXPECT_FALSE(menu_->isVisible());
@@ -129,6 +154,39 @@ TEST_F(MenuTest, AReleaseWithoutAPressInTheMenuIsNoChoice) {
     QTest::mouseRelease(menu_, Qt::LeftButton, {}, menu_->rowCentre(2));
     EXPECT_TRUE(chosen_.empty());
     EXPECT_TRUE(menu_->isVisible());
+}
+
+// The function the button has now is marked, on the heading and in its second-level menu.
+TEST(MenuMark, TheCurrentFunctionCarriesACheckMark) {
+    MenuContent marked = content({"Alpha", "Beta"});
+    marked.currentCode = 24; // a media key: row 4 under heading 8
+    auto* menu = new CMenuDlg(
+        std::move(marked), [](int) {}, nullptr);
+    menu->openAt(QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_EQ(menu->markedRow(), 8);
+    const QImage shown = menu->grab().toImage();
+    // The mark's stroke is white; the same place on an unmarked row shows only the skin.
+    const auto whiteIn = [&](int row) {
+        int white = 0;
+        const int top = (row - 1) * menu->rowHeight();
+        for (int y = top; y < top + menu->rowHeight(); ++y)
+            for (int x = 4; x < 15; ++x)
+                white += qGray(shown.pixel(x, y)) > 200;
+        return white;
+    };
+    EXPECT_GT(whiteIn(8), 4);
+    EXPECT_EQ(whiteIn(2), 0);
+    QTest::mouseMove(menu, menu->rowCentre(8));
+    QApplication::processEvents();
+    ASSERT_NE(menu->subMenu(), nullptr);
+    EXPECT_EQ(menu->subMenu()->markedRow(), 4);
+    QTest::mouseMove(menu, menu->rowCentre(9));
+    QApplication::processEvents();
+    ASSERT_NE(menu->subMenu(), nullptr);
+    EXPECT_EQ(menu->subMenu()->markedRow(), kNoRow) << "no macro is chosen";
+    menu->close();
+    deleteClosedWindows();
 }
 
 std::array<SkinButton, kWarningButtonCount> warningLayout() {

@@ -26,16 +26,15 @@ std::optional<int> pidOf(const char* name) {
     return pid > 0 ? std::optional<int>(pid) : std::nullopt;
 }
 
-std::string baseName(std::string_view path) {
-    // A replaced executable reads as "/usr/bin/game (deleted)".
+} // namespace
+
+std::string executableBaseName(std::string_view path) {
     constexpr std::string_view kDeleted = " (deleted)";
     if (path.ends_with(kDeleted))
         path.remove_suffix(kDeleted.size());
     const auto slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
-
-} // namespace
 
 std::optional<RunningProcess> processOf(int pid, const std::string& procRoot) {
     const std::string dir = procRoot + "/" + std::to_string(pid);
@@ -51,7 +50,7 @@ std::optional<RunningProcess> processOf(int pid, const std::string& procRoot) {
     char target[PATH_MAX];
     const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target);
     if (n > 0)
-        process.executable = baseName(std::string_view(target, std::size_t(n)));
+        process.executable = executableBaseName(std::string_view(target, std::size_t(n)));
     return process;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zantor {
@@ -12,6 +13,10 @@ struct RunningProcess {
     std::string name;       // /proc/PID/comm (at most 15 bytes)
     std::string executable; // base name of /proc/PID/exe; empty where it cannot be read
 };
+
+// The base name of the target of a process's exe link or of a path: "game" for
+// "/usr/bin/game (deleted)", the form a replaced executable reads as.
+std::string executableBaseName(std::string_view path);
 
 // The processes of /proc (`procRoot` for tests) that count for this user's rules: those of the
 // user's own (another local user's program must not switch this user's mouse), this process

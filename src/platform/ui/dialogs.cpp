@@ -4,7 +4,9 @@
 
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,14 +17,27 @@ namespace {
 // Room for the file names, sizes and dates without cutting them.
 constexpr QSize kFileDialogSize(760, 480);
 
-std::optional<QString> runFileDialog(QFileDialog& dialog) {
+} // namespace
+
+QString StandardDialogs::startPath(const QString& start) const {
+    if (QDir::isAbsolutePath(start))
+        return start;
+    QString folder = lastFolder_;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return start.isEmpty() ? folder : QDir(folder).filePath(start);
+}
+
+std::optional<QString> StandardDialogs::run(QFileDialog& dialog) {
     dialog.resize(kFileDialogSize);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().front();
+    const QString file = dialog.selectedFiles().front();
+    lastFolder_ = QFileInfo(file).absolutePath();
+    return file;
 }
-
-} // namespace
 
 std::optional<QColor> StandardDialogs::chooseColour(QWidget* parent, QColor initial) {
     QColorDialog dialog(initial, parent);
@@ -31,22 +46,23 @@ std::optional<QColor> StandardDialogs::chooseColour(QWidget* parent, QColor init
     return dialog.selectedColor();
 }
 
-std::optional<QString> StandardDialogs::chooseFileToOpen(QWidget* parent, const QString& folder,
+std::optional<QString> StandardDialogs::chooseFileToOpen(QWidget* parent, const QString& start,
                                                          const QString& filter) {
-    QFileDialog dialog(parent, QString(), folder, filter);
+    // A path with a file name in it opens its folder with the file proposed.
+    QFileDialog dialog(parent, QString(), startPath(start), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    return runFileDialog(dialog);
+    return run(dialog);
 }
 
-std::optional<QString> StandardDialogs::chooseFileToSave(QWidget* parent, const QString& folder,
+std::optional<QString> StandardDialogs::chooseFileToSave(QWidget* parent, const QString& start,
                                                          const QString& filter,
                                                          const QString& suffix) {
-    QFileDialog dialog(parent, QString(), folder, filter);
+    QFileDialog dialog(parent, QString(), startPath(start), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(suffix);
-    return runFileDialog(dialog); // the save mode asks before replacing a file
+    return run(dialog); // the save mode asks before replacing a file
 }
 
 void StandardDialogs::message(QWidget* parent, const QString& text, const QString& detail) {

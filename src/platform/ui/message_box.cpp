@@ -1,6 +1,7 @@
 #include "platform/ui/message_box.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QThread>
 
@@ -12,6 +13,11 @@ void showMessageBox(QWidget* parent, const QString& text, const QString& detail)
                     QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
     if (!detail.isEmpty())
         box.setInformativeText(detail);
+    // A message's text and detail (a file name, a web address) can be selected and copied.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
     box.exec();
 }
 
