@@ -1,7 +1,7 @@
-#include "platform/system/user_programs.h"
+#include "platform/process/user_programs.h"
 
 #include "platform/read_all.h"
-#include "platform/system/process_scanner.h"
+#include "platform/process/process_scanner.h"
 #include "platform/unique_fd.h"
 
 #include <dirent.h>
