@@ -3,6 +3,7 @@
 #include "config/config_file.h"
 #include "device/tracing_backend.h"
 #include "platform/hid/hidraw_backend.h"
+#include "platform/log.h"
 
 namespace zantor::app {
 
@@ -35,7 +36,7 @@ void loadStartupConfig(AppContext& context) {
     const std::string configFile = context.paths.configFile();
     s.currentConfig = readCurrentConfig(s.profiles, configFile);
     s.language = readLanguage(s.profiles, configFile);
-    loadConfig(s, configFile, s.currentConfig, false);
+    logIfFailed(loadConfig(s, configFile, s.currentConfig, ConfigSource::Saved), "start-up load");
 }
 
 void loadMacroLibraries(AppContext& context) {

@@ -33,6 +33,12 @@ namespace {
 // How long a hidden start waits for a tray to appear.
 constexpr std::chrono::milliseconds kTrayWait{10000};
 
+// The program is ending: a report that cannot go out has only the debug log left to tell.
+void tellMouseHostLeaves(device::DeviceContext& device) {
+    if (!device.commands.SendHostExit())
+        logDebug("exit: the mouse was not told that the host leaves");
+}
+
 } // namespace
 
 CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
@@ -249,7 +255,7 @@ void CKOV_GMouseDlg::ExitProgram(int exitCode) {
     if (tray_)
         tray_->RemoveTrayIcon();
     if (ctx_.device && ctx_.device->link.writeOpen())
-        ctx_.device->commands.SendHostExit();
+        tellMouseHostLeaves(*ctx_.device);
     ended_ = true;
     exitCode_ = exitCode;
     hide();
@@ -285,7 +291,7 @@ void CKOV_GMouseDlg::onPowerBroadcast() {
 
 void CKOV_GMouseDlg::displayLost() {
     if (!ended_ && ctx_.device && ctx_.device->link.writeOpen())
-        ctx_.device->commands.SendHostExit();
+        tellMouseHostLeaves(*ctx_.device);
     ended_ = true;
     exitCode_ = kExitError;
     stopWorkers();
@@ -344,7 +350,7 @@ void CKOV_GMouseDlg::leaveEvent(QEvent*) {
 }
 
 void CKOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
-    if (macroPanel_.captureKey(event, true))
+    if (macroPanel_.captureKey(event, macro::KeyDirection::Down))
         return;
     // Keys that close a dialog never close this window.
     switch (event->key()) {
@@ -360,7 +366,7 @@ void CKOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CKOV_GMouseDlg::keyReleaseEvent(QKeyEvent* event) {
-    if (!macroPanel_.captureKey(event, false))
+    if (!macroPanel_.captureKey(event, macro::KeyDirection::Up))
         QWidget::keyReleaseEvent(event);
 }
 

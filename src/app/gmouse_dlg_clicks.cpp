@@ -182,7 +182,8 @@ void CKOV_GMouseDlg::reportSaveFailure(const Status& saved, const UiText& text) 
 
 void CKOV_GMouseDlg::save() {
     Settings& s = ctx_.settings;
-    reportSaveFailure(saveConfig(s, ctx_.paths.configFile(), s.currentConfig, true), kSaveFailed);
+    reportSaveFailure(saveConfig(s, ctx_.paths.configFile(), s.currentConfig, MacroCopy::Write),
+                      kSaveFailed);
 }
 
 void CKOV_GMouseDlg::sendToTray() {
@@ -190,7 +191,7 @@ void CKOV_GMouseDlg::sendToTray() {
     state_.hovers.main = kNoHover;
     logIfFailed(saveDpiLevel(s, ctx_.paths.configFile(), kTrayConfig), "hide to tray");
     // Configuration 6's macro copy is older than the library: it never replaces the user's.
-    loadConfigKeepingMacros(s, ctx_.paths.configFile(), kTrayConfig);
+    logIfFailed(loadConfigKeepingMacros(s, ctx_.paths.configFile(), kTrayConfig), "hide to tray");
     takeBaseline(kTrayConfig);
     HideToTray();
 }
@@ -198,7 +199,8 @@ void CKOV_GMouseDlg::sendToTray() {
 void CKOV_GMouseDlg::chooseConfig(int n) {
     Settings& s = ctx_.settings;
     s.currentConfig = n;
-    loadConfig(s, ctx_.paths.configFile(), n, false);
+    logIfFailed(loadConfig(s, ctx_.paths.configFile(), n, ConfigSource::Saved),
+                "choosing a configuration");
     takeBaseline(n);
     macroPanel_.RefreshMacroEditor();
     update();
@@ -213,8 +215,9 @@ void CKOV_GMouseDlg::importConfig() {
     const auto file = ctx_.dialogs->chooseFileToOpen(
         this, QString::fromStdString(ctx_.paths.exeDir), qs(kExchangeFileFilter));
     state_.buttonPressed = false;
+    // The macro table's load has told the user about a file that cannot be read.
     if (file)
-        ::zantor::importConfig(ctx_.settings, file->toStdString());
+        logIfFailed(::zantor::importConfig(ctx_.settings, file->toStdString()), "import");
     macroPanel_.RefreshMacroEditor();
     update();
 }

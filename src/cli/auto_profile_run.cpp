@@ -13,7 +13,13 @@ AutoProfileRun::AutoProfileRun(DeviceSession& session, std::ostream& out, std::o
                    [this, &session, &out, &err](const AutoProfileSwitch::Switch& to) {
                        Settings& s = session.settings();
                        s.currentConfig = to.config;
-                       loadConfig(s, session.paths().configFile(), to.config, false);
+                       // A configuration read as zeros is neither sent nor saved over it.
+                       if (Status loaded = loadConfig(s, session.paths().configFile(), to.config,
+                                                      ConfigSource::Saved);
+                           !loaded) {
+                           err << "zantorctl: " << loaded.error().message << '\n';
+                           return;
+                       }
                        // Failed sends are told by the push; a failed save is told here.
                        if (const auto pushed = session.push(err); !pushed.saved)
                            err << "zantorctl: " << pushed.saved.error().message << '\n';

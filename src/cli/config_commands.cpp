@@ -65,7 +65,10 @@ int exportCommand(const GlobalOptions& options, const std::string& file, std::op
     Exchange e;
     if (const int status = openExchange(options, file, number, err, e); status != kExitOk)
         return status;
-    loadConfig(e.session->settings, e.session->paths.configFile(), e.n, false);
+    if (Status s = loadConfig(e.session->settings, e.session->paths.configFile(), e.n,
+                              ConfigSource::Saved);
+        !s)
+        return reportFailure(s, err);
     if (Status s = exportConfig(e.session->settings, e.file); !s)
         return reportFailure(s, err);
     out << "configuration " << e.n << " exported to " << e.file << '\n';
@@ -78,7 +81,8 @@ int importCommand(const GlobalOptions& options, const std::string& file, std::op
     if (const int status = openExchange(options, file, number, err, e); status != kExitOk)
         return status;
     // An import stores what it reads: a file that holds no exported configuration would
-    // overwrite configuration n with zeros.
+    // overwrite configuration n with zeros. Checked before the load, whose macro half would
+    // also report a missing file on its own.
     const auto exchange = e.session->profiles.snapshot(e.file);
     if (!exchange.exists()) {
         if (const Error* failure = exchange.failure())
@@ -93,8 +97,9 @@ int importCommand(const GlobalOptions& options, const std::string& file, std::op
         return kExitError;
     }
     Settings& settings = e.session->settings;
-    importConfig(settings, e.file);
-    if (Status s = saveConfig(settings, e.session->paths.configFile(), e.n, true); !s)
+    if (Status s = importConfig(settings, e.file); !s)
+        return reportFailure(s, err);
+    if (Status s = saveConfig(settings, e.session->paths.configFile(), e.n, MacroCopy::Write); !s)
         return reportFailure(s, err);
     out << e.file << " imported as configuration " << e.n << '\n';
     return kExitOk;

@@ -24,7 +24,8 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
 Status DeviceSession::load(int n) {
     Settings& s = settings();
     s.currentConfig = n;
-    loadConfig(s, paths().configFile(), n, false);
+    if (Status loaded = loadConfig(s, paths().configFile(), n, ConfigSource::Saved); !loaded)
+        return loaded;
     const std::string library = paths().macroFile(s.language);
     if (const auto snapshot = s.profiles.snapshot(library); snapshot.failure())
         return *snapshot.failure();

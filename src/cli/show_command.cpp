@@ -19,7 +19,10 @@ int showCommand(const GlobalOptions& options, std::optional<int> number, bool js
 
     const int current = readCurrentConfig(session->profiles, file);
     const int n = number ? *number : current;
-    loadConfig(settings, file, n, false);
+    if (Status loaded = loadConfig(settings, file, n, ConfigSource::Saved); !loaded) {
+        err << "zantorctl: " << loaded.error().message << '\n';
+        return kExitError;
+    }
 
     if (json)
         out << configToJson(settings, n, current).dump(2) << '\n';

@@ -11,9 +11,9 @@ struct Settings;
 
 // A configuration written to or read from an exchange file: section Config7 with the setting
 // keys and the macro-table copy. Other sections of the file stay as they are. Neither touches
-// config.ini, currentConfig or the mouse.
+// config.ini, currentConfig or the mouse. An import says why the file could not be read.
 Status exportConfig(Settings& settings, const std::string& file);
-void importConfig(Settings& settings, const std::string& file);
+Status importConfig(Settings& settings, const std::string& file);
 
 // The steps of a factory reset that the window fills in.
 struct FactoryResetHooks {
@@ -25,7 +25,8 @@ struct FactoryResetHooks {
 // keeping every section's macro keys; reloads the current configuration, writes its macro copy
 // to the macro library, then pushes the settings. The record should hold the current
 // configuration when called: Config1 keeps its MACRO_MODE2. A configuration that cannot be
-// saved stops the reset before anything is reloaded or pushed; the first failed save is returned.
+// saved, or a section that cannot be read back, stops the reset before anything is reloaded or
+// pushed; the first failure is returned.
 Status resetToFactory(Settings& settings, const std::string& configFile,
                       const std::string& macroFile, const FactoryResetHooks& hooks);
 

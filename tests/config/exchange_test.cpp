@@ -53,7 +53,7 @@ TEST_F(ExchangeTest, ExportThenImportRestoresEverything) {
     const auto exportedMacro = settings.macros.userMacros[0];
     settings.config.loadFactoryDefaults();
     settings.macros = {};
-    importConfig(settings, exchangeFile);
+    ASSERT_TRUE(importConfig(settings, exchangeFile));
 
     const MouseConfig& c = settings.config;
     for (int b = 0; b < kButtonCount; ++b)
@@ -76,11 +76,11 @@ TEST_F(ExchangeTest, ExportThenImportRestoresEverything) {
 TEST_F(ExchangeTest, ImportingAFileWithoutTheSectionGivesZeros) {
     editSomething();
     writeFile(exchangeFile, "[Config1]\nK0=1\n");
-    importConfig(settings, exchangeFile);
+    EXPECT_TRUE(importConfig(settings, exchangeFile)) << "the file was read";
     EXPECT_EQ(settings.config.buttonFunction[0], 0);
     EXPECT_EQ(settings.macros.userMacroCount, 0);
 
-    importConfig(settings, dir.file("missing.ini"));
+    EXPECT_FALSE(importConfig(settings, dir.file("missing.ini")));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "Error");
 }
@@ -99,7 +99,7 @@ TEST_F(ExchangeTest, FactoryResetRebuildsTheFiveConfigurationsInOrder) {
         SCOPED_TRACE(language);
         settings.language = language;
         settings.currentConfig = 5;
-        loadConfig(settings, configFile, 5, false);
+        ASSERT_TRUE(loadConfig(settings, configFile, 5, ConfigSource::Saved));
         const std::string macroModeBefore = std::to_string(settings.config.macroMode2);
         std::vector<std::string> calls;
         ASSERT_TRUE(resetToFactory(settings, configFile, dir.file("Macro.dat"),
