@@ -28,10 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (settings.currentConfig < 1 || settings.currentConfig > kUserConfigCount)
         std::abort();
     for (int n = 1; n <= kExchangeConfig; ++n) {
-        loadConfig(settings, paths.configFile(), n, false);
-        loadConfig(settings, paths.configFile(), n, true);
+        // A file that cannot be read loads as zeros; that it says so is not what is fuzzed.
+        (void)loadConfig(settings, paths.configFile(), n, ConfigSource::Saved);
+        (void)loadConfig(settings, paths.configFile(), n, ConfigSource::Factory);
     }
-    loadConfig(settings, paths.configFile(), settings.currentConfig, false);
+    (void)loadConfig(settings, paths.configFile(), settings.currentConfig, ConfigSource::Saved);
 
     protocol::SteadyClock clock;
     device::DeviceContext device(std::make_unique<simulator::SimulatedMouse>(clock), clock);

@@ -2,7 +2,8 @@
 # Sets up a Debian 12 machine for ZANTOR, builds it, then runs it or its tests.
 #   scripts/setup.sh run    install what is missing, build, start zantor on the simulated mouse
 #   scripts/setup.sh test   install what is missing, build, run the whole test suite
-# Run as root or as a user who may use sudo.
+# Run as root or as a user who may use sudo. ZANTOR_WARNINGS_AS_ERRORS=ON makes every compiler
+# warning an error (CI sets it).
 set -euo pipefail
 
 mode=${1:-run}
@@ -41,7 +42,8 @@ fi
 tests=OFF
 [ "$mode" = test ] && tests=ON
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZANTOR_BUILD_TESTS=$tests -DZANTOR_BUILD_BENCH=$tests
+    -DZANTOR_BUILD_TESTS=$tests -DZANTOR_BUILD_BENCH=$tests \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR="${ZANTOR_WARNINGS_AS_ERRORS:-OFF}"
 cmake --build "$build"
 
 case "$mode" in

@@ -30,7 +30,7 @@ std::vector<std::pair<std::string, std::string>> keysOfSave(const Settings& sett
     Settings copy(scratch, settings.messages);
     copy.config = settings.config;
     copy.macros = settings.macros;
-    (void)saveConfig(copy, file, 3, true);
+    (void)saveConfig(copy, file, 3, MacroCopy::Write);
     std::ifstream in(file);
     std::vector<std::pair<std::string, std::string>> keys;
     for (std::string line; std::getline(in, line);)
@@ -93,7 +93,7 @@ int main() {
     settings.macros.userMacroCount = macro::MAX_USER_MACROS;
     // A realistic file: the other sections are there too.
     for (int n = 1; n <= 6; ++n)
-        (void)saveConfig(settings, file, n, true);
+        (void)saveConfig(settings, file, n, MacroCopy::Write);
     std::filesystem::copy_file(file, naiveFile);
     const auto keys = keysOfSave(settings);
 
@@ -101,9 +101,9 @@ int main() {
     std::vector<double> ours, naive;
     for (int r = 0; r < kRuns; ++r) {
         const auto start = Clock::now();
-        if (!saveConfig(settings, file, 3, true))
+        if (!saveConfig(settings, file, 3, MacroCopy::Write) ||
+            !loadConfig(settings, file, 3, ConfigSource::Saved))
             return 1;
-        loadConfig(settings, file, 3, false);
         ours.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     for (int r = 0; r < kNaiveRuns; ++r) {
@@ -115,7 +115,8 @@ int main() {
     std::printf("keys per save: %zu, file size: %zu bytes\n", keys.size(),
                 std::filesystem::file_size(file));
     std::printf("save+load, batched and cached: median %.3f ms over %d runs\n", oursMs, kRuns);
-    std::printf("save+load, one rewrite per key: median %.3f ms over %d runs\n", naiveMs, kNaiveRuns);
+    std::printf("save+load, one rewrite per key: median %.3f ms over %d runs\n", naiveMs,
+                kNaiveRuns);
     std::printf("ratio: %.1fx\n", naiveMs / oursMs);
     std::filesystem::remove_all(dir);
     return 0;

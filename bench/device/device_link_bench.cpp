@@ -35,18 +35,25 @@ BENCHMARK(parseReceiverDescriptor);
 void settingsPushToSimulatedMouse(benchmark::State& state) {
     protocol::SteadyClock clock;
     device::DeviceContext context(std::make_unique<simulator::SimulatedMouse>(clock), clock);
-    context.link.Scan();
+    if (!context.link.Scan()) {
+        state.SkipWithError("the simulated mouse was not found");
+        return;
+    }
+    int unsent = 0;
     for (auto _ : state) {
         for (int b = 0; b < 6; ++b)
-            context.commands.SendButton(b + 1, b + 1);
-        context.commands.SendWheel(0);
-        context.commands.SendLight(0x7F, 1, 2);
+            unsent += !context.commands.SendButton(b + 1, b + 1);
+        unsent += !context.commands.SendWheel(0);
+        unsent += !context.commands.SendLight(0x7F, 1, 2);
         for (int level = 0; level < 6; ++level) {
-            context.commands.SendDpi(1, level, level * 2, 0x3F);
-            context.commands.SendDpiColour(level, 0, 15, 0);
+            unsent += !context.commands.SendDpi(1, level, level * 2, 0x3F);
+            unsent += !context.commands.SendDpiColour(level, 0, 15, 0);
         }
-        context.commands.SendFire(50);
+        unsent += !context.commands.SendFire(50);
     }
+    // A report that did not go out was not measured.
+    if (unsent > 0)
+        state.SkipWithError("a report was not sent");
     state.SetItemsProcessed(std::int64_t(state.iterations()) * 21);
 }
 BENCHMARK(settingsPushToSimulatedMouse);

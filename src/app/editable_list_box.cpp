@@ -11,10 +11,10 @@ void CEditHelper::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        list_->endEdit(true);
+        list_->endEdit(EditEnd::Keep);
         return;
     case Qt::Key_Escape:
-        list_->endEdit(false);
+        list_->endEdit(EditEnd::Discard);
         return;
     default:
         QLineEdit::keyPressEvent(event);
@@ -23,7 +23,7 @@ void CEditHelper::keyPressEvent(QKeyEvent* event) {
 
 void CEditHelper::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    list_->endEdit(true);
+    list_->endEdit(EditEnd::Keep);
 }
 
 CEditableListBox::CEditableListBox(QWidget* parent) : QListWidget(parent) {
@@ -36,7 +36,7 @@ CEditableListBox::CEditableListBox(QWidget* parent) : QListWidget(parent) {
 void CEditableListBox::openEdit(int row) {
     if (row < 0 || row >= count())
         return;
-    endEdit(true);
+    endEdit(EditEnd::Keep);
     QListWidgetItem* rowItem = item(row);
     scrollToItem(rowItem);
     const QRect rect = visualItemRect(rowItem).adjusted(0, -2, 0, 2);
@@ -50,9 +50,10 @@ void CEditableListBox::openEdit(int row) {
     editRow_ = row;
 }
 
-void CEditableListBox::endEdit(bool keep) {
+void CEditableListBox::endEdit(EditEnd end) {
     if (!edit_ || editRow_ < 0)
         return;
+    const bool keep = end == EditEnd::Keep;
     const int row = editRow_;
     editRow_ = -1; // first: the field's focus-out on its way out must find no edit open
     CEditHelper* field = edit_;
@@ -82,12 +83,12 @@ void CEditableListBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CEditableListBox::scrollContentsBy(int dx, int dy) {
-    endEdit(true);
+    endEdit(EditEnd::Keep);
     QListWidget::scrollContentsBy(dx, dy);
 }
 
 void CEditableListBox::resizeEvent(QResizeEvent* event) {
-    endEdit(true);
+    endEdit(EditEnd::Keep);
     QListWidget::resizeEvent(event);
 }
 

@@ -23,6 +23,9 @@ private:
     CEditableListBox* list_;
 };
 
+// What ending an edit does with the text typed.
+enum class EditEnd { Keep, Discard };
+
 // A list box whose rows can be edited in place; the event list of the macro editor.
 class CEditableListBox final : public QListWidget {
     Q_OBJECT
@@ -31,8 +34,8 @@ public:
 
     // Opens the edit field on `row`, with all of the row's text selected.
     void openEdit(int row);
-    // Ends an open edit; with `keep`, a changed text replaces the row's.
-    void endEdit(bool keep);
+    // Ends an open edit; a kept text that changed replaces the row's.
+    void endEdit(EditEnd end);
     int editRow() const { return editRow_; }
     CEditHelper* editField() const { return edit_; }
 

@@ -30,6 +30,15 @@
 #include <utility>
 
 namespace zantor::app {
+namespace {
+
+// The program is ending: a report that cannot go out has only the debug log left to tell.
+void tellMouseHostLeaves(device::DeviceContext& device) {
+    if (!device.commands.SendHostExit())
+        logDebug("exit: the mouse was not told that the host leaves");
+}
+
+} // namespace
 
 CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), options_(options),
@@ -138,16 +147,14 @@ void CKOV_GMouseDlg::startHostButtons() {
     }
     host_ = std::make_unique<session::HostSide>(
         ctx_,
-        session::HostSide::Front{.switchTo =
-                                     [this](const AutoProfileSwitch::Switch& to) {
-                                         switchByRule(to.config);
-                                     },
-                                 .changed =
-                                     [this] {
-                                         if (tray_)
-                                             tray_->refreshToolTip();
-                                         update();
-                                     }},
+        session::HostSide::Front{
+            .switchTo = [this](const AutoProfileSwitch::Switch& to) { switchByRule(to.config); },
+            .changed =
+                [this] {
+                    if (tray_)
+                        tray_->refreshToolTip();
+                    update();
+                }},
         makeSessionNotifier("zantor"));
     host_->start();
     hostLoop_ = std::make_unique<LoopDriver>(*host_);
@@ -240,7 +247,7 @@ void CKOV_GMouseDlg::ExitProgram(int exitCode) {
     if (tray_)
         tray_->RemoveTrayIcon();
     if (ctx_.device && ctx_.device->link.writeOpen())
-        ctx_.device->commands.SendHostExit();
+        tellMouseHostLeaves(*ctx_.device);
     ended_ = true;
     exitCode_ = exitCode;
     if (filesLoop_)
@@ -278,7 +285,7 @@ void CKOV_GMouseDlg::onPowerBroadcast() {
 
 void CKOV_GMouseDlg::displayLost() {
     if (!ended_ && ctx_.device && ctx_.device->link.writeOpen())
-        ctx_.device->commands.SendHostExit();
+        tellMouseHostLeaves(*ctx_.device);
     ended_ = true;
     exitCode_ = kExitError;
     if (filesLoop_)
@@ -343,7 +350,7 @@ void CKOV_GMouseDlg::leaveEvent(QEvent*) {
 }
 
 void CKOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
-    if (macroPanel_.captureKey(event, true))
+    if (macroPanel_.captureKey(event, macro::KeyDirection::Down))
         return;
     // Keys that close a dialog never close this window.
     switch (event->key()) {
@@ -359,7 +366,7 @@ void CKOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CKOV_GMouseDlg::keyReleaseEvent(QKeyEvent* event) {
-    if (!macroPanel_.captureKey(event, false))
+    if (!macroPanel_.captureKey(event, macro::KeyDirection::Up))
         QWidget::keyReleaseEvent(event);
 }
 

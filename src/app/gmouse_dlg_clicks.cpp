@@ -157,8 +157,8 @@ void CKOV_GMouseDlg::previewTick() {
         return;
     state_.preview = nextPreviewLook(state_.preview, ctx_.settings.config);
     // Only the preview changes: the rest of the page is neither painted nor sent again.
-    update(clippedRect(ctx_.layout.colorButtons[std::size_t(colour_spots::kPreview)].rect(),
-                       rect()));
+    update(
+        clippedRect(ctx_.layout.colorButtons[std::size_t(colour_spots::kPreview)].rect(), rect()));
 }
 
 void CKOV_GMouseDlg::startDrag(QPoint globalPosition, bool pressHandedOn) {
@@ -187,7 +187,8 @@ void CKOV_GMouseDlg::reportSaveFailure(const Status& saved, const UiText& text) 
 
 void CKOV_GMouseDlg::save() {
     Settings& s = ctx_.settings;
-    reportSaveFailure(saveConfig(s, ctx_.paths.configFile(), s.currentConfig, true), kSaveFailed);
+    reportSaveFailure(saveConfig(s, ctx_.paths.configFile(), s.currentConfig, MacroCopy::Write),
+                      kSaveFailed);
 }
 
 void CKOV_GMouseDlg::sendToTray() {
@@ -195,7 +196,7 @@ void CKOV_GMouseDlg::sendToTray() {
     state_.hovers.main = kNoHover;
     logIfFailed(saveDpiLevel(s, ctx_.paths.configFile(), kTrayConfig), "hide to tray");
     // Configuration 6's macro copy is older than the library: it never replaces the user's.
-    loadConfigKeepingMacros(s, ctx_.paths.configFile(), kTrayConfig);
+    logIfFailed(loadConfigKeepingMacros(s, ctx_.paths.configFile(), kTrayConfig), "hide to tray");
     takeBaseline(kTrayConfig);
     HideToTray();
 }
@@ -235,7 +236,7 @@ Status CKOV_GMouseDlg::loadChosenConfig(int n) {
     s.currentConfig = n;
     // The list keeps the library, as at start-up: a configuration's macro copy is only as new as
     // that configuration's last save, and the next Save macros would write it over the library.
-    loadConfigKeepingMacros(s, ctx_.paths.configFile(), n);
+    logIfFailed(loadConfigKeepingMacros(s, ctx_.paths.configFile(), n), "choosing a configuration");
     takeBaseline(n);
     macroPanel_.RefreshMacroEditor();
     update();

@@ -103,7 +103,7 @@ void MacroEditorControls::setFont(const QFont& font) {
 
 void MacroEditorControls::setVisible(bool visible) {
     if (!visible)
-        eventList->endEdit(true);
+        eventList->endEdit(EditEnd::Keep);
     for (QWidget* control : {static_cast<QWidget*>(repeatField), static_cast<QWidget*>(nameField),
                              static_cast<QWidget*>(macroList), static_cast<QWidget*>(eventList)})
         control->setVisible(visible);

@@ -175,7 +175,7 @@ void MacroEditorPanel::SaveMacros() {
     Status saved =
         macro::saveMacroLibrary(ctx_.profiles, ctx_.paths.macroFile(s.language), s.macros);
     if (saved)
-        saved = saveConfig(s, ctx_.paths.configFile(), s.currentConfig, true);
+        saved = saveConfig(s, ctx_.paths.configFile(), s.currentConfig, MacroCopy::Write);
     if (!saved)
         ctx_.dialogs->message(&window_, qs(kMacrosNotSaved.of(s.language)),
                               QString::fromStdString(saved.error().message));
@@ -272,7 +272,7 @@ void MacroEditorPanel::releaseKeys() {
     ui::releaseKeyboard(window_);
 }
 
-bool MacroEditorPanel::captureKey(QKeyEvent* event, bool down) {
+bool MacroEditorPanel::captureKey(QKeyEvent* event, macro::KeyDirection direction) {
     if (!editor_.recording())
         return false;
     event->accept();
@@ -280,7 +280,7 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, bool down) {
     // The toolkit flags the pairs it recognises; the filter takes those it missed.
     if (event->isAutoRepeat())
         return true;
-    const macro::KeyStroke stroke{.down = down,
+    const macro::KeyStroke stroke{.down = direction == macro::KeyDirection::Down,
                                   .keycode = event->nativeScanCode(),
                                   .keysym = event->nativeVirtualKey(),
                                   .time = std::uint32_t(event->timestamp())};
@@ -296,8 +296,8 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, bool down) {
 }
 
 bool MacroEditorPanel::record(const macro::KeyStroke& stroke) {
-    return editor_.captureKey(stroke.down, macro::xKeyToVirtualKey(stroke.keycode, stroke.keysym),
-                              stroke.time);
+    return editor_.captureKey(stroke.down ? macro::KeyDirection::Down : macro::KeyDirection::Up,
+                              macro::xKeyToVirtualKey(stroke.keycode, stroke.keysym), stroke.time);
 }
 
 void MacroEditorPanel::flushRelease() {

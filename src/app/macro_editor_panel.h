@@ -60,7 +60,7 @@ public:
     // Stops a running recording and lets the keyboard go.
     void stopRecording();
     // A key stroke that reached the window; false when no recording runs.
-    bool captureKey(QKeyEvent* event, bool down);
+    bool captureKey(QKeyEvent* event, macro::KeyDirection direction);
 
 private:
     void sync();

@@ -71,7 +71,10 @@ int exportCommand(const GlobalOptions& options, const std::string& file, std::op
     Exchange e;
     if (const int status = openExchange(options, file, number, err, e); status != kExitOk)
         return status;
-    loadConfig(e.session->settings, e.session->paths.configFile(), e.n, false);
+    if (Status s = loadConfig(e.session->settings, e.session->paths.configFile(), e.n,
+                              ConfigSource::Saved);
+        !s)
+        return reportFailure(s, err);
     if (Status s = exportConfig(e.session->settings, e.file); !s)
         return reportFailure(s, err);
     out << "configuration " << e.n << " exported to " << e.file << '\n';
@@ -86,7 +89,7 @@ int importCommand(const GlobalOptions& options, const std::string& file, std::op
     Settings& settings = e.session->settings;
     if (Status imported = importConfig(settings, e.file); !imported)
         return reportFailure(imported, err);
-    if (Status s = saveConfig(settings, e.session->paths.configFile(), e.n, true); !s)
+    if (Status s = saveConfig(settings, e.session->paths.configFile(), e.n, MacroCopy::Write); !s)
         return reportFailure(s, err);
     out << e.file << " imported as configuration " << e.n << '\n';
     return kExitOk;

@@ -147,8 +147,9 @@ int requireMouse(device::DeviceLink& link, std::ostream& err) {
     return reportNoMouse(link, err);
 }
 
-int devicesCommand(const GlobalOptions& options, bool all, bool json, std::ostream& out,
+int devicesCommand(const GlobalOptions& options, const DevicesListing& listing, std::ostream& out,
                    std::ostream& err) {
+    const auto [all, json] = listing;
     protocol::SteadyClock clock;
     auto backend = session::makeHidBackend(
         clock, {.simulate = options.simulate, .trace = options.trace ? &err : nullptr});
@@ -198,18 +199,14 @@ int decodeCommand(const GlobalOptions&, const std::vector<std::string>& args, st
 }
 
 void addDevicesCommand(CLI::App& zantorctl, Invocation& run) {
-    struct Args {
-        bool all = false, json = false;
-    };
-    auto args = std::make_shared<Args>();
+    auto args = std::make_shared<DevicesListing>();
     auto* devices = zantorctl.add_subcommand(
         "devices", "The mouse's HID interfaces, their report lengths and whether they can be "
                    "opened");
     devices->add_flag("--all", args->all, "every HID interface, not only the mouse's");
     devices->add_flag("--json", args->json, "print one JSON array");
-    devices->callback([&run, args] {
-        run.status = devicesCommand(run.options, args->all, args->json, run.out, run.err);
-    });
+    devices->callback(
+        [&run, args] { run.status = devicesCommand(run.options, *args, run.out, run.err); });
 }
 
 void addDecodeCommand(CLI::App& zantorctl, Invocation& run) {

@@ -43,7 +43,11 @@ nlohmann::ordered_json describeInterfaceJson(hid::HidBackend& backend,
                                              const hid::HidInterface& interface);
 
 // zantorctl devices [--all] [--json]
-int devicesCommand(const GlobalOptions& options, bool all, bool json, std::ostream& out,
+struct DevicesListing {
+    bool all = false;  // every HID interface, not only the mouse's
+    bool json = false; // one JSON array
+};
+int devicesCommand(const GlobalOptions& options, const DevicesListing& listing, std::ostream& out,
                    std::ostream& err);
 
 // zantorctl decode HEX...: bytes as "07 10 01 01", "07100101" or "0x07,0x10"; one line.

@@ -14,7 +14,8 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
 }
 
 Status DeviceSession::load(int n) {
-    store->loadConfiguration(n);
+    if (Status loaded = store->loadConfiguration(n); !loaded)
+        return loaded;
     return store->loadMacroLibraries();
 }
 

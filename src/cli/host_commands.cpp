@@ -3,9 +3,9 @@
 #include "cli/device_commands.h"
 #include "cli/device_session.h"
 #include "config/config_file.h"
+#include "platform/files/user_lock.h"
 #include "platform/log.h"
 #include "platform/process/termination_pipe.h"
-#include "platform/files/user_lock.h"
 #include "session/host_side.h"
 
 #include <CLI/CLI.hpp>
@@ -215,23 +215,28 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
     out.flush();
 
     // A rule's switch makes the configuration current and pushes it, as apply does.
-    session::HostSide host(*session->store,
-                           {.switchTo =
-                                [&session, &out, &err](const AutoProfileSwitch::Switch& to) {
-                                    session->store->loadConfiguration(to.config);
-                                    // Failed sends are told by the push; a failed save is told
-                                    // here.
-                                    if (const auto pushed = session->push(err); !pushed.saved)
-                                        err << "zantorctl: " << pushed.saved.error().message
-                                            << '\n';
-                                    out << "configuration " << to.config;
-                                    if (!to.program.empty())
-                                        out << " for " << to.program;
-                                    out << '\n';
-                                    out.flush();
-                                },
-                            .changed = {}},
-                           makeSessionNotifier("zantor"));
+    session::HostSide host(
+        *session->store,
+        {.switchTo =
+             [&session, &out, &err](const AutoProfileSwitch::Switch& to) {
+                 // A configuration read as zeros is neither sent nor
+                 // saved over it.
+                 if (Status loaded = session->store->loadConfiguration(to.config); !loaded) {
+                     err << "zantorctl: " << loaded.error().message << '\n';
+                     return;
+                 }
+                 // Failed sends are told by the push; a failed save is told
+                 // here.
+                 if (const auto pushed = session->push(err); !pushed.saved)
+                     err << "zantorctl: " << pushed.saved.error().message << '\n';
+                 out << "configuration " << to.config;
+                 if (!to.program.empty())
+                     out << " for " << to.program;
+                 out << '\n';
+                 out.flush();
+             },
+         .changed = {}},
+        makeSessionNotifier("zantor"));
     host.startAutoProfiles();
     host.start();
     for (;;) {

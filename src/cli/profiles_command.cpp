@@ -64,7 +64,10 @@ int profilesCommand(const GlobalOptions& options, bool json, std::ostream& out, 
         skin::loadFunctionNames(session->profiles, session->paths, settings.language);
     auto profiles = nlohmann::ordered_json::array();
     for (int n = 1; n <= kUserConfigCount; ++n) {
-        loadConfig(settings, file, n, false);
+        if (Status loaded = loadConfig(settings, file, n, ConfigSource::Saved); !loaded) {
+            err << "zantorctl: " << loaded.error().message << '\n';
+            return kExitError;
+        }
         profiles.push_back(summary(settings, n, current, names ? &*names : nullptr));
     }
     if (json) {

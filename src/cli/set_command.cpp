@@ -58,7 +58,7 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
         }
         reportNoMouse(session->device().link, err); // says why, as apply would
     }
-    if (Status saved = saveConfig(settings, file, n, false); !saved) {
+    if (Status saved = saveConfig(settings, file, n, MacroCopy::Leave); !saved) {
         err << "zantorctl: " << saved.error().message << '\n';
         return kExitError;
     }

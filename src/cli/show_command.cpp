@@ -21,7 +21,10 @@ int showCommand(const GlobalOptions& options, std::optional<int> number, bool js
 
     const int current = readCurrentConfig(session->profiles, file);
     const int n = number ? *number : current;
-    loadConfig(settings, file, n, false);
+    if (Status loaded = loadConfig(settings, file, n, ConfigSource::Saved); !loaded) {
+        err << "zantorctl: " << loaded.error().message << '\n';
+        return kExitError;
+    }
     // The window lists the library whichever configuration it shows; a configuration's copy is
     // only as new as its last save (and a kill between `macro new`'s two saves leaves it older).
     macro::loadMacroLibrary(settings.macroFiles(), session->paths.macroFile(settings.language),

@@ -2,14 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include <array>
 #include <optional>
 
 namespace zantor::cli {
 namespace {
 
 // Every command of the tool. A new command is one function that adds it, listed here.
-constexpr std::array<CommandRegistration, 16> kCommands{
+constexpr CommandRegistration kCommands[]{
     addShowCommand,    addProfilesCommand, addSetCommand,    addMacrosCommand,
     addMacroCommand,   addApplyCommand,    addExportCommand, addImportCommand,
     addResetCommand,   addListenCommand,   addAutoCommand,   addNotificationsCommand,

@@ -5,6 +5,8 @@
 #include "platform/profile/decimal.h"
 #include "platform/profile/profile_store.h"
 
+#include <cerrno>
+#include <cstring>
 #include <span>
 
 namespace zantor {
@@ -144,25 +146,32 @@ void readConfigValues(MouseConfig& c, const ConfigReader& read) {
 
 namespace {
 
-void loadSection(Settings& settings, const std::string& file, const std::string& section,
-                 bool withMacros) {
+Status loadSection(Settings& settings, const std::string& file, const std::string& section,
+                   MacroCopy macros) {
     const auto snapshot = settings.profiles.snapshot(file);
     readConfigValues(settings.config, [&](const std::string& name, std::size_t buffer) {
         return snapshot.read(section, name, buffer);
     });
-    if (withMacros)
+    if (macros == MacroCopy::Write)
         macro::loadMacroSection(settings.macroFiles(), file, section, settings.macros);
+    if (const Error* failure = snapshot.failure())
+        return *failure;
+    if (!snapshot.exists())
+        return Error{ENOENT, "cannot read " + file + ": " + std::strerror(ENOENT)};
+    return Ok{};
 }
 
 } // namespace
 
-void loadConfig(Settings& settings, const std::string& file, std::int32_t n, bool factory) {
-    loadSection(settings, file, factory ? factorySection(n, settings.language) : configSection(n),
-                !factory);
+Status loadConfig(Settings& settings, const std::string& file, std::int32_t n,
+                  ConfigSource source) {
+    if (source == ConfigSource::Factory)
+        return loadSection(settings, file, factorySection(n, settings.language), MacroCopy::Leave);
+    return loadSection(settings, file, configSection(n), MacroCopy::Write);
 }
 
-void loadConfigKeepingMacros(Settings& settings, const std::string& file, std::int32_t n) {
-    loadSection(settings, file, configSection(n), false);
+Status loadConfigKeepingMacros(Settings& settings, const std::string& file, std::int32_t n) {
+    return loadSection(settings, file, configSection(n), MacroCopy::Leave);
 }
 
 ConfigValues configValues(const MouseConfig& c) {
@@ -180,11 +189,11 @@ void writeConfigSection(profile::ProfileStore::Batch& batch, const std::string& 
         batch.write(section, name, std::to_string(value));
 }
 
-Status saveConfig(Settings& settings, const std::string& file, std::int32_t n, bool withMacros) {
+Status saveConfig(Settings& settings, const std::string& file, std::int32_t n, MacroCopy macros) {
     const std::string section = configSection(n);
     auto batch = settings.profiles.batch(file);
     writeConfigSection(batch, section, settings.config);
-    if (withMacros)
+    if (macros == MacroCopy::Write)
         macro::writeMacroSection(batch, section, settings.macros);
     return logged(batch.commit(), "saving a configuration");
 }

@@ -34,14 +34,24 @@ ConfigValues configValues(const MouseConfig& config);
 using ConfigReader = std::function<std::string(const std::string& key, std::size_t bufferSize)>;
 void readConfigValues(MouseConfig& config, const ConfigReader& read);
 
-// Fills settings.config from section Config<n> (or the factory section of n) of file. A normal
-// load also replaces the user macro table by the section's copy.
-void loadConfig(Settings& settings, const std::string& file, std::int32_t n, bool factory);
-// Fills settings.config from section Config<n>; the user macro table stays as it is.
-void loadConfigKeepingMacros(Settings& settings, const std::string& file, std::int32_t n);
+// Which section of configuration n a load reads.
+enum class ConfigSource {
+    Saved,   // Config<n>, the user's
+    Factory, // the factory section of n
+};
 
-// Writes every setting key into Config<n>, and the macro-table copy withMacros, in one rewrite.
-Status saveConfig(Settings& settings, const std::string& file, std::int32_t n, bool withMacros);
+// Whether a save also writes the configuration's copy of the user macro table.
+enum class MacroCopy { Leave, Write };
+
+// Fills settings.config from section Config<n> (or the factory section of n) of file. A load of
+// the saved section also replaces the user macro table by the section's copy. A file that is
+// missing or cannot be read still loads (as zeros), and the result says why it could not be read.
+Status loadConfig(Settings& settings, const std::string& file, std::int32_t n, ConfigSource source);
+// Fills settings.config from section Config<n>; the user macro table stays as it is.
+Status loadConfigKeepingMacros(Settings& settings, const std::string& file, std::int32_t n);
+
+// Writes every setting key into Config<n>, and the macro-table copy when asked, in one rewrite.
+Status saveConfig(Settings& settings, const std::string& file, std::int32_t n, MacroCopy macros);
 
 // The setting keys of a configuration, in save order, added to a batch for any section.
 void writeConfigSection(profile::ProfileStore::Batch& batch, const std::string& section,

@@ -11,7 +11,7 @@
 namespace zantor {
 
 Status exportConfig(Settings& settings, const std::string& file) {
-    return saveConfig(settings, file, kExchangeConfig, true);
+    return saveConfig(settings, file, kExchangeConfig, MacroCopy::Write);
 }
 
 Status importConfig(Settings& settings, const std::string& file) {
@@ -24,21 +24,24 @@ Status importConfig(Settings& settings, const std::string& file) {
     });
     if (const auto outside = firstSettingOutOfRange(imported))
         return Error{EINVAL, file + ": " + *outside + " (nothing imported)"};
-    loadConfig(settings, file, kExchangeConfig, false);
-    return Ok{};
+    return loadConfig(settings, file, kExchangeConfig, ConfigSource::Saved);
 }
 
 Status resetToFactory(Settings& settings, const std::string& configFile,
                       const std::string& macroFile, const FactoryResetHooks& hooks) {
     settings.config.loadFactoryDefaults();
-    if (Status s = saveConfig(settings, configFile, 1, false); !s)
+    if (Status s = saveConfig(settings, configFile, 1, MacroCopy::Leave); !s)
         return s;
     for (int n = 5; n >= 2; --n) {
-        loadConfig(settings, configFile, n, true);
-        if (Status s = saveConfig(settings, configFile, n, false); !s)
+        // A factory section read as zeros must not overwrite the configuration.
+        if (Status s = loadConfig(settings, configFile, n, ConfigSource::Factory); !s)
+            return s;
+        if (Status s = saveConfig(settings, configFile, n, MacroCopy::Leave); !s)
             return s;
     }
-    loadConfig(settings, configFile, settings.currentConfig, false);
+    if (Status s = loadConfig(settings, configFile, settings.currentConfig, ConfigSource::Saved);
+        !s)
+        return s;
     if (hooks.afterReload)
         hooks.afterReload();
     // The configurations are rebuilt: the mouse gets them even when the library cannot be saved.

@@ -26,7 +26,8 @@ struct FactoryResetHooks {
 // keeping every section's macro keys; reloads the current configuration, writes its macro copy
 // to the macro library, then pushes the settings. The record should hold the current
 // configuration when called: Config1 keeps its MACRO_MODE2. A configuration that cannot be
-// saved stops the reset before anything is reloaded or pushed; the first failed save is returned.
+// saved, or a section that cannot be read back, stops the reset before anything is reloaded or
+// pushed; the first failure is returned.
 Status resetToFactory(Settings& settings, const std::string& configFile,
                       const std::string& macroFile, const FactoryResetHooks& hooks);
 

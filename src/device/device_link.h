@@ -60,7 +60,7 @@ public:
     // Sends the first FeatureReportByteLength bytes of the report (zero-padded when the
     // collection declares more than it holds). False when no command handle is open or the
     // system refused the report (the reason goes to the debug log and lastSendFailure()).
-    bool SendCommand(std::span<const std::uint8_t> report) override;
+    [[nodiscard]] bool SendCommand(std::span<const std::uint8_t> report) override;
     std::string lastSendFailure() const;
 
     // Blocks for one event report into eventBuffer(); false when no event handle is open, the

@@ -175,7 +175,9 @@ void HostButtons::carryOut(int button, std::uint8_t level, std::uint32_t number,
     const std::int32_t index = indexWithinKind(function);
     switch (functionKindOf(function)) {
     case FunctionKind::MediaKey:
-        device_.commands.SendMediaKey(index); // a failure is in the link's debug log
+        // The link's debug log says why; this says which button it was.
+        if (!device_.commands.SendMediaKey(index))
+            logDebug("button %zu: the media key was not sent", i);
         break;
     case FunctionKind::BuiltInMacro:
         playMacro(MacroKind::BuiltIn, std::size_t(index), number, connection);
@@ -216,6 +218,13 @@ void HostButtons::playMacro(MacroKind kind, std::size_t index, std::uint32_t num
         std::shared_lock lock(settings_.macroLock);
         passes = macro::PassesFor(record, user);
     }
+    // A report that does not go out leaves the key state for the next one to carry, so the
+    // macro plays on; the link's debug log has each failure, this names the macro once.
+    auto sent = [index, told = false](bool ok) mutable {
+        if (!ok && !told)
+            logDebug("macro %zu: a key report was not sent", index);
+        told = told || !ok;
+    };
     for (std::uint32_t pass = 0; pass < passes; ++pass) {
         // Each event is read afresh: an edit made while the macro plays shows in what is left.
         SteadyTime deadline = std::chrono::steady_clock::now();
@@ -232,14 +241,14 @@ void HostButtons::playMacro(MacroKind kind, std::size_t index, std::uint32_t num
             }
             if (mouseGone())
                 return;
-            device_.commands.KeyEvent(event.code, event.action);
+            sent(device_.commands.KeyEvent(event.code, event.action));
             deadline += pause;
             if (!waitUntil(deadline))
                 break;
         }
         if (mouseGone())
             return;
-        device_.commands.ReleaseAll();
+        sent(device_.commands.ReleaseAll());
         if (stopRequestedFor(number)) {
             break;
         }

@@ -36,15 +36,13 @@ int desktopWheelLines(int wheelSpeed) {
 
 PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
                         DesktopSettings& desktop, const PushHooks& hooks) {
-    if (hooks.takeRepeatCount)
-        hooks.takeRepeatCount();
     const std::string configFile = paths.configFile();
     const std::int32_t current = settings.currentConfig;
     Status saved = macro::saveMacroLibrary(settings.profiles, paths.macroFile(settings.language),
                                            settings.macros);
     keepFirstFailure(saved, settings.profiles.write(configFile, kInitSection, kCurrentConfigKey,
                                                     std::to_string(current)));
-    keepFirstFailure(saved, saveConfig(settings, configFile, current, true));
+    keepFirstFailure(saved, saveConfig(settings, configFile, current, MacroCopy::Write));
 
     MouseConfig& c = settings.config;
     protocol::CommandSender& send = device.commands;
@@ -78,7 +76,7 @@ PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext
         logFailure(desktop.setPointerSpeed(desktopPointerSpeed(c.pointerSpeed)), "pointer speed");
     if (desktop.wheelLines())
         logFailure(desktop.setWheelLines(desktopWheelLines(c.wheelSpeed)), "wheel lines");
-    keepFirstFailure(saved, saveConfig(settings, configFile, current, true));
+    keepFirstFailure(saved, saveConfig(settings, configFile, current, MacroCopy::Write));
     logFailure(saved, "saving");
     result.saved = std::move(saved);
     return result;

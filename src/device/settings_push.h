@@ -20,7 +20,6 @@ struct DeviceContext;
 
 // Steps of the push that belong to the window.
 struct PushHooks {
-    std::function<void()> takeRepeatCount; // the macro page's count field into its macro
     std::function<void()> repaint;
 };
 

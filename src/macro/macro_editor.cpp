@@ -320,8 +320,10 @@ EditorMessage MacroEditor::ToggleRecording() {
     return EditorMessage::None;
 }
 
-bool MacroEditor::captureKey(bool down, std::uint8_t virtualKey, std::uint32_t timeMs) {
-    const auto index = recorder_.capture(tables_, lock_, down, virtualKey, timeMs, language_());
+bool MacroEditor::captureKey(KeyDirection direction, std::uint8_t virtualKey,
+                             std::uint32_t timeMs) {
+    const auto index =
+        recorder_.capture(tables_, lock_, direction, virtualKey, timeMs, language_());
     if (!index)
         return false;
     appendEventLines(recorder_.recordingMacro(), std::size_t(*index));

@@ -110,7 +110,7 @@ public:
     // Starts or stops recording into the selected macro.
     EditorMessage ToggleRecording();
     // A key stroke while recording; true when it became an event.
-    bool captureKey(bool down, std::uint8_t virtualKey, std::uint32_t timeMs);
+    bool captureKey(KeyDirection direction, std::uint8_t virtualKey, std::uint32_t timeMs);
 
 private:
     void appendEventLines(int macro, std::size_t k);

@@ -40,11 +40,12 @@ std::uint16_t MacroRecorder::elapsedSinceLastEvent(std::uint32_t timeMs) {
     return std::uint16_t(std::min<std::uint32_t>(elapsed, 65535));
 }
 
-std::optional<int> MacroRecorder::capture(MacroTables& tables, std::shared_mutex& lock, bool down,
-                                          std::uint8_t virtualKey, std::uint32_t timeMs,
-                                          int language) {
+std::optional<int> MacroRecorder::capture(MacroTables& tables, std::shared_mutex& lock,
+                                          KeyDirection direction, std::uint8_t virtualKey,
+                                          std::uint32_t timeMs, int language) {
     if (!recording_ || virtualKey == 0)
         return std::nullopt;
+    const bool down = direction == KeyDirection::Down;
     const KeyMessage message{down, virtualKey};
     if (lastMessage_ == message || recorded_ >= kMaxRecordedEvents) {
         lastMessage_ = message;

@@ -13,6 +13,9 @@ inline constexpr int kMaxRecordedEvents = 216;
 inline constexpr int kMaxRecordedPresses = 108;
 inline constexpr std::size_t kMaxHeldKeys = 9;
 
+// Whether a key stroke pressed its key or released it.
+enum class KeyDirection { Down, Up };
+
 // Turns the key strokes of a running recording into events of one user macro: one press per
 // held key, a release only for a key whose press was recorded, and the time until the next
 // stroke as each event's pause.
@@ -29,9 +32,9 @@ public:
     // Ends the recording: the macro holds the events recorded.
     void stop(MacroTables& tables, std::shared_mutex& lock);
 
-    // One key stroke: `virtualKey` pressed (`down`) or released at `timeMs` (any millisecond
-    // clock; differences count). The index of the event it became, or nullopt.
-    std::optional<int> capture(MacroTables& tables, std::shared_mutex& lock, bool down,
+    // One key stroke: `virtualKey` pressed or released at `timeMs` (any millisecond clock;
+    // differences count). The index of the event it became, or nullopt.
+    std::optional<int> capture(MacroTables& tables, std::shared_mutex& lock, KeyDirection direction,
                                std::uint8_t virtualKey, std::uint32_t timeMs, int language);
 
 private:

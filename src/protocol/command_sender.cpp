@@ -39,8 +39,8 @@ bool CommandSender::SendHostExit() {
     return send([&](CommandReport& r) { encodeHostExit(r); });
 }
 
-void CommandSender::KeyEvent(std::uint8_t code, int action) {
-    send([&](CommandReport& r) {
+bool CommandSender::KeyEvent(std::uint8_t code, int action) {
+    return send([&](CommandReport& r) {
         if (applyKeyEvent(keys_, code, action) == CMD_KEYS)
             encodeKeys(r, keys_);
         else
@@ -48,19 +48,20 @@ void CommandSender::KeyEvent(std::uint8_t code, int action) {
     });
 }
 
-void CommandSender::ReleaseAll() {
+bool CommandSender::ReleaseAll() {
     auto deadline = clock_.now() + 10ms;
     clock_.sleepUntil(deadline);
-    send([&](CommandReport& r) {
+    const bool buttons = send([&](CommandReport& r) {
         keys_.mouseButtons |= 0x07;
         encodeMouseKeys(r, keys_);
     });
     deadline += 10ms;
     clock_.sleepUntil(deadline);
-    send([&](CommandReport& r) {
+    const bool keys = send([&](CommandReport& r) {
         keys_.keySlots.fill(0);
         encodeKeys(r, keys_);
     });
+    return buttons && keys;
 }
 
 void CommandSender::ForgetHeldKeys() {

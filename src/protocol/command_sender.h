@@ -14,7 +14,7 @@ class CommandSink {
 public:
     virtual ~CommandSink() = default;
     // True when the report went out; false when there was nowhere to send it or it was refused.
-    virtual bool SendCommand(std::span<const std::uint8_t> report) = 0;
+    [[nodiscard]] virtual bool SendCommand(std::span<const std::uint8_t> report) = 0;
 };
 
 // Owns the command buffer and the host-side key state. Each command is written into the
@@ -25,20 +25,23 @@ class CommandSender {
 public:
     CommandSender(CommandSink& sink, Clock& clock) : sink_(sink), clock_(clock) {}
 
-    bool SendButton(int deviceButton, int deviceFunction);
-    bool SendWheel(int wheelStatus);
-    bool SendLight(int cycleColourMask, int ledType, int ledCycleTime);
-    bool SendDpi(int currentLevel, int levelIndex, int dpiSetting, int enabledLevelBits);
-    bool SendDpiColour(int levelIndex, int red, int green, int blue);
-    bool SendFire(int fireTime);
-    bool SendMediaKey(int mediaIndex);
-    bool SendHostExit();
+    [[nodiscard]] bool SendButton(int deviceButton, int deviceFunction);
+    [[nodiscard]] bool SendWheel(int wheelStatus);
+    [[nodiscard]] bool SendLight(int cycleColourMask, int ledType, int ledCycleTime);
+    [[nodiscard]] bool SendDpi(int currentLevel, int levelIndex, int dpiSetting,
+                               int enabledLevelBits);
+    [[nodiscard]] bool SendDpiColour(int levelIndex, int red, int green, int blue);
+    [[nodiscard]] bool SendFire(int fireTime);
+    [[nodiscard]] bool SendMediaKey(int mediaIndex);
+    [[nodiscard]] bool SendHostExit();
 
     // Key code: a keyboard usage below 0xF0, or 0xF0/0xF1/0xF2 for the left/right/middle
-    // mouse button; action 1 press, 2 release.
-    void KeyEvent(std::uint8_t code, int action);
-    // 10 ms after the call the mouse buttons are released, 10 ms later the keys.
-    void ReleaseAll();
+    // mouse button; action 1 press, 2 release. The key state changes even when the report does
+    // not go out, so the next report that does carries it.
+    [[nodiscard]] bool KeyEvent(std::uint8_t code, int action);
+    // 10 ms after the call the mouse buttons are released, 10 ms later the keys; true when both
+    // reports went out.
+    [[nodiscard]] bool ReleaseAll();
 
     // Forgets the keys and buttons held without sending anything: the mouse that held them
     // is gone, and a mouse that arrives later must not get their release.

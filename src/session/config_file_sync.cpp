@@ -4,6 +4,7 @@
 #include "config/config_file.h"
 #include "config/config_file_check.h"
 #include "config/settings.h"
+#include "platform/log.h"
 #include "platform/message/user_messages.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ ConfigFileSync::Stored ConfigFileSync::read(Settings& settings, const AppPaths& 
     Settings files(settings.profiles, quiet);
     files.language = settings.language.load();
     const std::string configFile = paths.configFile();
-    loadConfig(files, configFile, section, false);
+    logIfFailed(loadConfig(files, configFile, section, ConfigSource::Saved), "configuration sync");
     macro::loadMacroLibrary(files.macroFiles(), paths.macroFile(files.language), files.macros);
 
     Stored stored;

@@ -3,6 +3,7 @@
 #include "config/config_file.h"
 #include "device/tracing_backend.h"
 #include "platform/hid/hidraw_backend.h"
+#include "platform/log.h"
 
 #include <iostream>
 
@@ -48,12 +49,14 @@ void Session::loadStartupConfig() {
     const std::string configFile = paths.configFile();
     settings.currentConfig = readCurrentConfig(profiles, configFile);
     settings.language = readLanguage(profiles, configFile);
-    loadConfig(settings, configFile, settings.currentConfig, false);
+    // A first start has no file yet: its zeros are the documented fallback, told in the log.
+    logIfFailed(loadConfig(settings, configFile, settings.currentConfig, ConfigSource::Saved),
+                "start-up load");
 }
 
-void Session::loadConfiguration(int n) {
+Status Session::loadConfiguration(int n) {
     settings.currentConfig = n;
-    loadConfig(settings, paths.configFile(), n, false);
+    return loadConfig(settings, paths.configFile(), n, ConfigSource::Saved);
 }
 
 Status Session::loadMacroLibraries() {

@@ -52,8 +52,8 @@ struct Session {
 
     // The start-up values: CurConfig and VER_SEL, then the current configuration.
     void loadStartupConfig();
-    // Makes configuration n current and loads it.
-    void loadConfiguration(int n);
+    // Makes configuration n current and loads it; says why the file could not be read.
+    Status loadConfiguration(int n);
     // The user macro library of the language, then the built-in macros. A library that is there
     // but cannot be read is left alone and its failure returned: its empty table would replace
     // the section's macros at the next save.

@@ -78,7 +78,7 @@ TEST(DecodeCommand, RefusesWhatItCannotRead) {
 
 TEST(DevicesCommand, ListsTheSimulatedMouse) {
     std::ostringstream out, err;
-    EXPECT_EQ(devicesCommand({.simulate = true}, false, false, out, err), 0);
+    EXPECT_EQ(devicesCommand({.simulate = true}, {}, out, err), 0);
     EXPECT_EQ(out.str(), "simulated:18F8:1086.0001#0  simulated  18F8:1086  usage FF00:0001  "
                          "input 8  output 0  feature 0  can open\n"
                          "simulated:18F8:1086.0001#1  simulated  18F8:1086  usage FF01:0001  "
@@ -86,7 +86,7 @@ TEST(DevicesCommand, ListsTheSimulatedMouse) {
     EXPECT_EQ(err.str(), "");
 
     std::ostringstream json;
-    EXPECT_EQ(devicesCommand({.simulate = true}, false, true, json, err), 0);
+    EXPECT_EQ(devicesCommand({.simulate = true}, {.json = true}, json, err), 0);
     const auto interfaces = nlohmann::json::parse(json.str());
     ASSERT_EQ(interfaces.size(), 2u);
     EXPECT_EQ(interfaces[1]["usagePage"], "FF01");
@@ -129,8 +129,8 @@ TEST(Trace, EveryReportSentIsOneLine) {
     device::DeviceContext context(session::makeHidBackend(clock, {.simulate = true, .trace = &out}),
                                   clock);
     ASSERT_EQ(requireMouse(context.link, out), 0);
-    context.commands.SendButton(5, 5);
-    context.commands.SendHostExit();
+    EXPECT_TRUE(context.commands.SendButton(5, 5));
+    EXPECT_TRUE(context.commands.SendHostExit());
     const std::regex line(R"(\d+\.\d{3} > 07 10 05 05 00 00 00 00
 \d+\.\d{3} > 07 20 00 00 00 00 00 00
 )");
@@ -156,7 +156,7 @@ TEST(Trace, TimesBothDirectionsFromTheStart) {
     protocol::CommandSender commands(link, clock);
     ASSERT_TRUE(link.Scan());
     clock.advance(12345us);
-    commands.SendButton(1, 1);
+    EXPECT_TRUE(commands.SendButton(1, 1));
     clock.advance(1s);
     mouse.pressButton(6);
     ASSERT_TRUE(link.ReadEvent());

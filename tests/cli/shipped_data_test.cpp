@@ -48,7 +48,7 @@ TEST(ShippedData, EverySectionIsThereAndLoadsSensibly) {
     }
     for (int n = 1; n <= 6; ++n) {
         SCOPED_TRACE(n);
-        loadConfig(settings, file, n, false);
+        ASSERT_TRUE(loadConfig(settings, file, n, ConfigSource::Saved));
         const MouseConfig& c = settings.config;
         int primary = 0;
         for (const auto& f : c.buttonFunction)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 
 namespace zantor {
@@ -39,7 +40,7 @@ protected:
 
 TEST_F(ConfigFileTest, AFreshSectionListsEveryKeyInSaveOrder) {
     settings.config.loadFactoryDefaults();
-    ASSERT_TRUE(saveConfig(settings, file, 2, false));
+    ASSERT_TRUE(saveConfig(settings, file, 2, MacroCopy::Leave));
     EXPECT_EQ(readFile(file), kFactorySection);
 }
 
@@ -47,7 +48,7 @@ TEST_F(ConfigFileTest, LoadConvertsValuesLikeTheCLibrary) {
     writeFile(file, "[Config3]\nK0=1\nK2=abc\nK3= -7x\nDPI_SET_EN3=5\nCYC_7COL_EN=255\n"
                     "LED_TYPE=257\nFIRE_TIME=12345\nDPI_SET0=1234567890123\nDPI1_R=16\n"
                     "DPI_LEVEL=9\n");
-    loadConfig(settings, file, 3, false);
+    ASSERT_TRUE(loadConfig(settings, file, 3, ConfigSource::Saved));
     const MouseConfig& c = settings.config;
     EXPECT_EQ(c.buttonFunction[2], 0);
     EXPECT_EQ(c.buttonFunction[3], -7);
@@ -62,7 +63,7 @@ TEST_F(ConfigFileTest, LoadConvertsValuesLikeTheCLibrary) {
     EXPECT_EQ(c.dpiDisplayColour[1].red(), 0xFF) << "computed on the low 8 bits";
     EXPECT_EQ(c.dpiLevel, 9) << "stored as read";
 
-    ASSERT_TRUE(saveConfig(settings, file, 3, false));
+    ASSERT_TRUE(saveConfig(settings, file, 3, MacroCopy::Leave));
     const auto saved = readFile(file);
     EXPECT_NE(saved.find("DPI_SET_EN3=1\n"), std::string::npos);
     EXPECT_NE(saved.find("CYC_7COL_EN=127\n"), std::string::npos);
@@ -71,8 +72,8 @@ TEST_F(ConfigFileTest, LoadConvertsValuesLikeTheCLibrary) {
 
 TEST_F(ConfigFileTest, ASavedFileIsStableByteForByte) {
     writeFile(file, "[Init]\nCurConfig=2\nVER_SEL=1\n" + kFactorySection);
-    loadConfig(settings, file, 2, false);
-    ASSERT_TRUE(saveConfig(settings, file, 2, false));
+    ASSERT_TRUE(loadConfig(settings, file, 2, ConfigSource::Saved));
+    ASSERT_TRUE(saveConfig(settings, file, 2, MacroCopy::Leave));
     EXPECT_EQ(readFile(file), "[Init]\nCurConfig=2\nVER_SEL=1\n" + kFactorySection);
 }
 
@@ -80,7 +81,7 @@ TEST_F(ConfigFileTest, LoadOverwritesEveryMemberAndMissingKeysGiveZero) {
     settings.config.loadFactoryDefaults();
     settings.config.macroMode2 = 5;
     writeFile(file, "[Config1]\nK0=1\n");
-    loadConfig(settings, file, 1, false);
+    ASSERT_TRUE(loadConfig(settings, file, 1, ConfigSource::Saved));
     const MouseConfig& c = settings.config;
     EXPECT_EQ(c.buttonFunction[0], 1);
     EXPECT_EQ(c.buttonFunction[1], 0);
@@ -106,7 +107,7 @@ TEST_F(ConfigFileTest, FactoryLoadsReadTheResetSectionsAndLeaveMacrosAlone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings.language = c.language;
-        loadConfig(settings, file, c.n, true);
+        ASSERT_TRUE(loadConfig(settings, file, c.n, ConfigSource::Factory));
         EXPECT_EQ(settings.config.fireTime, c.fireTime);
         EXPECT_EQ(settings.macros.userMacroCount, 3);
     }
@@ -117,7 +118,7 @@ TEST_F(ConfigFileTest, ANormalLoadTakesTheSectionsMacroCopyTheTrayLoadKeepsTheTa
     macro::MacroRecord macro;
     macro.setName("Copy");
     writeFile(file, "[Config1]\nK0=1\nmacroNum=1\n0=" + macro::encodeMacro(macro) + "\n");
-    loadConfig(settings, file, 1, false);
+    ASSERT_TRUE(loadConfig(settings, file, 1, ConfigSource::Saved));
     ASSERT_EQ(settings.macros.userMacroCount, 1);
     EXPECT_EQ(settings.macros.userMacros[0].nameUtf8(), "Copy");
     EXPECT_TRUE(messages.messages.empty());
@@ -126,7 +127,7 @@ TEST_F(ConfigFileTest, ANormalLoadTakesTheSectionsMacroCopyTheTrayLoadKeepsTheTa
     writeFile(file, "[Config6]\nK0=3\nmacroNum=1\n0=" + macro::encodeMacro(macro) + "\n");
     settings.macros.userMacros[0].setName("Mine");
     settings.macros.userMacroCount = 2;
-    loadConfigKeepingMacros(settings, file, 6);
+    ASSERT_TRUE(loadConfigKeepingMacros(settings, file, 6));
     EXPECT_EQ(settings.config.buttonFunction[0], 3);
     EXPECT_EQ(settings.macros.userMacroCount, 2);
     EXPECT_EQ(settings.macros.userMacros[0].nameUtf8(), "Mine");
@@ -135,22 +136,33 @@ TEST_F(ConfigFileTest, ANormalLoadTakesTheSectionsMacroCopyTheTrayLoadKeepsTheTa
 TEST_F(ConfigFileTest, AMissingFileGivesZerosAndSaysError) {
     settings.config.loadFactoryDefaults();
     settings.macros.userMacroCount = 4;
-    loadConfig(settings, dir.file("missing.ini"), 1, false);
+    const Status loaded = loadConfig(settings, dir.file("missing.ini"), 1, ConfigSource::Saved);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().code, ENOENT);
+    EXPECT_NE(loaded.error().message.find("missing.ini"), std::string::npos);
     EXPECT_EQ(settings.config.buttonFunction[0], 0);
     EXPECT_EQ(settings.macros.userMacroCount, 0);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "Error");
 }
 
+TEST_F(ConfigFileTest, AFileThatCannotBeReadLoadsAsZerosAndSaysWhy) {
+    settings.config.loadFactoryDefaults();
+    const Status loaded = loadConfig(settings, dir.path(), 1, ConfigSource::Factory);
+    ASSERT_FALSE(loaded) << "a folder is not a configuration file";
+    EXPECT_NE(loaded.error().message.find(dir.path()), std::string::npos);
+    EXPECT_EQ(settings.config.buttonFunction[0], 0);
+}
+
 TEST_F(ConfigFileTest, SavingWithoutMacrosKeepsTheSectionsMacroKeys) {
     writeFile(file, "[Config1]\nmacroNum=2\n0=abc\n1=def\n");
     settings.config.loadFactoryDefaults();
-    ASSERT_TRUE(saveConfig(settings, file, 1, false));
+    ASSERT_TRUE(saveConfig(settings, file, 1, MacroCopy::Leave));
     const auto text = readFile(file);
     EXPECT_NE(text.find("macroNum=2\n0=abc\n1=def\nK0=1\n"), std::string::npos) << text;
 
     settings.macros.userMacroCount = 1;
-    ASSERT_TRUE(saveConfig(settings, file, 1, true));
+    ASSERT_TRUE(saveConfig(settings, file, 1, MacroCopy::Write));
     profile::ProfileStore::Snapshot after = profiles.snapshot(file);
     EXPECT_EQ(after.read("Config1", "macroNum", 5), "1");
     EXPECT_EQ(after.read("Config1", "0", 4000), macro::encodeMacro(settings.macros.userMacros[0]));

@@ -124,7 +124,7 @@ TEST_F(ExchangeTest, FactoryResetRebuildsTheFiveConfigurationsInOrder) {
         SCOPED_TRACE(language);
         settings.language = language;
         settings.currentConfig = 5;
-        loadConfig(settings, configFile, 5, false);
+        ASSERT_TRUE(loadConfig(settings, configFile, 5, ConfigSource::Saved));
         const std::string macroModeBefore = std::to_string(settings.config.macroMode2);
         std::vector<std::string> calls;
         ASSERT_TRUE(resetToFactory(settings, configFile, dir.file("Macro.dat"),

@@ -244,7 +244,7 @@ TEST_F(DeviceLinkTest, SendsTheFeatureLengthOfTheCommandCollection) {
         DeviceLink scanner(system);
         ASSERT_TRUE(scanner.Scan());
         const protocol::CommandReport report{0x07, 0x10, 0x05, 0x05, 0xAA, 0xAA, 0xAA, 0xAA};
-        scanner.SendCommand(report);
+        EXPECT_TRUE(scanner.SendCommand(report));
         ASSERT_EQ(system.sent.size(), 1u);
         EXPECT_EQ(system.sent[0].second, c.sent);
     }

@@ -159,22 +159,24 @@ TEST(DeviceLinkConcurrency, ReportsStayWholeWhenThreadsSendTogether) {
     Listener listener(link);
 
     constexpr int rounds = 300, injected = 50; // fewer than a reader queue holds
+    std::atomic<int> unsent{0};
     std::thread window([&] {
         for (int i = 0; i < rounds; ++i) {
-            commands.SendButton(3, 3);
-            commands.SendDpi(1, 3, 7, 0x3F);
+            unsent += !commands.SendButton(3, 3);
+            unsent += !commands.SendDpi(1, 3, 7, 0x3F);
         }
     });
     std::thread executor([&] {
         for (int i = 0; i < rounds; ++i) {
-            commands.KeyEvent(0x04, protocol::kKeyActionPress);
-            commands.KeyEvent(0x04, protocol::kKeyActionRelease);
+            unsent += !commands.KeyEvent(0x04, protocol::kKeyActionPress);
+            unsent += !commands.KeyEvent(0x04, protocol::kKeyActionRelease);
         }
     });
     for (int i = 0; i < injected; ++i)
         mouse.injectInputReport(test::bytesOf("06 F1 00 00 00 00 00 00"));
     window.join();
     executor.join();
+    EXPECT_EQ(unsent.load(), 0);
     ASSERT_TRUE(listener.waitForReports(injected));
     listener.stop();
 

@@ -91,15 +91,13 @@ TEST_F(SettingsPushTest, WithoutAMouseTheFilesAndDesktopAreStillWritten) {
     settings.macros.userMacros[0].setName("Kept");
     settings.macros.userMacroCount = 1;
     std::vector<std::string> hooks;
-    const PushResult pushed = PushSettings(settings, paths, device, desktop,
-                                           {[&] { hooks.push_back("count"); },
-                                            [&] {
-                                                hooks.push_back("repaint");
-                                            }});
+    const PushResult pushed = PushSettings(settings, paths, device, desktop, {.repaint = [&] {
+                                               hooks.push_back("repaint");
+                                           }});
     EXPECT_TRUE(pushed.saved);
     EXPECT_TRUE(takeSent().empty());
     EXPECT_EQ(pushed.failedSends, kPushReports);
-    EXPECT_EQ(hooks, (std::vector<std::string>{"count", "repaint"}));
+    EXPECT_EQ(hooks, (std::vector<std::string>{"repaint"}));
     EXPECT_EQ(desktop.sets, 2);
     auto snapshot = profiles.snapshot(paths.configFile());
     EXPECT_EQ(snapshot.read("Init", "CurConfig", 5), "3");

@@ -259,12 +259,13 @@ TEST_F(EditorTest, RecordingTurnsKeyStrokesIntoEvents) {
     macro(0).eventCount = 4;
     ASSERT_EQ(editor.ToggleRecording(), EditorMessage::None);
     EXPECT_EQ(macro(0).eventCount, 0);
-    EXPECT_FALSE(editor.captureKey(false, 0xA0, 0)); // Shift released: its press came before
-    EXPECT_TRUE(editor.captureKey(true, 'A', 1000));
-    EXPECT_FALSE(editor.captureKey(true, 'A', 1100)); // a repeat
-    EXPECT_TRUE(editor.captureKey(true, 'B', 1200));
-    EXPECT_TRUE(editor.captureKey(false, 'A', 2000));
-    EXPECT_TRUE(editor.captureKey(false, 'B', 2050));
+    // Shift released: its press came before.
+    EXPECT_FALSE(editor.captureKey(KeyDirection::Up, 0xA0, 0));
+    EXPECT_TRUE(editor.captureKey(KeyDirection::Down, 'A', 1000));
+    EXPECT_FALSE(editor.captureKey(KeyDirection::Down, 'A', 1100)); // a repeat
+    EXPECT_TRUE(editor.captureKey(KeyDirection::Down, 'B', 1200));
+    EXPECT_TRUE(editor.captureKey(KeyDirection::Up, 'A', 2000));
+    EXPECT_TRUE(editor.captureKey(KeyDirection::Up, 'B', 2050));
     editor.DeleteMacro(); // not while recording
     EXPECT_EQ(tables.userMacroCount, 1);
     editor.ToggleRecording();
@@ -287,18 +288,18 @@ TEST(MacroRecorderTest, LimitsOfARecording) {
     recorder.start(tables, lock, 0);
     // Nine held keys at most: the tenth press is dropped, and so is its release.
     for (int k = 0; k < 10; ++k)
-        recorder.capture(tables, lock, true, std::uint8_t('A' + k), 0, 1);
+        recorder.capture(tables, lock, KeyDirection::Down, std::uint8_t('A' + k), 0, 1);
     EXPECT_EQ(recorder.recordedCount(), 9);
-    EXPECT_FALSE(recorder.capture(tables, lock, false, 'J', 0, 1));
+    EXPECT_FALSE(recorder.capture(tables, lock, KeyDirection::Up, 'J', 0, 1));
     for (int k = 0; k < 9; ++k)
-        EXPECT_TRUE(recorder.capture(tables, lock, false, std::uint8_t('A' + k), 0, 1));
+        EXPECT_TRUE(recorder.capture(tables, lock, KeyDirection::Up, std::uint8_t('A' + k), 0, 1));
     // 108 presses at most; releases of held keys still count.
     for (int k = 18; k < 215; k += 2) {
-        recorder.capture(tables, lock, true, 'A', 0, 1);
-        recorder.capture(tables, lock, false, 'A', 0, 1);
+        recorder.capture(tables, lock, KeyDirection::Down, 'A', 0, 1);
+        recorder.capture(tables, lock, KeyDirection::Up, 'A', 0, 1);
     }
     EXPECT_EQ(recorder.recordedCount(), 216);
-    EXPECT_FALSE(recorder.capture(tables, lock, true, 'Q', 0, 1));
+    EXPECT_FALSE(recorder.capture(tables, lock, KeyDirection::Down, 'Q', 0, 1));
     recorder.stop(tables, lock);
     EXPECT_EQ(tables.userMacros[0].eventCount, 216);
 }
@@ -309,12 +310,12 @@ TEST(MacroRecorderTest, PressLimitLetsReleasesThrough) {
     MacroRecorder recorder;
     recorder.start(tables, lock, 0);
     for (int k = 0; k < 107; ++k) {
-        recorder.capture(tables, lock, true, 'A', 0, 1);
-        recorder.capture(tables, lock, false, 'A', 0, 1);
+        recorder.capture(tables, lock, KeyDirection::Down, 'A', 0, 1);
+        recorder.capture(tables, lock, KeyDirection::Up, 'A', 0, 1);
     }
-    EXPECT_TRUE(recorder.capture(tables, lock, true, 'B', 0, 1)); // press 108
-    EXPECT_FALSE(recorder.capture(tables, lock, true, 'C', 0, 1));
-    EXPECT_TRUE(recorder.capture(tables, lock, false, 'B', 0, 1));
+    EXPECT_TRUE(recorder.capture(tables, lock, KeyDirection::Down, 'B', 0, 1)); // press 108
+    EXPECT_FALSE(recorder.capture(tables, lock, KeyDirection::Down, 'C', 0, 1));
+    EXPECT_TRUE(recorder.capture(tables, lock, KeyDirection::Up, 'B', 0, 1));
 }
 
 TEST(MacroRecorderTest, ASinglePressKeepsPauseZeroAndLongPausesAreCapped) {
@@ -322,12 +323,13 @@ TEST(MacroRecorderTest, ASinglePressKeepsPauseZeroAndLongPausesAreCapped) {
     std::shared_mutex lock;
     MacroRecorder recorder;
     recorder.start(tables, lock, 0);
-    recorder.capture(tables, lock, true, 'A', 4'294'967'000u, 1);
+    recorder.capture(tables, lock, KeyDirection::Down, 'A', 4'294'967'000u, 1);
     recorder.stop(tables, lock);
     EXPECT_EQ(tables.userMacros[0].delays[0], 0);
     recorder.start(tables, lock, 0);
-    recorder.capture(tables, lock, true, 'A', 4'294'967'000u, 1);
-    recorder.capture(tables, lock, false, 'A', 100'000u, 1); // the clock wrapped in between
+    recorder.capture(tables, lock, KeyDirection::Down, 'A', 4'294'967'000u, 1);
+    recorder.capture(tables, lock, KeyDirection::Up, 'A', 100'000u,
+                     1); // the clock wrapped in between
     EXPECT_EQ(tables.userMacros[0].delays[0], 65535);
 }
 

@@ -137,7 +137,7 @@ TEST_F(HidrawUmockdevTest, DevicesCommandListsTheMouse) {
     const std::string mouse = addMouse(0, 1);
     addNode(1, "0003:046D:C31C.0002", "0003:0000046D:0000C31C", kKeyboardDescriptor);
     std::ostringstream out, err;
-    EXPECT_EQ(cli::devicesCommand({}, false, false, out, err), 0);
+    EXPECT_EQ(cli::devicesCommand({}, {}, out, err), 0);
     EXPECT_EQ(out.str(), mouse +
                              "#0  /dev/hidraw0  18F8:1086  usage FF00:0001  input 8  "
                              "output 0  feature 0  can open\n" +
@@ -147,7 +147,7 @@ TEST_F(HidrawUmockdevTest, DevicesCommandListsTheMouse) {
     EXPECT_EQ(err.str(), "");
 
     std::ostringstream all;
-    EXPECT_EQ(cli::devicesCommand({}, true, false, all, err), 0);
+    EXPECT_EQ(cli::devicesCommand({}, {.all = true}, all, err), 0);
     EXPECT_NE(all.str().find("/dev/hidraw1  046D:C31C  usage 0001:0006  input 9  output 2"),
               std::string::npos)
         << all.str();
@@ -156,7 +156,7 @@ TEST_F(HidrawUmockdevTest, DevicesCommandListsTheMouse) {
 TEST_F(HidrawUmockdevTest, NoMouseMeansStatusTwo) {
     addNode(0, "0003:046D:C31C.0001", "0003:0000046D:0000C31C", kKeyboardDescriptor);
     std::ostringstream out, err;
-    EXPECT_EQ(cli::devicesCommand({}, false, false, out, err), kExitNoMouse);
+    EXPECT_EQ(cli::devicesCommand({}, {}, out, err), kExitNoMouse);
     EXPECT_EQ(err.str(), "zantorctl: no ZANTOR mouse found\n");
 
     HidrawBackend backend;

@@ -115,13 +115,13 @@ protected:
 
 // One buffer for every command: bytes a command leaves alone keep what the one before wrote.
 TEST_F(CommandSenderTest, UnwrittenBytesCarryOverBetweenCommands) {
-    sender.SendFire(300);
-    sender.SendDpi(1, 0, 2, 0x15);
-    sender.SendDpiColour(0, 0, 0, 15);
-    sender.SendDpiColour(5, 15, 15, 0);
-    sender.KeyEvent(kKeyRightButton, kKeyActionPress);
-    sender.SendButton(3, 3);
-    sender.SendHostExit();
+    EXPECT_TRUE(sender.SendFire(300));
+    EXPECT_TRUE(sender.SendDpi(1, 0, 2, 0x15));
+    EXPECT_TRUE(sender.SendDpiColour(0, 0, 0, 15));
+    EXPECT_TRUE(sender.SendDpiColour(5, 15, 15, 0));
+    EXPECT_TRUE(sender.KeyEvent(kKeyRightButton, kKeyActionPress));
+    EXPECT_TRUE(sender.SendButton(3, 3));
+    EXPECT_TRUE(sender.SendHostExit());
     EXPECT_EQ(sent(), (std::vector<std::string>{
                           "07 12 00 25 00 00 00 00",
                           "07 09 41 38 15 00 00 00",
@@ -135,8 +135,8 @@ TEST_F(CommandSenderTest, UnwrittenBytesCarryOverBetweenCommands) {
 
 TEST_F(CommandSenderTest, PushWithEveryLevelDisabledSendsNoEnabledBits) {
     for (int level = 0; level < 6; ++level) {
-        sender.SendDpi(0, level, level * 2, 0x00);
-        sender.SendDpiColour(level, level, 15 - level, 0);
+        EXPECT_TRUE(sender.SendDpi(0, level, level * 2, 0x00));
+        EXPECT_TRUE(sender.SendDpiColour(level, level, 15 - level, 0));
     }
     const auto reports = sent();
     ASSERT_EQ(reports.size(), 12u);
@@ -201,18 +201,18 @@ TEST_F(CommandSenderTest, KeyEvents) {
         test::RecordingSink fresh(clock);
         CommandSender keys(fresh, clock);
         for (const KeyStep& step : c.steps)
-            keys.KeyEvent(step.code, step.action);
+            EXPECT_TRUE(keys.KeyEvent(step.code, step.action));
         EXPECT_EQ(fresh.reports(), c.expected);
     }
 }
 
 TEST_F(CommandSenderTest, ReleaseAllWaitsTenMillisecondsBeforeEachReport) {
-    sender.KeyEvent(0x04, kKeyActionPress);
-    sender.KeyEvent(0xE1, kKeyActionPress);
-    sender.KeyEvent(kKeyLeftButton, kKeyActionPress);
-    sender.KeyEvent(kKeyMiddleButton, kKeyActionPress);
+    EXPECT_TRUE(sender.KeyEvent(0x04, kKeyActionPress));
+    EXPECT_TRUE(sender.KeyEvent(0xE1, kKeyActionPress));
+    EXPECT_TRUE(sender.KeyEvent(kKeyLeftButton, kKeyActionPress));
+    EXPECT_TRUE(sender.KeyEvent(kKeyMiddleButton, kKeyActionPress));
     const auto start = clock.now();
-    sender.ReleaseAll();
+    EXPECT_TRUE(sender.ReleaseAll());
 
     const auto all = sink.sent();
     ASSERT_EQ(all.size(), 6u);
@@ -224,9 +224,9 @@ TEST_F(CommandSenderTest, ReleaseAllWaitsTenMillisecondsBeforeEachReport) {
 }
 
 TEST_F(CommandSenderTest, ReleaseAllWithNothingHeldStillSendsBoth) {
-    sender.SendDpiColour(5, 15, 15, 0);
+    EXPECT_TRUE(sender.SendDpiColour(5, 15, 15, 0));
     const auto start = clock.now();
-    sender.ReleaseAll();
+    EXPECT_TRUE(sender.ReleaseAll());
     const auto all = sink.sent();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[1].bytes, "07 16 AF FF 00 00 00 00");
@@ -241,7 +241,7 @@ TEST(ReleaseAllTiming, WaitsOnTheSteadyClock) {
     test::RecordingSink sink(clock);
     CommandSender sender(sink, clock);
     const auto start = clock.now();
-    sender.ReleaseAll();
+    EXPECT_TRUE(sender.ReleaseAll());
     const auto all = sink.sent();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_GE(all[0].time - start, 10ms);

@@ -46,10 +46,10 @@ TEST(DecodeCommand, ReadsBackWhatTheEncodersWrite) {
     test::FakeClock clock;
     test::RecordingSink sink(clock);
     CommandSender sender(sink, clock);
-    sender.SendDpi(3, 4, 9, 0x2D);
-    sender.SendDpiColour(4, 12, 7, 3);
-    sender.SendLight(0x55, 0, 4);
-    sender.SendMediaKey(2);
+    EXPECT_TRUE(sender.SendDpi(3, 4, 9, 0x2D));
+    EXPECT_TRUE(sender.SendDpiColour(4, 12, 7, 3));
+    EXPECT_TRUE(sender.SendLight(0x55, 0, 4));
+    EXPECT_TRUE(sender.SendMediaKey(2));
     const auto reports = sink.reports();
 
     auto dpi = decodeCommand(bytesOf(reports[0]));

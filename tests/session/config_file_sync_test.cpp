@@ -25,11 +25,13 @@ struct Side {
 
     void load(const AppPaths& paths) {
         settings.currentConfig = readCurrentConfig(profiles, paths.configFile());
-        loadConfig(settings, paths.configFile(), settings.currentConfig, false);
+        ASSERT_TRUE(
+            loadConfig(settings, paths.configFile(), settings.currentConfig, ConfigSource::Saved));
         macro::loadMacroLibrary(settings.macroFiles(), paths.macroFile(1), settings.macros);
     }
     void save(const AppPaths& paths) {
-        ASSERT_TRUE(saveConfig(settings, paths.configFile(), settings.currentConfig, false));
+        ASSERT_TRUE(
+            saveConfig(settings, paths.configFile(), settings.currentConfig, MacroCopy::Leave));
         ASSERT_TRUE(macro::saveMacroLibrary(profiles, paths.macroFile(1), settings.macros));
     }
     void addMacro(const char* name) {
@@ -122,7 +124,7 @@ TEST_F(ConfigFileSyncTest, TheWindowsOwnSaveChangesNothing) {
 
 TEST_F(ConfigFileSyncTest, AChosenButUnappliedConfigurationIsAnEditOfItsOwn) {
     window.settings.currentConfig = 2; // chosen in the window, not applied
-    loadConfig(window.settings, paths.configFile(), 2, false);
+    ASSERT_TRUE(loadConfig(window.settings, paths.configFile(), 2, ConfigSource::Saved));
     sync.takeBaseline(window.settings, paths, 2);
     ASSERT_TRUE(other.profiles.write(paths.configFile(), configSection(2), "DPI_SPEED", "9"));
     ASSERT_TRUE(other.profiles.write(paths.configFile(), kInitSection, kCurrentConfigKey, "1"));

@@ -51,19 +51,19 @@ TEST_F(SimulatedMouseTest, TakesEveryCommandIntoItsState) {
     ASSERT_TRUE(link.Scan());
     const int functions[] = {1, 0, 3, 6, 12, 11};
     for (int b = 0; b < 6; ++b)
-        commands.SendButton(b + 1, functions[b]);
-    commands.SendWheel(1);
-    commands.SendLight(0x15, 0, 3);
+        EXPECT_TRUE(commands.SendButton(b + 1, functions[b]));
+    EXPECT_TRUE(commands.SendWheel(1));
+    EXPECT_TRUE(commands.SendLight(0x15, 0, 3));
     for (int level = 0; level < 6; ++level) {
-        commands.SendDpi(4, level, 11 - level, 0x33);
-        commands.SendDpiColour(level, level, 15 - level, level * 2);
+        EXPECT_TRUE(commands.SendDpi(4, level, 11 - level, 0x33));
+        EXPECT_TRUE(commands.SendDpiColour(level, level, 15 - level, level * 2));
     }
-    commands.SendFire(300);
-    commands.KeyEvent(0x04, protocol::kKeyActionPress);
-    commands.KeyEvent(protocol::kKeyRightButton, protocol::kKeyActionPress);
-    commands.SendMediaKey(7);
-    commands.SendMediaKey(3);
-    commands.SendHostExit();
+    EXPECT_TRUE(commands.SendFire(300));
+    EXPECT_TRUE(commands.KeyEvent(0x04, protocol::kKeyActionPress));
+    EXPECT_TRUE(commands.KeyEvent(protocol::kKeyRightButton, protocol::kKeyActionPress));
+    EXPECT_TRUE(commands.SendMediaKey(7));
+    EXPECT_TRUE(commands.SendMediaKey(3));
+    EXPECT_TRUE(commands.SendHostExit());
 
     const SimulatedMouseState s = mouse.state();
     EXPECT_EQ(s.buttonFunctions, (std::array<int, 6>{1, 0, 3, 6, 12, 11}));
@@ -107,13 +107,13 @@ TEST_F(SimulatedMouseTest, RefusesWhatTheMouseCannotTake) {
 TEST_F(SimulatedMouseTest, ReportsButtonsAsTheMouseDoes) {
     ASSERT_TRUE(link.Scan());
     auto events = openEvents();
-    commands.SendButton(1, 1);  // the mouse clicks on its own: nothing is reported
-    commands.SendButton(3, 0);  // left to the host
-    commands.SendButton(4, 6);  // DPI cycle
-    commands.SendButton(5, 11); // DPI up
-    commands.SendButton(2, 12); // DPI down
+    EXPECT_TRUE(commands.SendButton(1, 1));  // the mouse clicks on its own: nothing is reported
+    EXPECT_TRUE(commands.SendButton(3, 0));  // left to the host
+    EXPECT_TRUE(commands.SendButton(4, 6));  // DPI cycle
+    EXPECT_TRUE(commands.SendButton(5, 11)); // DPI up
+    EXPECT_TRUE(commands.SendButton(2, 12)); // DPI down
     for (int level = 0; level < 6; ++level)
-        commands.SendDpi(3, level, level, 0x2D); // levels 0, 2, 3 and 5 enabled
+        EXPECT_TRUE(commands.SendDpi(3, level, level, 0x2D)); // levels 0, 2, 3 and 5 enabled
 
     struct Step {
         int button;
