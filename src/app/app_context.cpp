@@ -9,7 +9,9 @@ namespace zantor::app {
 AppContext::AppContext(AppPaths homePaths, std::unique_ptr<UserMessages> userMessages,
                        std::unique_ptr<ui::Dialogs> standardDialogs)
     : paths(std::move(homePaths)), messages(std::move(userMessages)), settings(profiles, *messages),
-      dialogs(std::move(standardDialogs)) {}
+      dialogs(std::move(standardDialogs)) {
+    profiles.keepHistory(&history);
+}
 
 void AppContext::openDevice(bool simulateMouse, std::ostream& out, std::ostream* traceOut) {
     simulate = simulateMouse;

@@ -26,6 +26,7 @@ struct AppContext {
                std::unique_ptr<ui::Dialogs> standardDialogs);
 
     AppPaths paths;
+    profile::SaveHistory history{paths.exeDir, paths.keptFiles()};
     profile::ProfileStore profiles;
     std::unique_ptr<UserMessages> messages;
     Settings settings;
