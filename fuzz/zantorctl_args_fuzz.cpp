@@ -6,6 +6,7 @@
 #include "tools/data/shipped_data.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -26,11 +27,16 @@ bool sandboxed(const std::vector<std::string>& args) {
     return true;
 }
 
+// The folder libFuzzer was started in: it reads and writes the corpus there by relative paths
+// between inputs, so each input runs in the sandbox and comes back here.
+int startFolder = -1;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static const std::string home = fuzz::fuzzHome() + "/home";
-    if (!tools::writeShippedData(home) || ::chdir(fuzz::fuzzHome().c_str()) != 0)
+    startFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (startFolder < 0 || !tools::writeShippedData(home))
         std::abort();
     ::setenv("PATH", fuzz::fuzzHome().c_str(), 1); // no program to start for codes 39 and 40
     ::setenv("XDG_RUNTIME_DIR", fuzz::fuzzHome().c_str(), 1);
@@ -45,7 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!sandboxed({args.begin() + 3, args.end()}))
         return -1; // not added to the corpus
     std::ostringstream out, err;
+    // Relative file names in the arguments stay in the sandbox.
+    if (::chdir(fuzz::fuzzHome().c_str()) != 0)
+        std::abort();
     const int status = cli::runZantorctl(args, out, err);
+    if (::fchdir(startFolder) != 0)
+        std::abort();
     if (status != kExitOk && status != kExitError && status != kExitNoMouse && status != kExitUsage)
         std::abort();
     return 0;

@@ -1,6 +1,6 @@
 # bash completion for zantorctl                                       -*- shell-script -*-
 
-_zantorctl_commands="show profiles set macros macro apply export import reset listen auto notifications devices decode press inject help"
+_zantorctl_commands="show profiles set macros macro apply export import reset history restore listen auto notifications devices decode press inject help"
 _zantorctl_settings="button dpi dpi-active dpi-colour lighting lighting-speed cycle-colours pointer-speed scroll-lines polling-rate fire-interval wheel"
 _zantorctl_buttons="left right middle forward back dpi K0 K1 K2 K3 K4 K5"
 _zantorctl_functions=$'Left Click\nRight Click\nMiddle Click\nBack\nForward\nDPI Cycle\nRapid Fire\nDouble Click\nScroll Up\nScroll Down\nDPI Up\nDPI Down\nDisable Button\nWeb Home\nMedia Player\nE-mail\nVolume Up\nVolume Down\nPrevious Track\nNext Track\nMute\nPlay/Pause\nCalculator\nCopy\nPaste\nCut\nUndo\nRedo\nSelect All\nSave\nSwitch Window\nOpen Calculator\nOpen Terminal'
@@ -54,7 +54,7 @@ _zantorctl() {
     case $command in
     help)
         COMPREPLY=($(compgen -W "$_zantorctl_commands" -- "$cur")) ;;
-    show | profiles | devices | macros | apply | export | import | reset | listen | decode | press | inject)
+    show | profiles | devices | macros | apply | export | import | reset | history | listen | decode | press | inject)
         case $prev in
         --file | export | import) COMPREPLY=($(compgen -f -- "$cur")) ;;
         *)
@@ -77,6 +77,15 @@ _zantorctl() {
         fi ;;
     notifications)
         ((cword == at + 1)) && COMPREPLY=($(compgen -W "on off" -- "$cur")) ;;
+    restore)
+        # The numbers of the kept versions, from the home folder the line names.
+        if ((cword == at + 1)); then
+            local home=() k
+            for ((k = 1; k < at; k++)); do
+                [[ ${words[k]} == --home ]] && home=(--home "${words[k+1]}")
+            done
+            COMPREPLY=($(compgen -W "$(zantorctl "${home[@]}" history 2> /dev/null | awk '$1 ~ /^[0-9]+$/ {print $1}')" -- "$cur"))
+        fi ;;
     macro)
         if ((cword == at + 1)); then
             COMPREPLY=($(compgen -W "new delete rename mode import export" -- "$cur"))

@@ -11,6 +11,47 @@
 #include <span>
 
 namespace zantor::app {
+
+namespace {
+constexpr std::array<const char*, std::size_t(Command::OpenWebSite) + 1> kActionNames{
+    "window",
+    "window",
+    "window: main page",
+    "window: advanced page",
+    "window: colour page",
+    "window: wheel",
+    "window: DPI colour",
+    "window: DPI level on/off",
+    "window: DPI level",
+    "window: DPI step",
+    "window: cycle colours",
+    "window: lighting",
+    "window: lighting speed",
+    "window: pointer speed",
+    "window: scroll lines",
+    "window: fire interval",
+    "window: fire interval",
+    "window: polling rate",
+    "window: button function",
+    "window: macro editor",
+    "window: Save",
+    "window: Hide to tray",
+    "window: Apply",
+    "window: choose configuration",
+    "window",
+    "window: Hide to tray",
+    "window: Import",
+    "window: Export",
+    "window: Factory reset",
+    "window: language",
+    "window",
+};
+static_assert(kActionNames.back() != nullptr, "a name for every command");
+} // namespace
+
+const char* actionName(Command command) {
+    return kActionNames[std::size_t(command)];
+}
 namespace {
 
 namespace ms = main_spots;

@@ -59,6 +59,9 @@ struct Click {
 };
 
 // What a left-button press does on `page` with the pointer over `hovers`.
+// What the history says a click's saves were for: "window: Factory reset".
+const char* actionName(Command command);
+
 Click decidePress(Page page, const Hovers& hovers);
 // What a left-button release does over main-layout entry `mainHover` (the shared frame).
 Click decideRelease(Page page, int mainHover);

@@ -66,6 +66,8 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
         click.command == Command::MacroEditor && click.argument == advanced_spots::kRecord;
     if (state_.recording && click.command != Command::None && !recordButton)
         macroPanel_.stopRecording();
+    // The versions this click's saves replace are kept under its name, one of each file.
+    const auto action = ctx_.history.begin(actionName(click.command));
     switch (click.command) {
     case Command::None:
     case Command::Drag:
@@ -215,6 +217,8 @@ void CKOV_GMouseDlg::switchByRule(int n) {
         // The load and the push's saves are one step for every other writer: a `zantorctl set`
         // between them would be overwritten by the older value just loaded.
         auto hold = ctx_.profiles.hold(ctx_.paths.configFile());
+        const auto action =
+            ctx_.history.begin("window: automatic switch to configuration " + std::to_string(n));
         if (!hold)
             logDebug("automatic switch without the file lock: %s", hold.error().message.c_str());
         loaded = loadChosenConfig(n);

@@ -45,6 +45,8 @@ void addPressCommand(CLI::App& zantorctl, Invocation& run);
 void addInjectCommand(CLI::App& zantorctl, Invocation& run);
 void addAutoCommand(CLI::App& zantorctl, Invocation& run);
 void addNotificationsCommand(CLI::App& zantorctl, Invocation& run);
+// history and restore
+void addHistoryCommand(CLI::App& zantorctl, Invocation& run);
 
 // The whole tool: global options, then a command. Reports sent to or read from the mouse
 // (--trace) go to `err` with the messages, so `out` holds only the command's result.

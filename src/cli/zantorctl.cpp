@@ -11,7 +11,7 @@ namespace {
 constexpr CommandRegistration kCommands[]{
     addShowCommand,    addProfilesCommand, addSetCommand,    addMacrosCommand,
     addMacroCommand,   addApplyCommand,    addExportCommand, addImportCommand,
-    addResetCommand,   addListenCommand,   addAutoCommand,   addNotificationsCommand,
+    addResetCommand,   addHistoryCommand, addListenCommand,   addAutoCommand,   addNotificationsCommand,
     addDevicesCommand, addDecodeCommand,   addPressCommand,  addInjectCommand,
 };
 
@@ -55,10 +55,28 @@ int showHelp(const CLI::App& zantorctl, const Arguments& words, std::ostream& ou
     return kExitOk;
 }
 
+// The run as the user typed it, for the history: words with blanks or quotes quoted.
+std::string commandLine(const Arguments& args) {
+    std::string line = "zantorctl";
+    for (const std::string& arg : args) {
+        line += ' ';
+        if (!arg.empty() && arg.find_first_of(" \t'\"\\") == std::string::npos) {
+            line += arg;
+            continue;
+        }
+        line += '"';
+        for (const char c : arg)
+            line += (c == '"' || c == '\\') ? std::string{'\\', c} : std::string{c};
+        line += '"';
+    }
+    return line;
+}
+
 } // namespace
 
 int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err) {
     Invocation run{.out = out, .err = err};
+    run.options.commandLine = commandLine(args);
     CLI::App app("Reads and changes the ZANTOR mouse's settings, and drives the mouse.",
                  "zantorctl");
     setLayout(app);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zantor {
 
@@ -19,6 +20,10 @@ struct AppPaths {
     // The user macro library of the interface language: 0 is the Korean set, anything else English.
     std::string macroFile(int language) const {
         return exeDir + (language != 0 ? "/Macro_EN.dat" : "/Macro_CN.dat");
+    }
+    // The user's files whose replaced versions are kept in historyDir().
+    std::vector<std::string> keptFiles() const {
+        return {configFile(), macroFile(1), macroFile(0)};
     }
     std::string constMacroFile() const { return dataRoot() + "/constMacro.dat"; }
     // The folder of the skin layout files of a language.

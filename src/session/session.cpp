@@ -32,7 +32,9 @@ std::unique_ptr<hid::HidBackend> makeHidBackend(protocol::Clock& clock,
 
 Session::Session(AppPaths homePaths, std::unique_ptr<UserMessages> userMessages)
     : paths(std::move(homePaths)), messages(std::move(userMessages)),
-      settings(profiles, *messages) {}
+      settings(profiles, *messages) {
+    profiles.keepHistory(&history);
+}
 
 void Session::openDevice(const DeviceOptions& options) {
     simulate = options.simulate;

@@ -6,6 +6,7 @@
 #include "platform/hid/hid_backend.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
+#include "platform/profile/save_history.h"
 #include "platform/result.h"
 #include "platform/desktop/desktop_settings.h"
 #include "protocol/clock.h"
@@ -38,6 +39,8 @@ struct Session {
     Session(AppPaths homePaths, std::unique_ptr<UserMessages> userMessages);
 
     AppPaths paths;
+    // The versions the saves of config.ini and the macro libraries replace.
+    profile::SaveHistory history{paths.exeDir, paths.keptFiles()};
     profile::ProfileStore profiles;
     std::unique_ptr<UserMessages> messages;
     Settings settings;

@@ -8,6 +8,7 @@
 // ZANTOR_CRASH_ROUNDS sets the number of random kills (default 240; the long run by hand uses
 // 1000 or more) and the test prints what the kills hit.
 #include "platform/profile/profile_store.h"
+#include "platform/profile/save_history.h"
 #include "support/temp_home.h"
 #include "tools/data/shipped_data.h"
 
@@ -106,6 +107,7 @@ protected:
     // The home as shipped; the files a round reads and writes.
     void restore() {
         fs::remove_all(home.path() + "/skins/config");
+        fs::remove_all(home.path() + "/history");
         for (const auto& entry : fs::directory_iterator(home.path()))
             if (entry.path().filename().string().starts_with("."))
                 fs::remove(entry.path()); // temporaries and locks of killed runs
@@ -216,6 +218,77 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheFilesAsBeforeOrAfterASave) {
                     name.c_str(), states[name].size(),
                     std::chrono::duration<double, std::milli>(runTimes[name]).count(),
                     tally[name].before, tally[name].between, tally[name].after);
+}
+
+// With a full history every save also prunes. A kill at any moment, at the rename that keeps a
+// version, or at a prune's removal leaves every listed version whole: each is a config.ini that
+// existed, and zantorctl history still lists them.
+TEST_F(SaveCrash, AKilledSaveOrPruneLeavesTheHistoryReadable) {
+    const std::string config = home.file("skins/config/config.ini");
+    restore();
+    std::set<std::string> versions{test::readFile(config)};
+    const auto set = [&](int interval) {
+        return std::vector<std::string>{kZantorctl, "--home",        home.path(),
+                                        "set",      "fire-interval", std::to_string(interval)};
+    };
+    for (int i = 0; i < 21; ++i) {
+        ASSERT_EQ(waitFor(spawn(set(20 + i))), 0);
+        versions.insert(test::readFile(config));
+    }
+    test::TempDir full;
+    fs::copy(home.path(), full.path(), fs::copy_options::recursive);
+    const auto back = [&] {
+        for (const auto& entry : fs::directory_iterator(home.path()))
+            fs::remove_all(entry.path());
+        fs::copy(full.path(), home.path(), fs::copy_options::recursive);
+    };
+    const auto start = Clock::now();
+    ASSERT_EQ(waitFor(spawn(set(99))), 0);
+    const auto runTime = Clock::now() - start;
+    versions.insert(test::readFile(config));
+
+    const auto check = [&](const std::string& how) {
+        profile::SaveHistory history(home.path(), {config});
+        const auto kept = history.list();
+        ASSERT_TRUE(kept) << how << ": " << kept.error().message;
+        EXPECT_GE(kept->size(), profile::SaveHistory::kKept) << how;
+        EXPECT_LE(kept->size(), profile::SaveHistory::kKept + 1) << how;
+        for (std::size_t i = 0; i < kept->size(); ++i) {
+            EXPECT_TRUE(versions.contains((*kept)[i].text)) << how << ": a torn version";
+            if (i > 0) {
+                EXPECT_LT((*kept)[i].number, (*kept)[i - 1].number) << how;
+            }
+        }
+        EXPECT_TRUE(versions.contains(test::readFile(config))) << how;
+        EXPECT_EQ(waitFor(spawn({kZantorctl, "--home", home.path(), "history"})), 0) << how;
+    };
+
+    for (const std::string syscall : {"rename", "unlinkat"}) {
+        for (int k = 1; k <= 2; ++k) {
+            back();
+            auto args = set(99);
+            args.insert(args.begin(),
+                        {"strace", "-f", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
+                         "inject=" + syscall + ":signal=SIGKILL:when=" + std::to_string(k)});
+            waitFor(spawn(args));
+            check("killed at " + syscall + " " + std::to_string(k));
+        }
+    }
+    const char* env = std::getenv("ZANTOR_CRASH_ROUNDS");
+    const int rounds = (env ? std::atoi(env) : 240) / 4;
+    std::mt19937 random(20260501);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(runTime * 6 / 5);
+    std::uniform_int_distribution<long> delay(0, span.count());
+    for (int round = 0; round < rounds; ++round) {
+        back();
+        const pid_t child = spawn(set(99));
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        waitFor(child);
+        check("round " + std::to_string(round));
+        if (HasFailure())
+            break;
+    }
 }
 
 } // namespace

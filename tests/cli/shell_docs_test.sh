@@ -50,6 +50,17 @@ same "$(complete_words zantorctl set --config 2 dpi 2 "16")" "1600"
 same "$(complete_words zantorctl set wheel standard lighting "")" $'Breathing\nColor-cycle\nSteady\nOff'
 same "$(complete_words zantorctl macro "")" $'new\ndelete\nrename\nmode\nimport\nexport'
 
+# restore offers the numbers that history lists for the home folder on the line.
+kept=$(mktemp -d)
+mkdir "$kept/history"
+printf 'zantor history 1\nnumber=5\ntime=0\nfile=Macro_EN.dat\naction=x\nchanges=\nbytes=0\n\n' \
+    > "$kept/history/entry-5"
+zantorctl() { "$zantorctl_program" "$@"; }
+zantorctl_program=$zantorctl
+same "$(complete_words zantorctl --home "$kept" restore "")" "5"
+unset -f zantorctl
+rm -rf "$kept"
+
 # zsh completes through the bash completion: type a word and Tab in an interactive zsh.
 if command -v zsh > /dev/null; then
     work=$(mktemp -d)

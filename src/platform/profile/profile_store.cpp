@@ -7,6 +7,7 @@
 #include "platform/read_all.h"
 #include "platform/unique_fd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -90,19 +91,6 @@ void removeStaleTemporaries(const std::string& path, int folderFd) {
             ::unlinkat(folderFd, entry->d_name, 0);
     }
     ::closedir(folder);
-}
-
-Status writeAll(int fd, std::string_view data, const std::string& path) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return systemError("cannot write", path);
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return Ok{};
 }
 
 // Replaces path by a file holding text: written beside it, flushed, then renamed over it, so a
@@ -256,8 +244,7 @@ Status ProfileStore::Batch::commit() {
     return status;
 }
 
-Status ProfileStore::apply(const std::string& requestedPath,
-                           const std::vector<Batch::Write>& writes) {
+Status ProfileStore::apply(const std::string& path, const std::vector<Batch::Write>& writes) {
     for (const auto& w : writes) {
         if (!IniDocument::isValidSectionName(w.section) ||
             (!w.clearsSection &&
@@ -266,6 +253,42 @@ Status ProfileStore::apply(const std::string& requestedPath,
                                      ": a name or value that would break the file's lines"};
         }
     }
+    return update(path, [&](const IniDocument* current) -> std::optional<Edit> {
+        Edit edit{current ? *current : IniDocument{}, {}, {}};
+        bool changed = !current;
+        bool cleared = false;
+        for (const auto& w : writes) {
+            if (w.clearsSection) {
+                if (edit.document.clearSection(w.section)) {
+                    cleared = true;
+                    edit.changedKeys.emplace_back(w.section, "(all)");
+                }
+            } else if (edit.document.set(w.section, w.key, w.value)) {
+                changed = true;
+                const std::pair<std::string, std::string> key(w.section, w.key);
+                if (std::find(edit.changedKeys.begin(), edit.changedKeys.end(), key) ==
+                    edit.changedKeys.end())
+                    edit.changedKeys.push_back(key);
+            }
+        }
+        // Keys cleared and written again may leave the text as it was.
+        if (cleared)
+            changed = !current || edit.document.serialize() != current->serialize();
+        if (!changed)
+            return std::nullopt;
+        return edit;
+    });
+}
+
+Status ProfileStore::replace(const std::string& path, std::string_view text) {
+    return update(path, [&](const IniDocument* current) -> std::optional<Edit> {
+        if (current && current->serialize() == text)
+            return std::nullopt;
+        return Edit{IniDocument::parse(text), {}, "the whole file"};
+    });
+}
+
+Status ProfileStore::update(const std::string& requestedPath, const Editor& editor) {
     const auto target = resolveWriteTarget(requestedPath);
     if (!target)
         return target.error();
@@ -292,23 +315,23 @@ Status ProfileStore::apply(const std::string& requestedPath,
     if (!current)
         return Error{current.error().code,
                      "not saved: " + current.error().message + " (the file was left as it is)"};
-    IniDocument document = *current ? **current : IniDocument{};
-    bool changed = !*current;
-    bool cleared = false;
-    for (const auto& w : writes) {
-        if (w.clearsSection)
-            cleared = document.clearSection(w.section) || cleared;
-        else
-            changed = document.set(w.section, w.key, w.value) || changed;
-    }
-    // Keys cleared and written again may leave the text as it was.
-    if (cleared)
-        changed = !*current || document.serialize() != (*current)->serialize();
+    auto edit = editor(current->get());
     // A push saves what is on disk already more often than not: no rewrite, no flush.
-    if (!changed && !options_.rewriteUnchanged)
+    if (!edit && !options_.rewriteUnchanged)
         return Ok{};
+    IniDocument document = edit ? std::move(edit->document) : **current;
+    const std::string text = document.serialize();
 
-    Status status = replaceFile(path, document.serialize(), folderFd.get());
+    // Only a file that was there has a version to keep; a save that cannot keep it does not
+    // replace it.
+    if (history_ && edit && *current && history_->keeps(requestedPath)) {
+        const std::string changes =
+            edit->changedKeys.empty() ? edit->changes : SaveHistory::summarize(edit->changedKeys);
+        if (Status kept = history_->keep(requestedPath, (*current)->serialize(), changes); !kept)
+            return Error{kept.error().code, "not saved: " + kept.error().message};
+    }
+
+    Status status = replaceFile(path, text, folderFd.get());
     struct stat st {};
     if (status && ::stat(path.c_str(), &st) == 0) {
         std::lock_guard lock(cacheMutex_);

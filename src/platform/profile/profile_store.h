@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/profile/ini_document.h"
+#include "platform/profile/save_history.h"
 #include "platform/result.h"
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,7 +31,8 @@ namespace zantor::profile {
 //   permission, not a regular file, larger than kMaxFileBytes) fails the write and stays as it
 //   is, and reads from it fall back to their defaults;
 // - parsed files are cached and re-read only when they changed on disk;
-// - a group of writes that leaves the file's text as it is does not rewrite it.
+// - a group of writes that leaves the file's text as it is does not rewrite it;
+// - with a SaveHistory, a rewrite of a file it keeps first keeps the version it replaces.
 class ProfileStore {
 public:
     struct Options {
@@ -93,6 +96,11 @@ public:
     Status write(const std::string& path, std::string_view section, std::string_view key,
                  std::string_view value);
     Batch batch(std::string path) { return Batch(*this, std::move(path)); }
+    // Replaces the whole file by `text` (a kept version brought back), under the same lock.
+    Status replace(const std::string& path, std::string_view text);
+
+    // Where the versions that saves replace are kept; null: nowhere. Set before any save.
+    void keepHistory(SaveHistory* history) { history_ = history; }
 
     // The lock every writer of a file takes, held across several steps (a load, then the saves
     // that follow from it) so that no other writer, in this process or another, saves between
@@ -127,8 +135,18 @@ private:
     // cannot be read.
     Result<std::shared_ptr<const IniDocument>> load(const std::string& path);
     Status apply(const std::string& path, const std::vector<Batch::Write>& writes);
+    // The new document and what changed, from the file as it is under the lock (null when it
+    // does not exist); nullopt when nothing changes.
+    struct Edit {
+        IniDocument document;
+        std::vector<std::pair<std::string, std::string>> changedKeys; // section, key
+        std::string changes; // when changedKeys cannot say it
+    };
+    using Editor = std::function<std::optional<Edit>(const IniDocument* current)>;
+    Status update(const std::string& path, const Editor& edit);
 
     Options options_;
+    SaveHistory* history_ = nullptr;
     std::mutex cacheMutex_;
     std::map<std::string, CachedFile> cache_;
     // Recursive: the thread of a Hold writes while holding it.

@@ -53,4 +53,18 @@ Result<std::string> resolveWriteTarget(const std::string& path) {
     }
 }
 
+Status writeAll(int fd, std::string_view data, const std::string& path) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            const int code = errno;
+            if (code == EINTR)
+                continue;
+            return Error{code, "cannot write " + path + ": " + std::strerror(code)};
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return Ok{};
+}
+
 } // namespace zantor::profile

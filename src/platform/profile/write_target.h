@@ -3,6 +3,7 @@
 #include "platform/result.h"
 
 #include <string>
+#include <string_view>
 
 namespace zantor::profile {
 
@@ -12,5 +13,8 @@ namespace zantor::profile {
 // that exists and is not a regular file (a device, a FIFO, a folder) is refused, so a save never
 // turns it into a regular file.
 Result<std::string> resolveWriteTarget(const std::string& path);
+
+// Writes all of data to fd; the error names `path`, the file being saved.
+Status writeAll(int fd, std::string_view data, const std::string& path);
 
 } // namespace zantor::profile

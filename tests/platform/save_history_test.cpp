@@ -1,0 +1,156 @@
+#include "platform/profile/profile_store.h"
+#include "platform/profile/save_history.h"
+
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zantor::profile {
+namespace {
+
+using test::readFile;
+using test::writeFile;
+
+// A home with a config.ini and a macro library whose versions are kept, written through one store.
+class SaveHistoryTest : public ::testing::Test {
+protected:
+    SaveHistoryTest() { store.keepHistory(&history); }
+
+    std::vector<SaveHistory::Entry> entries() {
+        auto list = history.list();
+        EXPECT_TRUE(list) << list.error().message;
+        return list ? *list : std::vector<SaveHistory::Entry>{};
+    }
+
+    test::TempDir home;
+    std::string config = home.file("config.ini"), macros = home.file("Macro_EN.dat");
+    SaveHistory history{home.path(), {config, macros}};
+    ProfileStore store;
+};
+
+TEST_F(SaveHistoryTest, ASaveThatChangesSomethingKeepsTheVersionItReplaces) {
+    ASSERT_TRUE(store.write(config, "Config1", "DPI1", "3"));        // created: nothing replaced
+    ASSERT_TRUE(store.write(config, "Config1", "DPI1", "3"));        // changes nothing
+    ASSERT_TRUE(store.write(home.file("other.ini"), "A", "b", "1")); // not a kept file
+    ASSERT_TRUE(store.write(home.file("other.ini"), "A", "b", "2"));
+    EXPECT_TRUE(entries().empty());
+
+    const std::string before = readFile(config);
+    auto batch = store.batch(config);
+    batch.write("Config1", "DPI1", "4");
+    batch.write("Config1", "K0", "1");
+    batch.write("Config1", "DPI1", "5");
+    ASSERT_TRUE(batch.commit());
+    const auto kept = entries();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].number, 1u);
+    EXPECT_EQ(kept[0].file, "config.ini");
+    EXPECT_EQ(kept[0].action, "zantor");
+    EXPECT_EQ(kept[0].changes, "Config1: DPI1, K0");
+    EXPECT_EQ(kept[0].text, before);
+    EXPECT_NEAR(double(kept[0].time), double(std::time(nullptr)), 60);
+}
+
+// A run of saves outside any action (the mouse's DPI button) that change the same keys keeps the
+// version before the run.
+TEST_F(SaveHistoryTest, OneActionKeepsOneVersionOfEachFileAndARunOfLikeSavesKeepsOne) {
+    ASSERT_TRUE(store.write(config, "Config1", "DPI1", "1"));
+    ASSERT_TRUE(store.write(macros, "Macros", "macroNum", "0"));
+    const std::string configBefore = readFile(config), macrosBefore = readFile(macros);
+    {
+        auto reset = history.begin("Factory\nreset");
+        for (int n = 1; n <= 5; ++n)
+            ASSERT_TRUE(store.write(config, "Config" + std::to_string(n), "DPI1", "2"));
+        ASSERT_TRUE(store.write(macros, "Macros", "macroNum", "2"));
+    }
+    const std::string beforeRun = readFile(config);
+    for (const char* level : {"3", "4", "5"})
+        ASSERT_TRUE(store.write(config, "Config1", "DPI1", level));
+    ASSERT_TRUE(store.write(config, "Config1", "K0", "9")); // another key: a version of its own
+    {
+        auto outer = history.begin("Import");
+        auto inner = history.begin("Apply"); // part of the import
+        ASSERT_TRUE(store.write(config, "Config1", "K0", "8"));
+        ASSERT_TRUE(store.write(config, "Config1", "K0", "7"));
+    }
+    const auto kept = entries();
+    ASSERT_EQ(kept.size(), 5u);
+    EXPECT_EQ(kept[4].action, "Factory reset"); // on one line whatever it held
+    EXPECT_EQ(kept[4].text, configBefore);
+    EXPECT_EQ(kept[3].file, "Macro_EN.dat");
+    EXPECT_EQ(kept[3].text, macrosBefore);
+    EXPECT_EQ(kept[2].action, "zantor");
+    EXPECT_EQ(kept[2].text, beforeRun);
+    EXPECT_EQ(kept[1].changes, "Config1: K0");
+    EXPECT_EQ(kept[0].action, "Import");
+    EXPECT_EQ(kept[0].number, 5u);
+}
+
+TEST_F(SaveHistoryTest, TheNewestTwentyAreKeptAndDamagedFilesAreLeftOut) {
+    ASSERT_TRUE(store.write(config, "S", "k", "0"));
+    for (int i = 1; i <= 25; ++i) {
+        auto action = history.begin("set " + std::to_string(i));
+        ASSERT_TRUE(store.write(config, "S", "k", std::to_string(i)));
+    }
+    auto kept = entries();
+    ASSERT_EQ(kept.size(), SaveHistory::kKept);
+    EXPECT_EQ(kept.front().number, 25u);
+    EXPECT_EQ(kept.back().number, 6u);
+    EXPECT_EQ(kept.front().text, "[S]\nk=24\n");
+    std::size_t files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(history.folder()))
+        files += f.path().filename().string().starts_with("entry-");
+    EXPECT_EQ(files, SaveHistory::kKept);
+
+    // Cut short (as by a power cut), foreign, or claiming another number: left out, never fatal.
+    const std::string whole = readFile(history.folder() + "/entry-25");
+    writeFile(history.folder() + "/entry-24", whole.substr(0, whole.size() - 3));
+    writeFile(history.folder() + "/entry-23", "\xff\xfe garbage");
+    writeFile(history.folder() + "/entry-22", whole);
+    writeFile(history.folder() + "/.entry.tmp-abcdef", "left by a killed writer");
+    kept = entries();
+    ASSERT_EQ(kept.size(), SaveHistory::kKept - 3);
+    EXPECT_EQ(kept[1].number, 21u);
+    // The next version is numbered after the highest name, and the leftover is gone.
+    auto action = history.begin("set x");
+    ASSERT_TRUE(store.write(config, "S", "k", "x"));
+    EXPECT_EQ(entries().front().number, 26u);
+    EXPECT_FALSE(std::filesystem::exists(history.folder() + "/.entry.tmp-abcdef"));
+}
+
+TEST_F(SaveHistoryTest, ASaveThatCannotKeepTheVersionItReplacesReplacesNothing) {
+    ASSERT_TRUE(store.write(config, "S", "k", "0"));
+    writeFile(history.folder(), "a file where the folder belongs");
+    const Status saved = store.write(config, "S", "k", "1");
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.error().message.find("not saved: cannot keep the version it replaces"),
+              std::string::npos)
+        << saved.error().message;
+    EXPECT_EQ(readFile(config), "[S]\nk=0\n");
+}
+
+TEST_F(SaveHistoryTest, ReplaceBringsAVersionBackAndKeepsTheOneItReplaces) {
+    writeFile(config, "; hand-written\r\n[S]\r\nk = 0\r\n");
+    const std::string original = readFile(config);
+    ASSERT_TRUE(store.write(config, "S", "k", "1"));
+    const auto first = entries().front();
+    ASSERT_EQ(first.text, original);
+    const std::string changed = readFile(config);
+    ASSERT_TRUE(store.replace(config, first.text));
+    EXPECT_EQ(readFile(config), original); // byte for byte
+    EXPECT_EQ(store.read(config, "S", "k", 10), "0");
+    const auto kept = entries();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].text, changed);
+    EXPECT_EQ(kept[0].changes, "the whole file");
+    // Bringing back what is there already changes nothing and keeps nothing.
+    ASSERT_TRUE(store.replace(config, original));
+    EXPECT_EQ(entries().size(), 2u);
+    EXPECT_EQ(history.keptFile("config.ini"), config);
+    EXPECT_EQ(history.keptFile("../elsewhere.ini"), "");
+}
+
+} // namespace
+} // namespace zantor::profile
