@@ -164,6 +164,8 @@ private:
     int exitCode_ = 0;
     bool firstFrameReported_ = false;
     bool trayMissingReported_ = false;
+    // Started with the session before the mouse was there: its arrival pushes the settings.
+    bool waitingForMouse_ = false;
     skin::FunctionMenuState menuState_;
     QPointer<skin::CMenuDlg> menu_;
     // Moving the window ourselves where the window manager does not (or there is none).
