@@ -1,6 +1,8 @@
-// The idle cost of `zantorctl --simulate listen`: wake-ups (context switches of all its threads)
-// and CPU time per second, without rules and with one rule (whose program does not run), over
-// a measuring window of N seconds (first argument, default 10).
+// The idle cost of waiting: wake-ups (context switches of all its threads) and CPU time per
+// second, over a measuring window of N seconds (first argument, default 10), of
+// - `zantorctl --simulate listen`, without rules and with one rule (whose program does not run);
+// - `zantorctl listen` and `zantor --hidden` (offscreen) on the real backend waiting for a mouse
+//   that is not there (on a machine with the mouse plugged in these measure it instead).
 #include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,21 +43,26 @@ Counts countsOf(pid_t pid) {
     return c;
 }
 
-void run(const std::string& ctl, const std::string& home, const char* what, int seconds) {
+void run(const std::vector<std::string>& command, const char* what, int seconds) {
     std::fflush(stdout); // or the child writes our buffer once more
     const pid_t child = ::fork();
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
-        ::execl(ctl.c_str(), "zantorctl", "--home", home.c_str(), "--simulate", "listen", nullptr);
+        std::freopen("/dev/null", "w", stderr);
+        std::vector<char*> argv;
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1)); // start-up and the first scan
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // start-up and the first scan
     const Counts before = countsOf(child);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const Counts after = countsOf(child);
     ::kill(child, SIGINT);
     ::waitpid(child, nullptr, 0);
-    std::printf("%-28s %6.2f wake-ups/s  %7.3f ms CPU/s  (%ld switches in %d s)\n", what,
+    std::printf("%-40s %6.2f wake-ups/s  %7.3f ms CPU/s  (%ld switches in %d s)\n", what,
                 double(after.switches - before.switches) / seconds,
                 double(after.cpuNs - before.cpuNs) / 1e6 / seconds,
                 after.switches - before.switches, seconds);
@@ -78,11 +86,15 @@ int main(int argc, char** argv) {
     ::setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
     ::unsetenv("DISPLAY"); // the /proc scan alone; the X11 follower only wakes on focus changes
 
-    run(ctl, home, "no rules", seconds);
+    run({ctl, "--home", home, "--simulate", "listen"}, "listen --simulate, no rules", seconds);
+    run({ctl, "--home", home, "listen"}, "listen, no mouse", seconds);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    run({ZANTOR_APP_BINARY, "--home", home, "--hidden"}, "zantor --hidden, no mouse", seconds);
     const std::string add = ctl + " --home " + home + " auto add no-such-game 3 >/dev/null";
     if (std::system(add.c_str()) != 0)
         return 1;
-    run(ctl, home, "one rule (scan every 2 s)", seconds);
+    run({ctl, "--home", home, "--simulate", "listen"},
+        "listen --simulate, one rule (scan every 2 s)", seconds);
     fs::remove_all(home);
     return 0;
 }

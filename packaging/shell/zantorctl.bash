@@ -1,6 +1,6 @@
 # bash completion for zantorctl                                       -*- shell-script -*-
 
-_zantorctl_commands="show profiles set macros macro apply export import reset history restore listen auto notifications devices decode press inject help"
+_zantorctl_commands="show get profiles set macros macro apply export import reset history restore listen auto notifications devices decode press inject help"
 _zantorctl_settings="button dpi dpi-active dpi-colour lighting lighting-speed cycle-colours pointer-speed scroll-lines polling-rate fire-interval wheel"
 _zantorctl_buttons="left right middle forward back dpi K0 K1 K2 K3 K4 K5"
 _zantorctl_functions=$'Left Click\nRight Click\nMiddle Click\nBack\nForward\nDPI Cycle\nRapid Fire\nDouble Click\nScroll Up\nScroll Down\nDPI Up\nDPI Down\nDisable Button\nWeb Home\nMedia Player\nE-mail\nVolume Up\nVolume Down\nPrevious Track\nNext Track\nMute\nPlay/Pause\nCalculator\nCopy\nPaste\nCut\nUndo\nRedo\nSelect All\nSave\nSwitch Window\nOpen Calculator\nOpen Terminal'
@@ -14,6 +14,15 @@ _zantorctl_lines() {
     for line in $(compgen -W "$1" -- "$cur"); do
         COMPREPLY+=("$(printf '%q' "$line")")
     done
+}
+
+# What zantorctl itself lists (macro names, rules), for the --home of the line being completed.
+_zantorctl_ask() {
+    local home=() i
+    for ((i = 1; i < cword; i++)); do
+        [[ ${words[i]} == --home ]] && home=(--home "${words[i+1]}")
+    done
+    "${words[0]}" "${home[@]}" "$@" 2>/dev/null
 }
 
 _zantorctl() {
@@ -54,14 +63,35 @@ _zantorctl() {
     case $command in
     help)
         COMPREPLY=($(compgen -W "$_zantorctl_commands" -- "$cur")) ;;
+    get)
+        # get [--config N] SETTING [BUTTON|LEVEL]
+        local j=$((at + 1)) given=()
+        while ((j < cword)); do
+            case ${words[j]} in
+            --config) ((j += 2)); continue ;;
+            esac
+            given+=("${words[j]}")
+            ((j++))
+        done
+        if [[ $prev == --config ]]; then
+            COMPREPLY=($(compgen -W "1 2 3 4 5 6" -- "$cur"))
+        elif ((${#given[@]} == 0)); then
+            COMPREPLY=($(compgen -W "$_zantorctl_settings --config" -- "$cur"))
+        elif ((${#given[@]} == 1)); then
+            case ${given[0]} in
+            button) COMPREPLY=($(compgen -W "$_zantorctl_buttons" -- "$cur")) ;;
+            dpi | dpi-colour) COMPREPLY=($(compgen -W "1 2 3 4 5 6" -- "$cur")) ;;
+            esac
+        fi ;;
     show | profiles | devices | macros | apply | export | import | reset | history | listen | decode | press | inject)
         case $prev in
         --file | export | import) COMPREPLY=($(compgen -f -- "$cur")) ;;
         *)
             local options="--help --json"
             case $command in
+            show) options+=" --raw" ;;
             devices) options+=" --all" ;;
-            macros) options+=" --builtin --file" ;;
+            macros) options+=" --builtin --file --names" ;;
             press) options="--help --hold" ;;
             apply | export | import | reset | listen | decode | inject) options="--help" ;;
             esac
@@ -71,7 +101,9 @@ _zantorctl() {
         if ((cword == at + 1)); then
             COMPREPLY=($(compgen -W "add remove list default" -- "$cur"))
         elif [[ ${words[at+1]} == list ]]; then
-            COMPREPLY=($(compgen -W "--json --help" -- "$cur"))
+            COMPREPLY=($(compgen -W "--json --names --help" -- "$cur"))
+        elif [[ ${words[at+1]} == remove ]] && ((cword == at + 2)); then
+            _zantorctl_lines "$(_zantorctl_ask auto list --names)"
         elif [[ ${words[at+1]} == default ]] && ((cword == at + 2)); then
             COMPREPLY=($(compgen -W "1 2 3 4 5 previous" -- "$cur"))
         fi ;;
@@ -91,6 +123,8 @@ _zantorctl() {
             COMPREPLY=($(compgen -W "new delete rename mode import export" -- "$cur"))
         elif [[ ${words[at+1]} == import || ${words[at+1]} == export ]]; then
             COMPREPLY=($(compgen -f -- "$cur"))
+        elif [[ ${words[at+1]} =~ ^(delete|rename|mode)$ ]] && ((cword == at + 2)); then
+            _zantorctl_lines "$(_zantorctl_ask macros --names)"
         elif [[ ${words[at+1]} == mode ]] && ((cword == at + 3)); then
             COMPREPLY=($(compgen -W "once held" -- "$cur"))
         fi ;;
@@ -118,7 +152,9 @@ _zantorctl() {
         case $setting:$index in
         :*) COMPREPLY=($(compgen -W "$_zantorctl_settings --config" -- "$cur")) ;;
         button:0) COMPREPLY=($(compgen -W "$_zantorctl_buttons" -- "$cur")) ;;
-        button:1) _zantorctl_lines "$_zantorctl_functions" ;;
+        button:1)
+            # The menus' functions, then the macros of the interface language and the built-in ones.
+            _zantorctl_lines "$_zantorctl_functions"$'\n'"$(_zantorctl_ask macros --names)"$'\n'"$(_zantorctl_ask macros --builtin --names)" ;;
         dpi:0 | dpi-active:0 | dpi-colour:0) COMPREPLY=($(compgen -W "1 2 3 4 5 6" -- "$cur")) ;;
         dpi:1) COMPREPLY=($(compgen -W "$_zantorctl_resolutions" -- "$cur")) ;;
         lighting:0) COMPREPLY=($(compgen -W "$_zantorctl_lighting" -- "$cur")) ;;

@@ -116,12 +116,18 @@ bool CKOV_GMouseDlg::initialise() {
         std::fprintf(stderr, "zantor: no ZANTOR mouse found%s%s (--simulate runs without one)\n",
                      failures.empty() ? "" : ": ",
                      failures.empty() ? "" : failures.front().error.message.c_str());
-        ShowPlugInMessage();
-        ExitProgram(kExitError);
-        return false;
+        // Started with the session (laptops, docks): no box, the tray waits for the mouse.
+        if (!options_.startHidden) {
+            ShowPlugInMessage();
+            ExitProgram(kExitError);
+            return false;
+        }
+        std::fprintf(stderr, "zantor: waiting in the tray for the mouse\n");
+        waitingForMouse_ = true;
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        logIfFailed(pushSettings(), "push at start-up");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    logIfFailed(pushSettings(), "push at start-up");
     startAutoProfiles();
     tray_->AddTrayIcon();
     if (options_.startHidden)
@@ -271,6 +277,12 @@ void CKOV_GMouseDlg::InvalidatePage() {
 }
 
 void CKOV_GMouseDlg::onMouseArrived() {
+    // The start that waited for the mouse goes on as a start with it: the push, in the tray.
+    if (std::exchange(waitingForMouse_, false)) {
+        std::fprintf(stderr, "zantor: mouse connected\n");
+        logIfFailed(pushSettings(), "push at the mouse's arrival");
+        return;
+    }
     ShowFromTray();
 }
 

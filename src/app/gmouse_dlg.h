@@ -172,6 +172,8 @@ private:
     int exitCode_ = 0;
     bool firstFrameReported_ = false;
     bool trayMissingReported_ = false;
+    // Started with the session before the mouse was there: its arrival pushes the settings.
+    bool waitingForMouse_ = false;
     skin::FunctionMenuState menuState_;
     QPointer<skin::CMenuDlg> menu_;
     // The drop-down menu took the pointer and the window has not seen it move since.

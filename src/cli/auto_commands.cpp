@@ -38,7 +38,8 @@ int changeAutoProfiles(const GlobalOptions& options, const char* command, std::o
     return kExitOk;
 }
 
-int listRules(const GlobalOptions& options, bool json, std::ostream& out, std::ostream& err) {
+int listRules(const GlobalOptions& options, bool json, bool names, std::ostream& out,
+              std::ostream& err) {
     auto session = CliSession::open(options, err);
     if (!session)
         return kExitError;
@@ -47,6 +48,11 @@ int listRules(const GlobalOptions& options, bool json, std::ostream& out, std::o
         loadAutoProfiles(session->profiles, session->paths.autoProfileFile(), &problems);
     for (const auto& problem : problems)
         err << "zantorctl auto list: " << problem << '\n';
+    if (names) {
+        for (const AutoProfileRule& rule : a.rules)
+            out << rule.program << '\n';
+        return kExitOk;
+    }
     if (json) {
         nlohmann::json rules = nlohmann::json::array();
         for (const AutoProfileRule& rule : a.rules)
@@ -133,13 +139,13 @@ int setNotifications(const GlobalOptions& options, const std::string& onOff, std
 void addAutoCommand(CLI::App& zantorctl, Invocation& run) {
     struct Args {
         std::string program, config;
-        bool json = false;
+        bool json = false, names = false;
     };
     auto args = std::make_shared<Args>();
     auto* rules = zantorctl.add_subcommand(
         "auto", "Automatic profiles: while PROGRAM (a process name or X11 window class, any "
-                "case) runs or has the focus, configuration N is current; the focused program "
-                "wins, then the first listed");
+                "case) runs or has the focus, configuration N is current. The rule of the "
+                "focused program wins, then the first rule in the list whose program runs.");
     rules->require_subcommand(1);
 
     auto* add = rules->add_subcommand("add", "Make configuration N current while PROGRAM runs "
@@ -157,9 +163,12 @@ void addAutoCommand(CLI::App& zantorctl, Invocation& run) {
 
     auto* list = rules->add_subcommand("list", "The rules in order, the default and whether "
                                                "notifications are on");
-    list->add_flag("--json", args->json, "print one JSON object");
-    list->callback(
-        [&run, args] { run.status = listRules(run.options, args->json, run.out, run.err); });
+    auto* json = list->add_flag("--json", args->json, "print one JSON object");
+    list->add_flag("--names", args->names, "print only the rules' programs, one a line")
+        ->excludes(json);
+    list->callback([&run, args] {
+        run.status = listRules(run.options, args->json, args->names, run.out, run.err);
+    });
 
     auto* fallback = rules->add_subcommand(
         "default", "When no rule matches: configuration N, or the one current before the first "

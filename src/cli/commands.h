@@ -30,6 +30,7 @@ struct Invocation {
 using CommandRegistration = void (*)(CLI::App& zantorctl, Invocation& run);
 
 void addShowCommand(CLI::App& zantorctl, Invocation& run);
+void addGetCommand(CLI::App& zantorctl, Invocation& run);
 void addProfilesCommand(CLI::App& zantorctl, Invocation& run);
 void addSetCommand(CLI::App& zantorctl, Invocation& run);
 void addMacrosCommand(CLI::App& zantorctl, Invocation& run);

@@ -110,6 +110,78 @@ nlohmann::ordered_json configToJson(const Settings& settings, int n, int current
     };
 }
 
+nlohmann::ordered_json settingsToJson(const Settings& settings, int n, int current,
+                                      const skin::FunctionNames* names) {
+    const MouseConfig& c = settings.config;
+    nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
+    for (int b = 0; b < kButtonCount; ++b) {
+        const std::int32_t code = c.buttonFunction[b];
+        const std::string shown = shownName(settings, names, code);
+        buttons[std::string(kButtonNames[std::size_t(b)])] =
+            shown.empty() ? nlohmann::ordered_json(code) : nlohmann::ordered_json(shown);
+    }
+    nlohmann::ordered_json dpi = nlohmann::ordered_json::object();
+    nlohmann::ordered_json colours = nlohmann::ordered_json::object();
+    for (int level = 0; level < kDpiLevelCount; ++level) {
+        const std::string key = std::to_string(level + 1);
+        const int resolution = resolutionOfStep(c.dpiStep[level]);
+        dpi[key] = {{"resolution", resolution > 0 ? nlohmann::ordered_json(resolution)
+                                                  : nlohmann::ordered_json(nullptr)},
+                    {"on", bool(c.dpiEnabled[level])}};
+        colours[key] = screenColourText(c.dpiDisplayColour[level]);
+    }
+    auto cycle = nlohmann::ordered_json::array();
+    for (int i = 0; i < kCycleColourCount; ++i)
+        if (c.cycleColourOn[i])
+            cycle.push_back(std::string(kCycleColourNames[std::size_t(i)]));
+    // A value no table holds (from a file) stays the file's number: set refuses it either way.
+    auto named = [](const auto& table, int value) {
+        return value >= 0 && value < int(table.size())
+                   ? nlohmann::ordered_json(std::string(table[std::size_t(value)]))
+                   : nlohmann::ordered_json(value);
+    };
+    return {
+        {"config", n},
+        {"current", current},
+        {"button", buttons},
+        {"dpi", dpi},
+        {"dpi-active", c.dpiLevel + 1},
+        {"dpi-colour", colours},
+        {"lighting", named(kLightingModeNames, c.ledType)},
+        {"lighting-speed", c.ledCycleTime + 1},
+        {"cycle-colours", cycle},
+        {"pointer-speed", c.pointerSpeed + 1},
+        {"scroll-lines", c.wheelSpeed + 1},
+        {"polling-rate", c.pollingRate < kPollingRatesHz.size()
+                             ? nlohmann::ordered_json(kPollingRatesHz[c.pollingRate])
+                             : nlohmann::ordered_json(nullptr)},
+        {"fire-interval", c.fireTime},
+        {"wheel", named(kWheelNames, c.wheelStatus)},
+        {"macros", macrosToJson(userMacros(settings), settings.language)},
+    };
+}
+
+std::string settingText(const nlohmann::ordered_json& value) {
+    if (value.is_null()) // a number no table holds, from a file
+        return "unknown";
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_array()) { // the cycle colours
+        if (value.size() == std::size_t(kCycleColourCount))
+            return "all";
+        std::string text;
+        for (const auto& name : value)
+            text += (text.empty() ? "" : ",") + name.get<std::string>();
+        return text;
+    }
+    if (value.is_object() && value.contains("resolution")) { // a DPI level
+        const auto& resolution = value["resolution"];
+        return (resolution.is_null() ? std::string("unknown") : resolution.dump()) +
+               (value["on"].get<bool>() ? " on" : " off");
+    }
+    return value.dump();
+}
+
 void printConfig(std::ostream& out, const Settings& settings, int n, int current,
                  const skin::FunctionNames* names) {
     const MouseConfig& c = settings.config;

@@ -8,9 +8,17 @@
 
 namespace zantor::cli {
 
-// Loaded configuration n with its macro copy, as JSON (keys are the member names, with
-// currentConfig the file's current configuration and shownConfig n) and as the window shows it.
+// Loaded configuration n with its macro copy in the file's own numbers, as JSON (keys are the
+// member names, with currentConfig the file's current configuration and shownConfig n).
 nlohmann::ordered_json configToJson(const Settings& settings, int n, int current);
+// Loaded configuration n in the words of `zantorctl set`: its setting names as keys, each with
+// the value set takes (per button and per level for those set names one of), the buttons'
+// functions by the English menus' names or a macro's name (`names` null: by code), and the
+// numbers of the other commands: config and current from 1.
+nlohmann::ordered_json settingsToJson(const Settings& settings, int n, int current,
+                                      const skin::FunctionNames* names);
+// One setting of settingsToJson as `zantorctl set` takes it ("1600 on" for a DPI level).
+std::string settingText(const nlohmann::ordered_json& value);
 // Button functions are named from the skin's function names of the language when given.
 void printConfig(std::ostream& out, const Settings& settings, int n, int current,
                  const skin::FunctionNames* names);

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/device_commands.h"
 #include "cli/device_session.h"
+#include "cli/setting_edits.h"
 #include "config/config_file.h"
 #include "platform/files/user_lock.h"
 #include "platform/log.h"
@@ -49,9 +50,12 @@ bool parseNumber(std::string_view text, int& value) {
 }
 
 // "@MS:HEX": a report and when to deliver it.
+// A report to deliver, or a button of the mouse to press or release, MS ms after the start.
 struct TimedReport {
     int ms = 0;
     std::vector<std::uint8_t> bytes;
+    std::optional<int> button; // program button 0…5, instead of bytes
+    bool down = false;
 };
 
 bool parseSpec(const std::string& spec, TimedReport& report) {
@@ -60,6 +64,13 @@ bool parseSpec(const std::string& spec, TimedReport& report) {
         !parseNumber(std::string_view(spec).substr(1, colon - 1), report.ms) || report.ms < 0)
         return false;
     const std::string hex = spec.substr(colon + 1);
+    // @MS:BUTTON:down|up, the button as set names it.
+    if (const auto second = hex.find(':'); second != std::string::npos) {
+        const std::string_view action = std::string_view(hex).substr(second + 1);
+        report.button = buttonOf(std::string_view(hex).substr(0, second));
+        report.down = action == "down";
+        return report.button && (action == "down" || action == "up");
+    }
     if (hex.empty() || hex.size() % 2 != 0)
         return false;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
@@ -116,15 +127,24 @@ bool simulatedOnly(const GlobalOptions& options, const char* command, std::ostre
     return options.simulate;
 }
 
-int pressCommand(const GlobalOptions& options, int button, int hold, std::ostream& out,
+int pressCommand(const GlobalOptions& options, const std::string& word, int hold, std::ostream& out,
                  std::ostream& err) {
     if (!simulatedOnly(options, "press", err))
         return kExitUsage;
+    // The names and K numbers of set; a bare 0 to 5 is the K number too.
+    std::optional<int> button = buttonOf(word);
+    if (!button && word.size() == 1 && word[0] >= '0' && word[0] < '0' + kButtonCount)
+        button = word[0] - '0';
+    if (!button) {
+        err << "zantorctl press: '" << word
+            << "' is not a button; valid: left, right, middle, forward, back, dpi, K0 to K5\n";
+        return kExitUsage;
+    }
     auto run = SimulatedRun::start(options, out, err);
     if (!run)
         return kExitError;
     const auto before = run->buttons().actionsStarted();
-    const int deviceButton = deviceButtonOrder[button];
+    const int deviceButton = deviceButtonOrder[std::size_t(*button)];
     run->session->simulated()->pressButton(deviceButton);
     std::this_thread::sleep_for(std::chrono::milliseconds(hold));
     run->session->simulated()->releaseButton(deviceButton);
@@ -142,13 +162,15 @@ int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     for (const auto& spec : args) {
         TimedReport report;
         if (!parseSpec(spec, report)) {
-            err << "zantorctl inject: '" << spec << "' is not @MS:HEX (like @0:06F50100000000)\n";
+            err << "zantorctl inject: '" << spec
+                << "' is not @MS:HEX or @MS:BUTTON:down|up (like @0:06F50100000000, "
+                   "@0:back:down)\n";
             return kExitUsage;
         }
         reports.push_back(std::move(report));
     }
     if (reports.empty()) {
-        err << "zantorctl inject: expected one or more @MS:HEX\n";
+        err << "zantorctl inject: expected one or more @MS:HEX or @MS:BUTTON:down|up\n";
         return kExitUsage;
     }
     std::stable_sort(reports.begin(), reports.end(),
@@ -161,7 +183,13 @@ int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     for (const auto& report : reports) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(report.ms));
         before = run->buttons().actionsStarted();
-        run->session->simulated()->injectInputReport(report.bytes);
+        auto& mouse = *run->session->simulated();
+        if (!report.button)
+            mouse.injectInputReport(report.bytes);
+        else if (report.down)
+            mouse.pressButton(deviceButtonOrder[std::size_t(*report.button)]);
+        else
+            mouse.releaseButton(deviceButtonOrder[std::size_t(*report.button)]);
     }
     waitForReportsTaken(run->buttons(), *run->session->simulated());
     waitForActions(run->buttons(), before);
@@ -282,15 +310,16 @@ void addListenCommand(CLI::App& zantorctl, Invocation& run) {
 
 void addPressCommand(CLI::App& zantorctl, Invocation& run) {
     struct Args {
-        int button = 0, hold = 50;
+        std::string button;
+        int hold = 50;
     };
     auto args = std::make_shared<Args>();
     auto* press = zantorctl.add_subcommand(
-        "press", "With --simulate: press button BUTTON (key K<BUTTON>) and wait for its action "
-                 "to end");
-    press->add_option("BUTTON", args->button, "the button, 0 to 5")
-        ->required()
-        ->check(CLI::Range(0, kButtonCount - 1));
+        "press", "With --simulate: press button BUTTON and wait for its action to end");
+    press
+        ->add_option("BUTTON", args->button,
+                     "left, right, middle, forward, back, dpi, or K0 to K5, as set names them")
+        ->required();
     press->add_option("--hold", args->hold, "how long the button is held (default 50)")
         ->type_name("MS")
         ->check(CLI::NonNegativeNumber);
@@ -302,9 +331,13 @@ void addPressCommand(CLI::App& zantorctl, Invocation& run) {
 void addInjectCommand(CLI::App& zantorctl, Invocation& run) {
     auto reports = std::make_shared<Arguments>();
     auto* inject = zantorctl.add_subcommand(
-        "inject", "With --simulate: deliver each input report HEX MS ms after the start, then "
-                  "wait for the actions to end. Example: @0:06F50100000000 @120:06F58000000000");
-    inject->add_option("@MS:HEX", *reports, "the reports and when they arrive")->required();
+        "inject", "With --simulate: deliver each input report HEX, or press or release "
+                  "BUTTON, MS ms after the start, then wait for the actions to end. Example: "
+                  "@0:back:down @120:back:up, or @0:06F50100000000 @120:06F58000000000");
+    inject
+        ->add_option("@MS:HEX|@MS:BUTTON:down|up", *reports,
+                     "the reports or button actions and when they arrive")
+        ->required();
     inject->callback(
         [&run, reports] { run.status = injectCommand(run.options, *reports, run.out, run.err); });
 }

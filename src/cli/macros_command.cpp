@@ -10,8 +10,8 @@ namespace zantor::cli {
 
 namespace {
 
-int macrosCommand(const GlobalOptions& options, bool json, bool builtIn, std::string file,
-                  std::ostream& out, std::ostream& err) {
+int macrosCommand(const GlobalOptions& options, bool json, bool names, bool builtIn,
+                  std::string file, std::ostream& out, std::ostream& err) {
     auto session = CliSession::open(options, err);
     if (!session)
         return kExitError;
@@ -33,7 +33,10 @@ int macrosCommand(const GlobalOptions& options, bool json, bool builtIn, std::st
         macro::loadMacroLibrary(settings.macroFiles(), file, tables);
         macros = {tables.userMacros.data(), tables.userMacroCount};
     }
-    if (json) {
+    if (names) {
+        for (const macro::MacroRecord& m : macros)
+            out << m.nameUtf8() << '\n';
+    } else if (json) {
         out << jsonText(macrosToJson(macros, settings.language)) << '\n';
     } else {
         out << (builtIn ? "Built-in macros" : "Macros") << " of " << file << '\n';
@@ -46,7 +49,7 @@ int macrosCommand(const GlobalOptions& options, bool json, bool builtIn, std::st
 
 void addMacrosCommand(CLI::App& zantorctl, Invocation& run) {
     struct Args {
-        bool json = false, builtIn = false;
+        bool json = false, names = false, builtIn = false;
         std::string file;
     };
     auto args = std::make_shared<Args>();
@@ -57,10 +60,11 @@ void addMacrosCommand(CLI::App& zantorctl, Invocation& run) {
     macros->add_option("--file", args->file, "the macros of the macro file PATH")
         ->type_name("PATH")
         ->excludes(builtIn);
-    macros->add_flag("--json", args->json, "print one JSON array");
+    auto* json = macros->add_flag("--json", args->json, "print one JSON array");
+    macros->add_flag("--names", args->names, "print only the names, one a line")->excludes(json);
     macros->callback([&run, args] {
-        run.status =
-            macrosCommand(run.options, args->json, args->builtIn, args->file, run.out, run.err);
+        run.status = macrosCommand(run.options, args->json, args->names, args->builtIn, args->file,
+                                   run.out, run.err);
     });
 }
 

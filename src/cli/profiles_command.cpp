@@ -12,42 +12,44 @@
 namespace zantor::cli {
 namespace {
 
+int levelsOn(const MouseConfig& c) {
+    int on = 0;
+    for (const bool enabled : c.dpiEnabled)
+        on += enabled;
+    return on;
+}
+
+// One configuration in the words of set and show --json.
 nlohmann::ordered_json summary(const Settings& settings, int n, int current,
                                const skin::FunctionNames* names) {
     const MouseConfig& c = settings.config;
-    auto buttons = nlohmann::ordered_json::array();
-    for (const auto& code : c.buttonFunction)
-        buttons.push_back(functionName(settings, names, code));
-    int levelsOn = 0;
-    for (const bool on : c.dpiEnabled)
-        levelsOn += on;
-    const int active = c.activeDpiLevel();
+    auto all = settingsToJson(settings, n, current, names);
+    const int resolution = resolutionOfStep(c.dpiStep[std::size_t(c.activeDpiLevel())]);
     return {
-        {"number", n},
-        {"current", n == current},
-        {"dpiLevel", c.dpiLevel + 1},
-        {"dpi", resolutionOfStep(c.dpiStep[std::size_t(active)])},
-        {"dpiLevelsOn", levelsOn},
-        {"lighting", nameOr(kLightingModeNames, c.ledType)},
-        {"pollingRateHz", c.pollingRate < kPollingRatesHz.size()
-                              ? nlohmann::ordered_json(kPollingRatesHz[c.pollingRate])
-                              : nlohmann::ordered_json(nullptr)},
-        {"buttons", buttons},
+        {"config", n},
+        {"dpi-active", all["dpi-active"]},
+        {"resolution", resolution > 0 ? nlohmann::ordered_json(resolution) : nullptr},
+        {"levels-on", levelsOn(c)},
+        {"lighting", all["lighting"]},
+        {"polling-rate", all["polling-rate"]},
+        {"button", all["button"]},
     };
 }
 
-void printSummary(std::ostream& out, const nlohmann::ordered_json& p) {
-    out << (p["current"].get<bool>() ? "* " : "  ") << p["number"] << "  DPI " << p["dpiLevel"]
-        << " (" << p["dpi"] << " dpi, " << p["dpiLevelsOn"] << " levels on)  "
-        << p["lighting"].get<std::string>() << "  ";
-    if (p["pollingRateHz"].is_null())
-        out << "? Hz";
+void printSummary(std::ostream& out, const Settings& settings, int n, int current,
+                  const skin::FunctionNames* names) {
+    const MouseConfig& c = settings.config;
+    out << (n == current ? "* " : "  ") << n << "  DPI " << c.dpiLevel + 1 << " ("
+        << resolutionOfStep(c.dpiStep[std::size_t(c.activeDpiLevel())]) << " dpi, " << levelsOn(c)
+        << " levels on)  " << nameOr(kLightingModeNames, c.ledType) << "  ";
+    if (c.pollingRate < kPollingRatesHz.size())
+        out << kPollingRatesHz[c.pollingRate] << " Hz";
     else
-        out << p["pollingRateHz"] << " Hz";
+        out << "? Hz";
     out << "  buttons:";
     const char* separator = " ";
-    for (const auto& button : p["buttons"]) {
-        out << separator << button.get<std::string>();
+    for (const auto& code : c.buttonFunction) {
+        out << separator << functionName(settings, names, code);
         separator = ", ";
     }
     out << '\n';
@@ -60,23 +62,23 @@ int profilesCommand(const GlobalOptions& options, bool json, std::ostream& out, 
     Settings& settings = session->settings;
     const std::string file = session->paths.configFile();
     const int current = readCurrentConfig(session->profiles, file);
-    const auto names =
-        skin::loadFunctionNames(session->profiles, session->paths, settings.language);
+    // The JSON names functions as set takes them, the lines as the window shows them.
+    const auto names = skin::loadFunctionNames(session->profiles, session->paths,
+                                               json ? 1 : settings.language.load());
     auto profiles = nlohmann::ordered_json::array();
     for (int n = 1; n <= kUserConfigCount; ++n) {
         if (Status loaded = loadConfig(settings, file, n, ConfigSource::Saved); !loaded) {
             err << "zantorctl: " << loaded.error().message << '\n';
             return kExitError;
         }
-        profiles.push_back(summary(settings, n, current, names ? &*names : nullptr));
+        if (json)
+            profiles.push_back(summary(settings, n, current, names ? &*names : nullptr));
+        else
+            printSummary(out, settings, n, current, names ? &*names : nullptr);
     }
-    if (json) {
+    if (json)
         out << jsonText(nlohmann::ordered_json{{"current", current}, {"profiles", profiles}})
             << '\n';
-        return kExitOk;
-    }
-    for (const auto& p : profiles)
-        printSummary(out, p);
     return kExitOk;
 }
 

@@ -46,21 +46,8 @@ std::string levelName(int level) {
     return "DPI " + std::to_string(level + 1);
 }
 
-std::optional<int> levelOf(std::string_view word) {
-    const auto level = numberIn(word, 1, kDpiLevelCount);
-    return level ? std::optional<int>(*level - 1) : std::nullopt;
-}
-
 std::string badLevel(std::string_view word) {
     return refused("a DPI level", word, "1 to " + std::to_string(kDpiLevelCount));
-}
-
-std::optional<int> buttonOf(std::string_view word) {
-    if (const auto named = indexOfName(kButtonNames, word))
-        return named;
-    if (word.size() == 2 && (word[0] == 'K' || word[0] == 'k'))
-        return numberIn(word.substr(1), 0, kButtonCount - 1);
-    return std::nullopt;
 }
 
 std::string buttonLabel(int button) {
@@ -285,6 +272,19 @@ std::vector<std::string_view> settingEditNames() {
 
 std::span<const SettingEdit> settingEdits() {
     return kSettingEdits;
+}
+
+std::optional<int> buttonOf(std::string_view word) {
+    if (const auto named = indexOfName(kButtonNames, word))
+        return named;
+    if (word.size() == 2 && (word[0] == 'K' || word[0] == 'k'))
+        return numberIn(word.substr(1), 0, kButtonCount - 1);
+    return std::nullopt;
+}
+
+std::optional<int> levelOf(std::string_view word) {
+    const auto level = numberIn(word, 1, kDpiLevelCount);
+    return level ? std::optional<int>(*level - 1) : std::nullopt;
 }
 
 std::optional<std::int32_t> functionCodeOf(const EditContext& context, std::string_view word) {

@@ -36,6 +36,11 @@ std::span<const SettingEdit> settingEdits();
 // Applies "SETTING VALUE… [SETTING VALUE…]" in order; the first error stops and is returned.
 std::optional<std::string> applySettings(EditContext& context, std::span<const std::string> words);
 
+// A BUTTON word (left…dpi or K0…K5, any case) as the button 0…5.
+std::optional<int> buttonOf(std::string_view word);
+// A LEVEL word (1…6) as the level 0…5.
+std::optional<int> levelOf(std::string_view word);
+
 // The function code a FUNCTION word names: a code 0…54, a function's name as the menus show it
 // (either language, any case), or the name of a user or built-in macro.
 std::optional<std::int32_t> functionCodeOf(const EditContext& context, std::string_view word);

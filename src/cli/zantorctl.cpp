@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
 #include <optional>
 
 namespace zantor::cli {
@@ -9,19 +10,68 @@ namespace {
 
 // Every command of the tool. A new command is one function that adds it, listed here.
 constexpr CommandRegistration kCommands[]{
-    addShowCommand,    addProfilesCommand, addSetCommand,    addMacrosCommand,
-    addMacroCommand,   addApplyCommand,    addExportCommand, addImportCommand,
-    addResetCommand,   addHistoryCommand, addListenCommand,   addAutoCommand,   addNotificationsCommand,
-    addDevicesCommand, addDecodeCommand,   addPressCommand,  addInjectCommand,
+    addShowCommand,   addGetCommand,           addProfilesCommand, addSetCommand,
+    addMacrosCommand, addMacroCommand,         addApplyCommand,    addExportCommand,
+    addImportCommand, addResetCommand,         addHistoryCommand,  addListenCommand,
+    addAutoCommand,   addNotificationsCommand, addDevicesCommand,  addDecodeCommand,
+    addPressCommand,  addInjectCommand,
 };
 
 constexpr const char* kFooter =
     "Exit status: 0 done, 1 error, 2 no mouse found, 64 arguments that make no sense.\n"
-    "'zantorctl help COMMAND' or 'zantorctl COMMAND --help' shows a command's own help.";
+    "'zantorctl help COMMAND' or 'zantorctl COMMAND --help': a command's own help.";
 
-// Help lines fit a terminal: the option column is as wide as the longest option needs.
-void setLayout(CLI::App& app) {
-    app.get_formatter()->column_width(26);
+constexpr std::size_t kHelpWidth = 80;
+
+// Breaks the lines of a help text that are wider than `width` at spaces. A row of the option
+// or command table goes on under its description.
+std::string wrapped(const std::string& text, std::size_t width) {
+    std::string result;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        std::size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos)
+            indent = 0;
+        if (indent > 0) {
+            const std::size_t gap = line.find("  ", line.find(' ', indent));
+            if (const std::size_t column = line.find_first_not_of(' ', gap);
+                gap != std::string::npos && column != std::string::npos && column < width / 2)
+                indent = column;
+        }
+        while (line.size() > width) {
+            std::size_t cut = line.rfind(' ', width);
+            if (cut == std::string::npos || cut <= indent)
+                cut = line.find(' ', width);
+            if (cut == std::string::npos)
+                break;
+            std::size_t rest = line.find_first_not_of(' ', cut);
+            result += line.substr(0, line.find_last_not_of(' ', cut) + 1) + '\n';
+            line = std::string(indent, ' ') + (rest == std::string::npos ? "" : line.substr(rest));
+        }
+        result += line + '\n';
+    }
+    return result;
+}
+
+// Help that fits a terminal 80 columns wide.
+class HelpFormatter final : public CLI::Formatter {
+public:
+    std::string make_help(const CLI::App* app, std::string name,
+                          CLI::AppFormatMode mode) const override {
+        return wrapped(CLI::Formatter::make_help(app, std::move(name), mode), kHelpWidth);
+    }
+};
+
+// Every command's help ends with the exit status, once. Set when all commands are there: a
+// command takes its parent's footer when it is made.
+void addFooters(CLI::App& app) {
+    for (CLI::App* command : app.get_subcommands({}))
+        addFooters(*command);
     const std::string own = app.get_footer();
     app.footer(own.empty() ? kFooter : own + "\n\n" + kFooter);
 }
@@ -43,6 +93,8 @@ int showHelp(const CLI::App& zantorctl, const Arguments& words, std::ostream& ou
     const CLI::App* shown = &zantorctl;
     std::string usageName = "zantorctl";
     for (const std::string& word : words) {
+        if (word == "--help" || word == "-h") // help --help: the help's own
+            break;
         try {
             shown = shown->get_subcommand(word);
         } catch (const CLI::OptionNotFound&) {
@@ -79,7 +131,10 @@ int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err) {
     run.options.commandLine = commandLine(args);
     CLI::App app("Reads and changes the ZANTOR mouse's settings, and drives the mouse.",
                  "zantorctl");
-    setLayout(app);
+    // One formatter, shared by the commands made after this.
+    auto formatter = std::make_shared<HelpFormatter>();
+    formatter->column_width(26);
+    app.formatter(formatter);
     app.set_version_flag("-V,--version", "zantorctl " ZANTOR_VERSION);
     app.add_option("--home", run.options.home,
                    "use the home folder DIR (default: the program's own folder)")
@@ -94,8 +149,7 @@ int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err) {
         add(app, run);
     // Listed with the commands; run before the parser (helpRequest).
     app.add_subcommand("help", "Show the help of the tool or of one command: help [COMMAND]");
-    for (CLI::App* command : app.get_subcommands({}))
-        setLayout(*command);
+    addFooters(app);
 
     if (const auto words = helpRequest(args))
         return showHelp(app, *words, out, err);

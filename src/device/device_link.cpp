@@ -89,6 +89,7 @@ bool DeviceLink::Scan() {
         connected_ = readHandle_ && writeHandle_;
         connection_.fetch_add(1, std::memory_order_release);
     }
+    connectionChanged_.notify_all();
     // A reader still inside a read on the old handle holds its own reference: it is woken
     // here and the handle closes when that read returns.
     if (oldRead)
@@ -173,6 +174,7 @@ DeviceChangeOutcome DeviceLink::OnDeviceChange(hid::DeviceEvent event,
             std::lock_guard lock(mutex_);
             connection_.fetch_add(1, std::memory_order_release);
         }
+        connectionChanged_.notify_all();
         return DeviceChangeOutcome::Removed;
     case hid::DeviceEvent::Other:
         break;
@@ -198,11 +200,20 @@ std::vector<DeviceChangeOutcome> DeviceLink::processNotifications() {
     return outcomes;
 }
 
+bool DeviceLink::waitForConnectionChange(std::uint32_t seen) const {
+    std::unique_lock lock(mutex_);
+    connectionChanged_.wait(lock, [&] { return stopping_ || connection_.load() != seen; });
+    return !stopping_;
+}
+
 void DeviceLink::shutdown() {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    if (readHandle_)
-        readHandle_->interrupt();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        if (readHandle_)
+            readHandle_->interrupt();
+    }
+    connectionChanged_.notify_all();
 }
 
 std::string DeviceLink::devicePath() const {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,7 +98,12 @@ public:
         std::uint32_t previousConnection_;
     };
 
-    // Wakes a read blocked in ReadEvent; every later ReadEvent fails at once.
+    // Blocks until connection() is no longer `seen` (a scan or a removal); false once shutdown()
+    // was called. No timer: a reader without a mouse sleeps until the mouse comes or goes.
+    bool waitForConnectionChange(std::uint32_t seen) const;
+
+    // Wakes a read blocked in ReadEvent and a waitForConnectionChange; every later ReadEvent
+    // fails at once.
     void shutdown();
 
     std::string devicePath() const;
@@ -121,6 +127,7 @@ private:
     std::atomic<std::uint32_t> connection_{0};
 
     mutable std::mutex mutex_; // guards everything below but eventBuffer_
+    mutable std::condition_variable connectionChanged_;
     bool stopping_ = false;
     std::shared_ptr<hid::HidHandle> readHandle_, writeHandle_;
     std::vector<std::unique_ptr<hid::HidHandle>> queryHandles_;

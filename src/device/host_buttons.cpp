@@ -70,8 +70,6 @@ void HostButtons::stop() {
 // The listener thread: event reports in, hand-overs and stop requests out.
 
 void HostButtons::listen() {
-    // Without a mouse reads fail at once: wait ever longer between tries (2 ms up to 100 ms)
-    // until a scan opens one again. Reports the mouse sends meanwhile wait in its queue.
     auto pause = 2ms;
     for (;;) {
         {
@@ -79,12 +77,25 @@ void HostButtons::listen() {
             if (stopping_)
                 return;
         }
+        // Taken before the read, so a scan that comes between the failed read and the wait
+        // below is not missed.
+        const std::uint32_t connection = device_.link.connection();
         if (device_.link.ReadEvent()) {
             pause = 2ms;
             onEventReport(device_.link.eventBuffer(), device_.link.eventConnection());
             reportsTaken_.fetch_add(1, std::memory_order_release);
             continue;
         }
+        if (!device_.link.connected()) {
+            // No mouse: sleep until a scan or a removal, not on a timer, so waiting for the
+            // mouse costs no wake-ups. Reports it sends once there wait in its queue.
+            if (!device_.link.waitForConnectionChange(connection))
+                return;
+            pause = 2ms;
+            continue;
+        }
+        // The mouse is there but its read failed: try again, ever less often (2 ms up to
+        // 100 ms), until it reads again or goes.
         if (!waitUntil(std::chrono::steady_clock::now() + pause))
             return;
         pause = std::min<std::chrono::milliseconds>(pause * 2, 100ms);

@@ -2,6 +2,7 @@
 # End to end, the program as a session starts and ends it, under Xvfb with trayer:
 # - `zantor --hidden` (the autostart entry) docks in the tray without showing the window; a
 #   second start shows it;
+# - on the real backend with no mouse, `zantor --hidden` shows no box and waits in the tray;
 # - without a display, one line on stderr and exit status 1;
 # - when the X server goes away, exit status 1, and the mouse still gets the exit report.
 #   e2e_session_test.sh ZANTOR_BINARY RESOURCES_DIR
@@ -12,8 +13,39 @@ zantor=$1
 resources=$2
 
 source "$(dirname "$0")/e2e_support.sh"
+# Any visible window of the program wider than a tray icon: the window or a message box.
+visible_box() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^zantor$' 2>/dev/null); do
+        local width
+        width=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+        [ -n "$width" ] && [ "$width" -ge 64 ] && return 0
+    done
+    return 1
+}
+no_tray_icon() { ! tray_icon >/dev/null; }
+
 start_trayer || start_trayer || fail "trayer did not start"
 sleep 0.5
+
+echo "== a hidden start on the real backend, no mouse"
+if compgen -G "/dev/hidraw*" >/dev/null; then
+    echo "(skipped: this machine has hidraw devices, one may be the mouse)"
+else
+    "$zantor" --hidden --home "$home" >/dev/null 2>"$work/stderr" &
+    waiting_pid=$!
+    pids+=($waiting_pid)
+    wait_for 10 tray_icon >/dev/null || fail "no tray icon while waiting for the mouse"
+    sleep 1
+    kill -0 "$waiting_pid" 2>/dev/null || fail "a start with the session ended without the mouse"
+    ! visible_main || fail "the window showed while waiting for the mouse"
+    ! visible_box || fail "a box showed while waiting for the mouse"
+    grep -qx 'zantor: waiting in the tray for the mouse' "$work/stderr" ||
+        fail "no word about waiting for the mouse"
+    kill "$waiting_pid"
+    wait "$waiting_pid" || true
+    wait_for 5 no_tray_icon || fail "the tray icon outlived the program"
+fi
 
 echo "== a hidden start"
 "$zantor" --simulate --trace --hidden --home "$home" >"$work/trace" 2>"$work/stderr" &

@@ -81,6 +81,32 @@ TEST_F(WindowLife, WithoutAMouseThePlugInMessageShowsAndTheProgramEnds) {
     }
 }
 
+TEST_F(WindowLife, AStartWithTheSessionWaitsInTheTrayAndPushesWhenTheMouseArrives) {
+    context().simulated->unplug();
+    window_ = std::make_unique<CKOV_GMouseDlg>(
+        context(), CKOV_GMouseDlg::Options{.takeHostButtonsLock = false, .startHidden = true});
+    ASSERT_TRUE(window().initialise());
+    EXPECT_FALSE(window().ended());
+    EXPECT_TRUE(dialogs().messages.empty()) << "no box at login";
+    EXPECT_FALSE(shown());
+    EXPECT_TRUE(commandsSent().empty());
+
+    context().simulated->plug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commandsSent().size() == kPushReports; }, 3000))
+        << "the settings are pushed when the mouse arrives";
+    EXPECT_EQ(context().simulated->state().dpiStepCodes[2],
+              protocol::dpiStepCode(config().dpiStep[2]));
+    EXPECT_FALSE(shown()) << "it goes on in the tray";
+    EXPECT_TRUE(dialogs().messages.empty());
+
+    // From then on as usual: the mouse going and coming back shows the window, pushing nothing.
+    context().simulated->unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !context().device->link.connected(); }, 3000));
+    context().simulated->plug();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(); }, 3000));
+    EXPECT_EQ(commandsSent().size(), kPushReports);
+}
+
 TEST_F(WindowLife, ApplySaysWhenTheMouseDidNotTakeTheSettings) {
     ASSERT_TRUE(start());
     EXPECT_TRUE(dialogs().messages.empty());

@@ -29,7 +29,13 @@ protected:
         args.insert(args.begin(), {"--home", home.path()});
         return runZantorctl(args, out, err);
     }
+    // Configuration n in the file's own numbers.
     nlohmann::json shown(int n) {
+        EXPECT_EQ(run({"show", std::to_string(n), "--json", "--raw"}), kExitOk) << err.str();
+        return nlohmann::json::parse(out.str());
+    }
+    // Configuration n in the words of set.
+    nlohmann::json said(int n) {
         EXPECT_EQ(run({"show", std::to_string(n), "--json"}), kExitOk) << err.str();
         return nlohmann::json::parse(out.str());
     }

@@ -48,9 +48,9 @@ TEST_F(DeviceFlowTest, ExportAndImportMoveAConfigurationWithItsMacros) {
     const std::string file = home.file("backup.ini");
     ASSERT_EQ(run({"export", file, "2"}), kExitOk) << err.str();
     ASSERT_EQ(run({"import", file, "5"}), kExitOk) << err.str();
-    ASSERT_EQ(run({"show", "5", "--json"}), kExitOk);
+    ASSERT_EQ(run({"show", "5", "--json", "--raw"}), kExitOk);
     const std::string five = out.str();
-    ASSERT_EQ(run({"show", "2", "--json"}), kExitOk);
+    ASSERT_EQ(run({"show", "2", "--json", "--raw"}), kExitOk);
     EXPECT_EQ(five.substr(five.find("\"language\"")),
               out.str().substr(out.str().find("\"language\"")));
 
@@ -172,6 +172,17 @@ TEST_F(DeviceFlowTest, PressAndInjectCarryOutHostSideButtons) {
     EXPECT_NE(err.str().find("< 06 F5 80"), std::string::npos);
     EXPECT_NE(err.str().find("> 07 17 00 EA"), std::string::npos);
 
+    // By the names set gives the buttons.
+    for (const Arguments& named : {Arguments{"press", "forward"}, Arguments{"press", "K3"},
+                                   Arguments{"inject", "@0:forward:down", "@40:forward:up"}}) {
+        SCOPED_TRACE(named.back());
+        Arguments args{"--simulate", "--trace"};
+        args.insert(args.end(), named.begin(), named.end());
+        ASSERT_EQ(run(args), kExitOk) << err.str();
+        EXPECT_NE(err.str().find("< 06 F5 80"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("> 07 17 00 EA"), std::string::npos);
+    }
+
     // The trace ends after the release report, also when the action ended during the hold.
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(run({"--simulate", "--trace", "press", "3"}), kExitOk);
@@ -180,6 +191,9 @@ TEST_F(DeviceFlowTest, PressAndInjectCarryOutHostSideButtons) {
 
     EXPECT_EQ(run({"press", "3"}), kExitUsage) << "only with --simulate";
     EXPECT_EQ(run({"--simulate", "press", "6"}), kExitUsage);
+    EXPECT_EQ(run({"--simulate", "press", "thumb"}), kExitUsage);
+    EXPECT_NE(err.str().find("'thumb' is not a button"), std::string::npos);
+    EXPECT_EQ(run({"--simulate", "inject", "@0:forward:pressed"}), kExitUsage);
     EXPECT_EQ(run({"--simulate", "inject", "06F5"}), kExitUsage);
     EXPECT_NE(err.str().find("is not @MS:HEX"), std::string::npos);
 }

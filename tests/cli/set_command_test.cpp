@@ -1,6 +1,11 @@
 // zantorctl set: every setting through the window's operations and rules, saved once.
 #include "cli_test_home.h"
 
+#include "cli/setting_edits.h"
+
+#include <set>
+#include <vector>
+
 namespace zantor::cli {
 namespace {
 
@@ -65,6 +70,103 @@ TEST_F(SetCommandTest, ChangesEverySettingAsTheWindowShowsIt) {
     EXPECT_EQ(three["fireTime"], 300);
     EXPECT_EQ(three["wheelStatus"], 1);
     EXPECT_EQ(shown(1), before) << "only configuration 3 changes";
+}
+
+// What set takes, get prints and show --json gives are one vocabulary: for every setting, get
+// prints a value set takes (setting it again changes nothing), and show --json holds the same.
+TEST_F(SetCommandTest, GetAndShowJsonGiveBackWhatSetTook) {
+    struct Case {
+        Arguments set;
+        Arguments get;
+        const char* printed;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {{"button", "back", "Mute"}, {"button", "back"}, "Mute"},
+        {{"button", "K2", "Triple jump"}, {"button", "middle"}, "Triple jump"}, // a user macro
+        {{"button", "forward", "Select All"}, {"button", "forward"}, "Select All"},
+        {{"dpi", "2", "4800"}, {"dpi", "2"}, "4800 on"},
+        {{"dpi", "6", "3200", "dpi", "6", "off"}, {"dpi", "6"}, "3200 off"},
+        {{"dpi-active", "4"}, {"dpi-active"}, "4"},
+        // In the mouse's 16 steps a channel, as the window shows it.
+        {{"dpi-colour", "3", "#FF0000"}, {"dpi-colour", "3"}, "#FF0F0F"},
+        {{"lighting", "color-cycle"}, {"lighting"}, "Color cycle"},
+        {{"lighting-speed", "6"}, {"lighting-speed"}, "6"},
+        {{"cycle-colours", "red,Blue"}, {"cycle-colours"}, "Blue,Red"},
+        {{"cycle-colours", "all"}, {"cycle-colours"}, "all"},
+        {{"pointer-speed", "10"}, {"pointer-speed"}, "10"},
+        {{"scroll-lines", "7"}, {"scroll-lines"}, "7"},
+        {{"polling-rate", "1000"}, {"polling-rate"}, "1000"},
+        {{"fire-interval", "120"}, {"fire-interval"}, "120"},
+        {{"wheel", "alternate"}, {"wheel"}, "alternate"},
+    };
+    // clang-format on
+    std::set<std::string> covered;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set[0] + " " + c.set[1]);
+        covered.insert(c.set[0]);
+        Arguments set{"set", "--config", "2"};
+        set.insert(set.end(), c.set.begin(), c.set.end());
+        ASSERT_EQ(run(set), kExitOk) << err.str();
+        Arguments get{"get", "--config", "2"};
+        get.insert(get.end(), c.get.begin(), c.get.end());
+        ASSERT_EQ(run(get), kExitOk) << err.str();
+        EXPECT_EQ(out.str(), std::string(c.printed) + "\n");
+
+        // Given back to set, what get printed means what it meant (a DPI level's two words one
+        // at a time).
+        const std::string config = configFile();
+        std::vector<std::string> values{c.printed};
+        if (c.get[0] == "dpi")
+            values = {values[0].substr(0, values[0].find(' ')),
+                      values[0].substr(values[0].find(' ') + 1)};
+        for (const std::string& value : values) {
+            Arguments again{"set", "--config", "2"};
+            again.insert(again.end(), c.get.begin(), c.get.end());
+            again.push_back(value);
+            ASSERT_EQ(run(again), kExitOk) << err.str();
+        }
+        EXPECT_EQ(configFile(), config);
+
+        const nlohmann::json json = said(2);
+        const nlohmann::json& value = c.get.size() == 2 ? json[c.get[0]][c.get[1]] : json[c.get[0]];
+        const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        if (c.get[0] == "dpi") {
+            EXPECT_EQ(value["resolution"].dump() + (value["on"] ? " on" : " off"), c.printed);
+        } else if (c.get[0] == "cycle-colours") {
+            EXPECT_EQ(value.size(), std::string(c.printed) == "all" ? 7u : 2u);
+        } else {
+            EXPECT_EQ(text, c.printed);
+        }
+    }
+    for (const SettingEdit& edit : settingEdits())
+        EXPECT_TRUE(covered.contains(std::string(edit.name))) << edit.name << " is not covered";
+
+    // The names of set, not the file's numbers, in every command (as measured before).
+    ASSERT_EQ(
+        run({"set", "--config", "3", "pointer-speed", "10", "scroll-lines", "7", "polling-rate",
+             "1000", "dpi", "2", "1600", "dpi-active", "4", "lighting-speed", "6"}),
+        kExitOk)
+        << err.str();
+    const nlohmann::json three = said(3);
+    EXPECT_EQ(three["pointer-speed"], 10);
+    EXPECT_EQ(three["scroll-lines"], 7);
+    EXPECT_EQ(three["polling-rate"], 1000);
+    EXPECT_EQ(three["dpi"]["2"]["resolution"], 1600);
+    EXPECT_EQ(three["dpi-active"], 4);
+    EXPECT_EQ(three["lighting-speed"], 6);
+    ASSERT_EQ(run({"profiles", "--json"}), kExitOk);
+    EXPECT_EQ(nlohmann::json::parse(out.str())["profiles"][2]["dpi-active"], 4);
+}
+
+TEST_F(SetCommandTest, GetRefusesWhatIsNotASetting) {
+    EXPECT_EQ(run({"get", "colour"}), kExitUsage);
+    EXPECT_NE(err.str().find("'colour' is not a setting; valid: button dpi"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(run({"get", "button"}), kExitUsage);
+    EXPECT_NE(err.str().find("button needs a BUTTON"), std::string::npos) << err.str();
+    EXPECT_EQ(run({"get", "dpi", "7"}), kExitUsage);
+    EXPECT_EQ(run({"get", "wheel", "1"}), kExitUsage);
 }
 
 TEST_F(SetCommandTest, FunctionsByCodeNameOrMacro) {

@@ -27,8 +27,8 @@ protected:
     std::ostringstream out, err;
 };
 
-TEST_F(ZantorctlTest, ShowJsonHasEveryMemberOfTheLoadedConfiguration) {
-    ASSERT_EQ(run({"show", "2", "--json"}), kExitOk) << err.str();
+TEST_F(ZantorctlTest, ShowRawJsonHasEveryMemberOfTheLoadedConfiguration) {
+    ASSERT_EQ(run({"show", "2", "--json", "--raw"}), kExitOk) << err.str();
     const auto json = nlohmann::json::parse(out.str());
     for (const char* key :
          {"buttonFunction", "dpiLevel", "wheelStatus",   "macroMode2",   "cycleColourMask",
@@ -60,8 +60,8 @@ TEST_F(ZantorctlTest, ShowDefaultsToTheCurrentConfiguration) {
 
     ASSERT_EQ(run({"show", "6", "--json"}), kExitOk) << err.str();
     const auto json = nlohmann::json::parse(out.str());
-    EXPECT_EQ(json["currentConfig"], 3);
-    EXPECT_EQ(json["shownConfig"], 6);
+    EXPECT_EQ(json["current"], 3);
+    EXPECT_EQ(json["config"], 6);
 }
 
 TEST_F(ZantorctlTest, ShowSpeaksTheWindowsLanguage) {
@@ -95,10 +95,11 @@ TEST_F(ZantorctlTest, ProfilesSummariseTheFiveConfigurations) {
     const auto json = nlohmann::json::parse(out.str());
     EXPECT_EQ(json["current"], 1);
     ASSERT_EQ(json["profiles"].size(), 5u);
-    EXPECT_EQ(json["profiles"][1]["number"], 2);
-    EXPECT_EQ(json["profiles"][0]["current"], true);
-    EXPECT_EQ(json["profiles"][1]["current"], false);
-    EXPECT_EQ(json["profiles"][1]["buttons"][4], "Rapid fire");
+    EXPECT_EQ(json["profiles"][1]["config"], 2);
+    EXPECT_EQ(json["profiles"][1]["dpi-active"], 3) << "as set and show --json count it";
+    EXPECT_EQ(json["profiles"][1]["resolution"], 800);
+    EXPECT_EQ(json["profiles"][1]["polling-rate"], 500);
+    EXPECT_EQ(json["profiles"][1]["button"]["back"], "Rapid fire");
 }
 
 TEST_F(ZantorctlTest, ButtonFunctionsAreNamedAsTheWindowNamesThem) {

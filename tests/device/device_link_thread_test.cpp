@@ -147,6 +147,40 @@ TEST_F(DeviceLinkThreadTest, StopWakesAReaderThatNeverGotAReport) {
 
 // The window's thread and the executor send at once while the listener reads, all traced:
 // every report arrives whole and every trace line is well formed.
+// Without a mouse a reader sleeps on the link, not on a timer: the mouse's arrival (a scan), its
+// removal and the stop each wake it, and nothing else does.
+TEST_F(DeviceLinkThreadTest, AReaderWithoutAMouseSleepsUntilTheConnectionChanges) {
+    ASSERT_TRUE(mouse.registerNotifications());
+    mouse.unplug();
+    EXPECT_FALSE(link.Scan());
+    auto waitFrom = [&](std::uint32_t seen) {
+        return std::async(std::launch::async,
+                          [&, seen] { return link.waitForConnectionChange(seen); });
+    };
+
+    auto arrival = waitFrom(link.connection());
+    EXPECT_EQ(arrival.wait_for(50ms), std::future_status::timeout) << "woken with nothing new";
+    mouse.plug();
+    link.processNotifications();
+    ASSERT_EQ(arrival.wait_for(kWait), std::future_status::ready);
+    EXPECT_TRUE(arrival.get());
+    EXPECT_TRUE(link.connected());
+
+    auto removal = waitFrom(link.connection());
+    mouse.unplug();
+    link.processNotifications();
+    ASSERT_EQ(removal.wait_for(kWait), std::future_status::ready);
+    EXPECT_TRUE(removal.get());
+
+    // A change that came before the wait is not waited for.
+    EXPECT_TRUE(link.waitForConnectionChange(link.connection() - 1));
+
+    auto stop = waitFrom(link.connection());
+    link.shutdown();
+    ASSERT_EQ(stop.wait_for(kWait), std::future_status::ready);
+    EXPECT_FALSE(stop.get());
+}
+
 TEST(DeviceLinkConcurrency, ReportsStayWholeWhenThreadsSendTogether) {
     test::FakeClock clock;
     auto owned = std::make_unique<SimulatedMouse>(clock);
