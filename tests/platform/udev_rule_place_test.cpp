@@ -47,8 +47,9 @@ TEST(UdevRulePlace, TheHintNamesTheRuleWhereThisInstallHasIt) {
             (*c.expectedPath ? root.file(c.expectedPath) + "/70-zantor.rules" : "");
         EXPECT_EQ(hint.substr(0, expected.size()), expected) << hint;
         EXPECT_NE(hint.find("udevadm control --reload"), std::string::npos) << hint;
-        if (!place.shipped.empty() && place.active.empty())
+        if (!place.shipped.empty() && place.active.empty()) {
             EXPECT_NE(hint.find(" into /etc/udev/rules.d, then"), std::string::npos) << hint;
+        }
     }
 }
 
