@@ -32,6 +32,8 @@ void CKOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !shape_.region.contains(position))
         return;
     closeFunctionMenu();
+    if (std::exchange(focusRingShown_, false))
+        update();
     setHovers(hoversAt(position));
     if (state_.hovers.any()) {
         state_.buttonPressed = true;
@@ -154,8 +156,8 @@ void CKOV_GMouseDlg::previewTick() {
         return;
     state_.preview = nextPreviewLook(state_.preview, ctx_.settings.config);
     // Only the preview changes: the rest of the page is neither painted nor sent again.
-    update(clippedRect(ctx_.layout.colorButtons[std::size_t(colour_spots::kPreview)].rect(),
-                       rect()));
+    update(
+        clippedRect(ctx_.layout.colorButtons[std::size_t(colour_spots::kPreview)].rect(), rect()));
 }
 
 void CKOV_GMouseDlg::startDrag(QPoint globalPosition) {
