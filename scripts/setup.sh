@@ -20,6 +20,7 @@ test_packages=(
     xvfb xdotool trayer x11-utils openbox dbus-daemon dbus-bin
     desktop-file-utils appstream man-db zsh
     strace
+    at-spi2-core python3-pyatspi
     locales
 )
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
