@@ -23,6 +23,7 @@ test_packages=(
     sway grim wtype kwin-wayland
     desktop-file-utils appstream man-db zsh
     strace
+    at-spi2-core python3-pyatspi
     locales
 )
 [ "$mode" = test ] && packages+=("${test_packages[@]}")

@@ -5,6 +5,7 @@
 #include "app/device_watcher.h"
 #include "app/hit_test.h"
 #include "app/menu_font.h"
+#include "app/page_accessible.h"
 #include "app/page_plan.h"
 #include "app/page_renderer.h"
 #include "app/tray_controller.h"
@@ -67,6 +68,9 @@ CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    // The painted hot spots take the keyboard focus themselves (gmouse_dlg_keyboard.cpp).
+    setFocusPolicy(Qt::StrongFocus);
+    PageAccessible::install(this);
 }
 
 CKOV_GMouseDlg::~CKOV_GMouseDlg() {
@@ -334,6 +338,7 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent* event) {
     const Settings& s = ctx_.settings;
     const PaintInput input{state_, s.config, ctx_.layout, s.macros, s.currentConfig, s.language};
     renderPlan(painter, planPage(input), images_, ctx_.fonts.small.of(s.language), shape_.size);
+    paintFocusRing(painter);
     if (shape_.masked)
         ui::eraseOutsideShape(painter, shape_.region, event->region());
     if (!firstFrameReported_) {
@@ -364,6 +369,12 @@ void CKOV_GMouseDlg::leaveEvent(QEvent*) {
 void CKOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
     if (macroPanel_.captureKey(event, macro::KeyDirection::Down))
         return;
+    const bool plain =
+        event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && spotKey(event->key())) {
+        event->accept();
+        return;
+    }
     // Keys that close a dialog never close this window.
     switch (event->key()) {
     case Qt::Key_Escape:

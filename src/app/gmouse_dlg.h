@@ -5,6 +5,7 @@
 #include "app/lighting_preview.h"
 #include "app/loop_driver.h"
 #include "app/macro_editor_panel.h"
+#include "app/page_spots.h"
 #include "app/page_state.h"
 #include "app/skin_image_cache.h"
 #include "app/ui_texts.h"
@@ -19,6 +20,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
+
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -102,6 +106,16 @@ public:
     void OpenFunctionMenu(int slot);
     void closeFunctionMenu();
 
+    // Keyboard and assistive technology (gmouse_dlg_keyboard.cpp).
+    // The live hot spots of the page shown, in keyboard order.
+    std::vector<PageSpot> spots() const;
+    // The hot spot the keyboard is on, -1 for none.
+    int focusedSpot() const { return focusSpot_; }
+    // Puts the keyboard on hot spot `index` and shows the focus ring.
+    void focusSpot(int index);
+    // A click on hot spot `index`: its press, then its release.
+    void activateSpot(int index);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -113,6 +127,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void startInTray();
@@ -153,6 +170,10 @@ private:
     void switchLanguage(int language);
     void openWebSite();
     void previewTick();
+    // Arrow keys, Space and Enter on the hot spots; false for other keys.
+    bool spotKey(int key);
+    void moveFocus(SpotMove move);
+    void paintFocusRing(QPainter& painter);
 
     AppContext& ctx_;
     Options options_;
@@ -181,6 +202,9 @@ private:
     // Moving the window ourselves where the window manager does not (or there is none).
     std::optional<QPoint> dragOffset_;
     MacroEditorPanel macroPanel_;
+    int focusSpot_ = -1;
+    // The ring shows once the keyboard moved; a click hides it.
+    bool focusRingShown_ = false;
 };
 
 } // namespace zantor::app

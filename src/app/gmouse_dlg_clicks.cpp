@@ -35,6 +35,8 @@ void CKOV_GMouseDlg::mousePressEvent(QMouseEvent* event) {
     // With the drop-down menu open, the press reaches us from the closing menu.
     const bool handedOn = menu_ != nullptr || pointerUnseen_;
     closeFunctionMenu();
+    if (std::exchange(focusRingShown_, false))
+        update();
     setHovers(hoversAt(position));
     if (state_.hovers.any()) {
         state_.buttonPressed = true;

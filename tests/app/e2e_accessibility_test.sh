@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# End to end: the real zantor on the simulated mouse, under Xvfb, read through AT-SPI as a
+# screen reader reads it, on a private session bus. The main page must list its button slots,
+# DPI levels, profiles, Save and Apply with names and roles, and Tab must reach them.
+#   e2e_accessibility_test.sh ZANTOR_BINARY RESOURCES_DIR
+# Exits 77 (skipped) without dbus-run-session, at-spi2-core, python3-pyatspi or the tools of
+# e2e_support.sh.
+set -euo pipefail
+
+zantor=$1
+resources=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+# The distribution's python has pyatspi; one earlier on PATH (pyenv, a venv) may not.
+python=
+for candidate in python3 /usr/bin/python3; do
+    if "$candidate" -c 'import pyatspi' 2>/dev/null; then
+        python=$candidate
+        break
+    fi
+done
+
+if [ -z "${ZANTOR_A11Y_SESSION:-}" ]; then
+    if ! command -v dbus-run-session >/dev/null || [ -z "$python" ] ||
+        [ ! -e /usr/share/dbus-1/services/org.a11y.Bus.service ]; then
+        echo "SKIPPED: needs dbus-run-session, at-spi2-core and python3-pyatspi"
+        exit 77
+    fi
+    # A private session bus: the accessibility bus and registry of this run meet no other.
+    exec env ZANTOR_A11Y_SESSION=1 dbus-run-session -- bash "$0" "$@"
+fi
+
+source "$here/e2e_support.sh"
+start_trayer || start_trayer || fail "trayer did not start"
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+"$zantor" --simulate --home "$home" >"$work/trace" 2>"$work/stderr" &
+pids+=($!)
+wait_for 15 window_of_size 800x600 >/dev/null || fail "the window did not appear"
+main=$(window_of_size 800x600)
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main" ||
+    fail "the window did not take the keyboard"
+
+timeout 60 "$python" "$here/atspi_check.py" "$main" || fail "the accessible tree is not as expected"
+echo "OK"
