@@ -299,7 +299,7 @@ TEST_F(WindowLife, ImportRefusesAFileWithNoExportedConfiguration) {
     const auto values = configValues(config());
     const int macros = context().settings.macros.userMacroCount;
     zantor::test::writeFile(home() + "/autoprofile.ini", "[AutoProfiles]\nCount=0\n");
-    for (const std::string file : {home() + "/autoprofile.ini", home() + "/missing.ini"}) {
+    for (const std::string& file : {home() + "/autoprofile.ini", home() + "/missing.ini"}) {
         SCOPED_TRACE(file);
         dialogs().fileToOpen = QString::fromStdString(file);
         const std::size_t messages = dialogs().messages.size();
