@@ -47,8 +47,9 @@ void run(const std::vector<std::string>& command, const char* what, int seconds)
     std::fflush(stdout); // or the child writes our buffer once more
     const pid_t child = ::fork();
     if (child == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
+        // A child that cannot silence itself would mix its lines into the figures.
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+            ::_exit(127);
         std::vector<char*> argv;
         for (const std::string& word : command)
             argv.push_back(const_cast<char*>(word.c_str()));
