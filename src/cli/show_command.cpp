@@ -19,22 +19,32 @@ namespace {
 // How show prints a configuration.
 enum class ShowForm { Text, Json, RawJson };
 
-// Loads configuration `number` (default: the current one); its number and the current one.
-std::optional<std::pair<int, int>> loadShown(CliSession& session, std::optional<int> number,
-                                             std::ostream& err) {
-    Settings& settings = session.settings;
-    const std::string file = session.paths.configFile();
-    const int current = readCurrentConfig(session.profiles, file);
+// One zantorctl run showing configuration `number` (default: the current one), loaded with the
+// library's macros as the window lists them; nullopt when it could not be, told on err.
+struct Shown {
+    std::unique_ptr<CliSession> session;
+    int n = 0;
+    int current = 0;
+};
+
+std::optional<Shown> openShown(const GlobalOptions& options, std::optional<int> number,
+                               std::ostream& err) {
+    auto session = CliSession::open(options, err);
+    if (!session)
+        return std::nullopt;
+    Settings& settings = session->settings;
+    const std::string file = session->paths.configFile();
+    const int current = readCurrentConfig(session->profiles, file);
     const int n = number ? *number : current;
     if (Status loaded = loadConfig(settings, file, n, ConfigSource::Saved); !loaded) {
         err << "zantorctl: " << loaded.error().message << '\n';
         return std::nullopt;
     }
-    // The window lists the library whichever configuration it shows; a configuration's copy is
-    // only as new as its last save (and a kill between `macro new`'s two saves leaves it older).
-    macro::loadMacroLibrary(settings.macroFiles(), session.paths.macroFile(settings.language),
+    // A configuration's copy is only as new as its last save (and a kill between `macro new`'s
+    // two saves leaves it older), so the library is what is listed.
+    macro::loadMacroLibrary(settings.macroFiles(), session->paths.macroFile(settings.language),
                             settings.macros);
-    return std::pair{n, current};
+    return Shown{std::move(session), n, current};
 }
 
 // The loaded configuration in the words of set, functions by the English menus' names (set
@@ -46,13 +56,11 @@ nlohmann::ordered_json inSetsWords(CliSession& session, int n, int current) {
 
 int showCommand(const GlobalOptions& options, std::optional<int> number, ShowForm form,
                 std::ostream& out, std::ostream& err) {
-    auto session = CliSession::open(options, err);
-    if (!session)
-        return kExitError;
-    const auto shown = loadShown(*session, number, err);
+    auto shown = openShown(options, number, err);
     if (!shown)
         return kExitError;
-    const auto [n, current] = *shown;
+    const auto& session = shown->session;
+    const int n = shown->n, current = shown->current;
     if (form == ShowForm::RawJson) {
         out << jsonText(configToJson(session->settings, n, current)) << '\n';
     } else if (form == ShowForm::Json) {
@@ -69,13 +77,11 @@ int showCommand(const GlobalOptions& options, std::optional<int> number, ShowFor
 // zantorctl get SETTING [BUTTON|LEVEL]: the value as set takes it.
 int getCommand(const GlobalOptions& options, std::optional<int> number, const Arguments& words,
                std::ostream& out, std::ostream& err) {
-    auto session = CliSession::open(options, err);
-    if (!session)
-        return kExitError;
-    const auto shown = loadShown(*session, number, err);
+    auto shown = openShown(options, number, err);
     if (!shown)
         return kExitError;
-    const auto [n, current] = *shown;
+    const auto& session = shown->session;
+    const int n = shown->n, current = shown->current;
     const auto all = inSetsWords(*session, n, current);
 
     const std::string& name = words[0];
