@@ -23,7 +23,7 @@ test_packages=(
     sway grim wtype kwin-wayland
     desktop-file-utils appstream man-db zsh
     strace
-    at-spi2-core python3-pyatspi
+    at-spi2-core python3-pyatspi python3-gi
     locales
 )
 [ "$mode" = test ] && packages+=("${test_packages[@]}")

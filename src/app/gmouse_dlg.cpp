@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,6 +33,20 @@
 
 namespace zantor::app {
 namespace {
+
+// A click on a notice shows the window; the click comes on the notifier's thread.
+NoticeClick showOnClick(CKOV_GMouseDlg& window, int language) {
+    return {std::string(kShowWindowAction.of(language)),
+            [self = QPointer(&window)](const std::string& token) {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [self, token] {
+                        if (self)
+                            self->ShowFromTray(QString::fromStdString(token));
+                    },
+                    Qt::QueuedConnection);
+            }};
+}
 
 // The program is ending: a report that cannot go out has only the debug log left to tell.
 void tellMouseHostLeaves(device::DeviceContext& device) {
@@ -165,7 +180,7 @@ void CKOV_GMouseDlg::startHostButtons() {
                         tray_->refreshToolTip();
                     update();
                 }},
-        makeSessionNotifier("zantor"));
+        makeSessionNotifier("zantor", showOnClick(*this, ctx_.settings.language)));
     host_->start();
     hostLoop_ = std::make_unique<LoopDriver>(*host_);
 }

@@ -28,6 +28,9 @@ inline constexpr UiText kExportFileName{"ZANTOR profile %1.ini", "ZANTOR 프로�
 inline constexpr UiText kMacroFileFilter{"Macros (*.dat);;All files (*)",
                                          "매크로 (*.dat);;모든 파일 (*)"};
 
+// A click on a notice shows the window: the default action's name, for servers that show it.
+inline constexpr UiText kShowWindowAction{"Show Window", "창 표시"};
+
 inline constexpr UiText kPlugInMouse{"Please plug-in【ZANTOR】USB Mouse",
                                      "USB 마우스를 연결하십시오.ZANTOR"};
 inline constexpr UiText kMouseRefusedSettings{"The mouse did not take the settings.",

@@ -7,6 +7,7 @@
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zantor {
@@ -27,7 +29,8 @@ namespace {
 
 // What one Notify call carried.
 struct Call {
-    std::string app, summary;
+    std::string app, summary, sender;
+    std::vector<std::string> actions;
     dbus_uint32_t replaces = 0;
     dbus_int32_t expire = 0;
     bool transient = false;
@@ -67,6 +70,7 @@ Call readCall(DBusMessage* message) {
     const char* text = nullptr;
     dbus_message_iter_get_basic(&args, &text);
     call.app = text;
+    call.sender = dbus_message_get_sender(message);
     dbus_message_iter_next(&args);
     dbus_message_iter_get_basic(&args, &call.replaces);
     dbus_message_iter_next(&args); // icon
@@ -74,7 +78,14 @@ Call readCall(DBusMessage* message) {
     dbus_message_iter_get_basic(&args, &text);
     call.summary = text;
     dbus_message_iter_next(&args); // body
-    dbus_message_iter_next(&args); // actions
+    dbus_message_iter_next(&args);
+    DBusMessageIter actions;
+    dbus_message_iter_recurse(&args, &actions);
+    for (; dbus_message_iter_get_arg_type(&actions) == DBUS_TYPE_STRING;
+         dbus_message_iter_next(&actions)) {
+        dbus_message_iter_get_basic(&actions, &text);
+        call.actions.emplace_back(text);
+    }
     dbus_message_iter_next(&args);
     DBusMessageIter hints;
     dbus_message_iter_recurse(&args, &hints);
@@ -112,6 +123,23 @@ public:
     std::vector<Call> calls() {
         std::lock_guard lock(mutex_);
         return calls_;
+    }
+    // What a server sends when notice `id` is clicked: the activation token, then the action;
+    // to `destination` alone, or to everyone when it is empty.
+    void click(dbus_uint32_t id, const char* token, const std::string& destination) {
+        const std::array<std::pair<const char*, const char*>, 2> signals{
+            {{"ActivationToken", token}, {"ActionInvoked", "default"}}};
+        for (auto [member, text] : signals) {
+            DBusMessage* signal = dbus_message_new_signal("/org/freedesktop/Notifications",
+                                                          "org.freedesktop.Notifications", member);
+            dbus_message_append_args(signal, DBUS_TYPE_UINT32, &id, DBUS_TYPE_STRING, &text,
+                                     DBUS_TYPE_INVALID);
+            if (!destination.empty())
+                dbus_message_set_destination(signal, destination.c_str());
+            dbus_connection_send(connection_, signal, nullptr);
+            dbus_message_unref(signal);
+        }
+        dbus_connection_flush(connection_);
     }
 
 private:
@@ -187,6 +215,7 @@ TEST_F(NotifierTest, EachNotificationReplacesTheOneBeforeAndIsShortLived) {
     EXPECT_EQ(calls[1].iconWidth, 0) << "no colour, no icon";
     for (const Call& call : calls) {
         EXPECT_TRUE(call.transient);
+        EXPECT_TRUE(call.actions.empty()) << "nothing to click without a click";
         EXPECT_GT(call.expire, 0);
         EXPECT_LE(call.expire, 5000);
     }
@@ -218,6 +247,37 @@ TEST_F(NotifierTest, WithoutASessionBusNothingFailsAndABusLaterIsUsed) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].summary, "Profile 2");
     ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A click on the notice now shown hands its activation token to the program; a click on
+// another notice, or one sent to everyone for someone else's, does not.
+TEST_F(NotifierTest, AClickOnTheNoticeShownRunsTheClickWithItsToken) {
+    StandInServer server(address_);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> tokens;
+    auto notifier = makeSessionNotifier("zantor", {"Show Window", [&](const std::string& token) {
+                                                       std::lock_guard lock(mutex);
+                                                       tokens.push_back(token);
+                                                       changed.notify_all();
+                                                   }});
+    notifier->show({"Profile 3 · game", {}, std::nullopt});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.calls().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto calls = server.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].actions, (std::vector<std::string>{"default", "Show Window"}));
+
+    server.click(99, "not-ours", {});              // everyone's, for another notice
+    server.click(41, "token-41", calls[0].sender); // ours, to us alone
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_until(lock, deadline, [&] { return !tokens.empty(); }));
+    lock.unlock();
+    server.click(41, "token-again", {}); // to everyone: ours too
+    lock.lock();
+    ASSERT_TRUE(changed.wait_until(lock, deadline, [&] { return tokens.size() == 2; }));
+    EXPECT_EQ(tokens, (std::vector<std::string>{"token-41", "token-again"}));
 }
 
 // A session bus that accepts the connection and never answers: no one who shows a notice waits

@@ -3,14 +3,17 @@
 # - `zantor --hidden` starts minimised, not invisible;
 # - a second start, with the activation token a launcher gets, brings it back unminimised;
 # - hidden again (the window manager's close hides to the tray, here minimises), a second start
-#   brings it back the same way.
-#   kwin_test.sh ZANTOR_BINARY RESOURCES_DIR HELPERS_DIR
+#   brings it back the same way;
+# - hidden again, a click on the notice of an automatic switch brings it back: the desktop's
+#   notification server (a stand-in) hands over the activation token with the click.
+#   kwin_test.sh ZANTOR_BINARY RESOURCES_DIR HELPERS_DIR ZANTORCTL_BINARY
 # Exits 77 (skipped) when kwin_wayland is missing, or Qt has no Wayland platform (qt6-wayland).
 set -euo pipefail
 
 zantor=$1
 resources=$2
 helpers=$3
+zantorctl=$4
 source "$(dirname "$0")/compositor_support.sh"
 
 wl_require kwin_wayland
@@ -19,7 +22,13 @@ qt_plugins=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so'
 
 wl_setup
 cp "$helpers/activation_token" "$work/bin/"
+cp "$zantorctl" "$work/bin/zantorctl"
+python=/usr/bin/python3 # the one the distribution's Python packages are for
+"$python" -c 'from gi.repository import Gio' 2>/dev/null ||
+    { echo "SKIPPED: python3-gi is not installed"; exit 77; }
 start_kwin
+game=zg$$
+as_user zantorctl --home "$work/home" auto add "$game" 3 >/dev/null || fail "auto add failed"
 
 # The program's window as KWin sees it: "minimized=true|false", or nothing without a window.
 probe=0
@@ -58,5 +67,28 @@ wait_for 10 in_state minimized=true || fail "hiding without a tray did not minim
 second_start third
 wait_for 10 in_state minimized=false || fail "a second start after hiding left the window minimised"
 
+hide_window() {
+    kwin_script "hide$1" "
+var clients = workspace.clientList();
+for (var i = 0; i < clients.length; ++i)
+    if (String(clients[i].resourceClass) == 'zantor')
+        clients[i].closeWindow();"
+    wait_for 10 in_state minimized=true || fail "hiding without a tray did not minimise: $(window_state)"
+}
+hide_window again
+as_user activation_token >"$work/token" || fail "KWin gave no activation token"
+chmod 644 "$work/token"
+touch "$work/notices.log"
+as_user_exec "$python" "$(dirname "$0")/notification_server.py" "$work/token" >"$work/notices.log" 2>&1 &
+wl_pids+=($!)
+wait_for 10 grep -q '^serving' "$work/notices.log" || fail "the stand-in notification server did not start"
+cp /bin/sleep "$work/bin/$game"
+as_user_exec "$work/bin/$game" 60 &
+wl_pids+=($!)
+wait_for 10 grep -q "^notice .*$game" "$work/notices.log" ||
+    fail "no notice of the switch to the running program: $(cat "$work/notices.log")"
+wait_for 10 grep -q '^clicked' "$work/notices.log" || fail "the notice offered nothing to click"
+wait_for 10 in_state minimized=false || fail "a click on the notice left the window minimised"
+
 grep -q 'systemTrayWindowChanged' "$work/first.err" && fail "Qt warned about the tray at start"
-echo "PASSED: without a tray host on KWin, the window is minimised and a second start brings it back"
+echo "PASSED: without a tray host on KWin, the window is minimised; a second start and a click on a notice bring it back"

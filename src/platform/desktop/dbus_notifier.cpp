@@ -1,13 +1,16 @@
 // The session-bus notifier, on libdbus so that the tool without Qt shows the same as the window.
-#include "platform/log.h"
 #include "platform/desktop/desktop_notifier.h"
 #include "platform/desktop/notification_worker.h"
+#include "platform/log.h"
 
 #include <dbus/dbus.h>
 
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace zantor {
@@ -98,17 +101,25 @@ void appendTransient(DBusMessageIter& hints) {
     dbus_message_iter_close_container(&hints, &entry);
 }
 
+constexpr char kInterface[] = "org.freedesktop.Notifications";
+constexpr char kPath[] = "/org/freedesktop/Notifications";
+// The action a server runs when the notice itself is clicked.
+constexpr char kDefaultAction[] = "default";
+// Clicks and the activation token that comes before each; a server may also send them to us
+// alone, which needs no match.
+constexpr char kClickMatch[] = "type='signal',interface='org.freedesktop.Notifications',"
+                               "path='/org/freedesktop/Notifications'";
+
 class DbusNotifier final : public DesktopNotifier {
 public:
-    explicit DbusNotifier(std::string appName) : appName_(std::move(appName)) {}
+    DbusNotifier(std::string appName, NoticeClick click)
+        : appName_(std::move(appName)), click_(std::move(click)) {}
 
     void show(const Notification& n) override {
         std::lock_guard lock(mutex_);
         if (!connect())
             return;
-        MessagePtr call(dbus_message_new_method_call("org.freedesktop.Notifications",
-                                                     "/org/freedesktop/Notifications",
-                                                     "org.freedesktop.Notifications", "Notify"));
+        MessagePtr call(dbus_message_new_method_call(kInterface, kPath, kInterface, "Notify"));
         if (!call)
             return;
         DBusMessageIter args, actions, hints;
@@ -124,6 +135,12 @@ public:
         dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &summary);
         dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &body);
         dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &actions);
+        if (click_.clicked) {
+            const char* key = kDefaultAction;
+            const char* label = click_.label.c_str();
+            dbus_message_iter_append_basic(&actions, DBUS_TYPE_STRING, &key);
+            dbus_message_iter_append_basic(&actions, DBUS_TYPE_STRING, &label);
+        }
         dbus_message_iter_close_container(&args, &actions);
         dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints);
         appendTransient(hints);
@@ -148,7 +165,55 @@ public:
             replaces_ = id; // the next one takes this one's place
     }
 
+    int eventFd() const override {
+        std::lock_guard lock(mutex_);
+        int fd = -1;
+        if (click_.clicked && connection_)
+            dbus_connection_get_unix_fd(connection_.get(), &fd);
+        return fd;
+    }
+
+    // Also takes what arrived while show() waited for its reply.
+    void takeEvents() override {
+        std::vector<std::string> clicks;
+        {
+            std::lock_guard lock(mutex_);
+            if (!connection_)
+                return;
+            dbus_connection_read_write(connection_.get(), 0);
+            while (MessagePtr message{dbus_connection_pop_message(connection_.get())})
+                if (std::optional<std::string> token = takeClick(message.get()))
+                    clicks.push_back(std::move(*token));
+            if (!dbus_connection_get_is_connected(connection_.get()))
+                connection_.reset();
+        }
+        for (const std::string& token : clicks) // outside the lock: the handler may show more
+            click_.clicked(token);
+    }
+
 private:
+    // The activation token of a click on the notice now shown, when `message` is that click.
+    std::optional<std::string> takeClick(DBusMessage* message) {
+        dbus_uint32_t id = 0;
+        const char* text = nullptr;
+        const bool ours = [&] {
+            ScopedError error;
+            return dbus_message_get_args(message, error.get(), DBUS_TYPE_UINT32, &id,
+                                         DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID) &&
+                   id != 0 && id == replaces_;
+        }();
+        if (!ours)
+            return std::nullopt;
+        if (dbus_message_is_signal(message, kInterface, "ActivationToken")) {
+            token_ = text;
+            return std::nullopt;
+        }
+        if (!dbus_message_is_signal(message, kInterface, "ActionInvoked") ||
+            std::string_view(text) != kDefaultAction)
+            return std::nullopt;
+        return std::exchange(token_, {});
+    }
+
     bool connect() {
         if (connection_)
             return true;
@@ -166,25 +231,31 @@ private:
             return false;
         }
         dbus_connection_set_exit_on_disconnect(connection_.get(), FALSE);
+        if (click_.clicked)
+            dbus_bus_add_match(connection_.get(), kClickMatch, nullptr); // no error: no wait
         return true;
     }
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::string appName_;
+    NoticeClick click_;
     ConnectionPtr connection_;
     dbus_uint32_t replaces_ = 0;
+    std::string token_; // of the click that comes next
 };
 
 } // namespace
 
-std::unique_ptr<DesktopNotifier> makeBlockingSessionNotifier(std::string appName) {
+std::unique_ptr<DesktopNotifier> makeBlockingSessionNotifier(std::string appName,
+                                                             NoticeClick click) {
     static std::once_flag threads;
     std::call_once(threads, [] { dbus_threads_init_default(); });
-    return std::make_unique<DbusNotifier>(std::move(appName));
+    return std::make_unique<DbusNotifier>(std::move(appName), std::move(click));
 }
 
-std::unique_ptr<DesktopNotifier> makeSessionNotifier(std::string appName) {
-    return std::make_unique<NotificationWorker>(makeBlockingSessionNotifier(std::move(appName)));
+std::unique_ptr<DesktopNotifier> makeSessionNotifier(std::string appName, NoticeClick click) {
+    return std::make_unique<NotificationWorker>(
+        makeBlockingSessionNotifier(std::move(appName), std::move(click)));
 }
 
 } // namespace zantor
