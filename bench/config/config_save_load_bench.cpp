@@ -30,7 +30,7 @@ std::vector<std::pair<std::string, std::string>> keysOfSave(const Settings& sett
     Settings copy(scratch, settings.messages);
     copy.config = settings.config;
     copy.macros = settings.macros;
-    (void)saveConfig(copy, file, 3, MacroCopy::Write);
+    (void)saveConfig(copy, file, 3, MacroCopy::Include);
     std::ifstream in(file);
     std::vector<std::pair<std::string, std::string>> keys;
     for (std::string line; std::getline(in, line);)
@@ -93,7 +93,7 @@ int main() {
     settings.macros.userMacroCount = macro::MAX_USER_MACROS;
     // A realistic file: the other sections are there too.
     for (int n = 1; n <= 6; ++n)
-        (void)saveConfig(settings, file, n, MacroCopy::Write);
+        (void)saveConfig(settings, file, n, MacroCopy::Include);
     std::filesystem::copy_file(file, naiveFile);
     const auto keys = keysOfSave(settings);
 
@@ -101,7 +101,7 @@ int main() {
     std::vector<double> ours, naive;
     for (int r = 0; r < kRuns; ++r) {
         const auto start = Clock::now();
-        if (!saveConfig(settings, file, 3, MacroCopy::Write) ||
+        if (!saveConfig(settings, file, 3, MacroCopy::Include) ||
             !loadConfig(settings, file, 3, ConfigSource::Saved))
             return 1;
         ours.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());

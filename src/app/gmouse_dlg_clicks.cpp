@@ -191,7 +191,7 @@ void CKOV_GMouseDlg::reportSaveFailure(const Status& saved, const UiText& text) 
 
 void CKOV_GMouseDlg::save() {
     Settings& s = ctx_.settings;
-    reportSaveFailure(saveConfig(s, ctx_.paths.configFile(), s.currentConfig, MacroCopy::Write),
+    reportSaveFailure(saveConfig(s, ctx_.paths.configFile(), s.currentConfig, MacroCopy::Include),
                       kSaveFailed);
 }
 

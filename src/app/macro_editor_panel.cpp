@@ -175,7 +175,7 @@ void MacroEditorPanel::SaveMacros() {
     Status saved =
         macro::saveMacroLibrary(ctx_.profiles, ctx_.paths.macroFile(s.language), s.macros);
     if (saved)
-        saved = saveConfig(s, ctx_.paths.configFile(), s.currentConfig, MacroCopy::Write);
+        saved = saveConfig(s, ctx_.paths.configFile(), s.currentConfig, MacroCopy::Include);
     if (!saved)
         ctx_.dialogs->message(&window_, qs(kMacrosNotSaved.of(s.language)),
                               QString::fromStdString(saved.error().message));

@@ -60,7 +60,7 @@ void TrayController::onTrayCommand(int id) {
     case skin::kExitDriverEnglish:
     case skin::kExitDriverKorean:
         if (const Status saved = saveConfig(ctx_.settings, ctx_.paths.configFile(),
-                                            ctx_.settings.currentConfig, MacroCopy::Write);
+                                            ctx_.settings.currentConfig, MacroCopy::Include);
             !saved)
             std::fprintf(stderr, "zantor: %s\n", saved.error().message.c_str());
         hooks_.exitProgram(kExitOk);

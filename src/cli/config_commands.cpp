@@ -89,7 +89,7 @@ int importCommand(const GlobalOptions& options, const std::string& file, std::op
     Settings& settings = e.session->settings;
     if (Status imported = importConfig(settings, e.file); !imported)
         return reportFailure(imported, err);
-    if (Status s = saveConfig(settings, e.session->paths.configFile(), e.n, MacroCopy::Write); !s)
+    if (Status s = saveConfig(settings, e.session->paths.configFile(), e.n, MacroCopy::Include); !s)
         return reportFailure(s, err);
     out << e.file << " imported as configuration " << e.n << '\n';
     return kExitOk;

@@ -97,7 +97,7 @@ struct MacroRun {
         Settings& s = settings();
         Status saved = macro::saveMacroLibrary(s.profiles, libraryFile(), s.macros);
         if (saved)
-            saved = saveConfig(s, session->paths().configFile(), current, MacroCopy::Write);
+            saved = saveConfig(s, session->paths().configFile(), current, MacroCopy::Include);
         if (!saved) {
             run.err << "zantorctl: " << saved.error().message << '\n';
             return kExitError;

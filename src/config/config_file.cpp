@@ -152,7 +152,7 @@ Status loadSection(Settings& settings, const std::string& file, const std::strin
     readConfigValues(settings.config, [&](const std::string& name, std::size_t buffer) {
         return snapshot.read(section, name, buffer);
     });
-    if (macros == MacroCopy::Write)
+    if (macros == MacroCopy::Include)
         macro::loadMacroSection(settings.macroFiles(), file, section, settings.macros);
     if (const Error* failure = snapshot.failure())
         return *failure;
@@ -167,7 +167,7 @@ Status loadConfig(Settings& settings, const std::string& file, std::int32_t n,
                   ConfigSource source) {
     if (source == ConfigSource::Factory)
         return loadSection(settings, file, factorySection(n, settings.language), MacroCopy::Leave);
-    return loadSection(settings, file, configSection(n), MacroCopy::Write);
+    return loadSection(settings, file, configSection(n), MacroCopy::Include);
 }
 
 Status loadConfigKeepingMacros(Settings& settings, const std::string& file, std::int32_t n) {
@@ -193,7 +193,7 @@ Status saveConfig(Settings& settings, const std::string& file, std::int32_t n, M
     const std::string section = configSection(n);
     auto batch = settings.profiles.batch(file);
     writeConfigSection(batch, section, settings.config);
-    if (macros == MacroCopy::Write)
+    if (macros == MacroCopy::Include)
         macro::writeMacroSection(batch, section, settings.macros);
     return logged(batch.commit(), "saving a configuration");
 }

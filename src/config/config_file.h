@@ -40,8 +40,8 @@ enum class ConfigSource {
     Factory, // the factory section of n
 };
 
-// Whether a save also writes the configuration's copy of the user macro table.
-enum class MacroCopy { Leave, Write };
+// Whether a save writes, or a load reads, the configuration's copy of the user macro table too.
+enum class MacroCopy { Leave, Include };
 
 // Fills settings.config from section Config<n> (or the factory section of n) of file. A load of
 // the saved section also replaces the user macro table by the section's copy. A file that is

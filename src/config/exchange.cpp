@@ -11,7 +11,7 @@
 namespace zantor {
 
 Status exportConfig(Settings& settings, const std::string& file) {
-    return saveConfig(settings, file, kExchangeConfig, MacroCopy::Write);
+    return saveConfig(settings, file, kExchangeConfig, MacroCopy::Include);
 }
 
 Status importConfig(Settings& settings, const std::string& file) {

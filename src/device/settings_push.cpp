@@ -42,7 +42,7 @@ PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext
                                            settings.macros);
     keepFirstFailure(saved, settings.profiles.write(configFile, kInitSection, kCurrentConfigKey,
                                                     std::to_string(current)));
-    keepFirstFailure(saved, saveConfig(settings, configFile, current, MacroCopy::Write));
+    keepFirstFailure(saved, saveConfig(settings, configFile, current, MacroCopy::Include));
 
     MouseConfig& c = settings.config;
     protocol::CommandSender& send = device.commands;
@@ -76,7 +76,7 @@ PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext
         logFailure(desktop.setPointerSpeed(desktopPointerSpeed(c.pointerSpeed)), "pointer speed");
     if (desktop.wheelLines())
         logFailure(desktop.setWheelLines(desktopWheelLines(c.wheelSpeed)), "wheel lines");
-    keepFirstFailure(saved, saveConfig(settings, configFile, current, MacroCopy::Write));
+    keepFirstFailure(saved, saveConfig(settings, configFile, current, MacroCopy::Include));
     logFailure(saved, "saving");
     result.saved = std::move(saved);
     return result;

@@ -162,7 +162,7 @@ TEST_F(ConfigFileTest, SavingWithoutMacrosKeepsTheSectionsMacroKeys) {
     EXPECT_NE(text.find("macroNum=2\n0=abc\n1=def\nK0=1\n"), std::string::npos) << text;
 
     settings.macros.userMacroCount = 1;
-    ASSERT_TRUE(saveConfig(settings, file, 1, MacroCopy::Write));
+    ASSERT_TRUE(saveConfig(settings, file, 1, MacroCopy::Include));
     profile::ProfileStore::Snapshot after = profiles.snapshot(file);
     EXPECT_EQ(after.read("Config1", "macroNum", 5), "1");
     EXPECT_EQ(after.read("Config1", "0", 4000), macro::encodeMacro(settings.macros.userMacros[0]));

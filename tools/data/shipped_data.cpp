@@ -158,7 +158,7 @@ Status writeConfigFile(const std::string& file, profile::ProfileStore& profiles,
                                    configOf(kMedia), configOf(kMacrosEnglish), factory};
     for (int n = 1; n <= 6; ++n) {
         settings.config = configs[n - 1];
-        if (Status s = saveConfig(settings, file, n, MacroCopy::Write); !s)
+        if (Status s = saveConfig(settings, file, n, MacroCopy::Include); !s)
             return s;
     }
     const std::pair<const char*, Preset> resets[] = {{"CfgReset2", kShooter},
