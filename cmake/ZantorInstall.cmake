@@ -104,9 +104,20 @@ install(CODE "
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${zsh})" COMPONENT cli)
 
 # The GNOME Shell extension that reports the focused window, for the user to enable once.
-# GNOME Shell 45 and later load it as a module, 43 and 44 as a script: choose with
-# -DZANTOR_GNOME_SHELL_LEGACY=ON for a 43 or 44 system (Debian 12).
-option(ZANTOR_GNOME_SHELL_LEGACY "install the GNOME Shell 43/44 form of the focus extension" OFF)
+# GNOME Shell 45 and later load it as a module, 43 and 44 as a script. The script by default,
+# for Debian 12's GNOME Shell 43, unless the GNOME Shell of the build machine is 45 or later;
+# -DZANTOR_GNOME_SHELL_LEGACY=OFF chooses the module.
+set(gnome_legacy_default ON)
+find_program(ZANTOR_GNOME_SHELL gnome-shell)
+if(ZANTOR_GNOME_SHELL)
+    execute_process(COMMAND ${ZANTOR_GNOME_SHELL} --version OUTPUT_VARIABLE gnome_shell_version
+                    ERROR_QUIET)
+    if(gnome_shell_version MATCHES "([0-9]+)\\." AND CMAKE_MATCH_1 GREATER_EQUAL 45)
+        set(gnome_legacy_default OFF)
+    endif()
+endif()
+option(ZANTOR_GNOME_SHELL_LEGACY "install the GNOME Shell 43/44 form of the focus extension"
+       ${gnome_legacy_default})
 set(ZANTOR_GNOME_EXTENSION zantor-focus@zantor.github.io)
 if(ZANTOR_GNOME_SHELL_LEGACY)
     set(gnome_extension_source ${CMAKE_SOURCE_DIR}/packaging/gnome-shell/legacy)

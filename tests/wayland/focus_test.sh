@@ -4,7 +4,12 @@
 # ids) and a rule for each: focusing one,
 # then the other, then the first again switches `zantorctl listen`'s configuration within a
 # second each time. Both clients run all along, so the running programs alone cannot decide.
-# On sway, `apply` then sets the pointer settings through sway's IPC, and sway reports them.
+# Then `apply` sets the pointer settings where the compositor keeps them: on sway through its
+# IPC, and sway reports the scroll factor of its pointer. A headless compositor has no libinput
+# device: sway shows no acceleration for its virtual pointer (its answer to the command is
+# checked instead), and kwin_wayland --virtual exports no input devices at all, so there the
+# speed is only kept in the per-user file (KWin's input-device calls are tested against a
+# stand-in, tests/platform/plasma_wayland_settings_test.cpp).
 #   focus_test.sh sway|kwin ZANTOR ZANTORCTL RESOURCES_DIR HELPERS_DIR
 # Exits 77 (skipped) when the compositor is missing.
 set -euo pipefail
@@ -33,11 +38,7 @@ kwin)
     probe=0
     focus_app() {
         probe=$((probe + 1))
-        kwin_script "focus$probe" "
-var all = workspace.clientList();
-for (var i = 0; i < all.length; ++i)
-    if (String(all[i].resourceClass) == '$1')
-        workspace.activeClient = all[i];"
+        kwin_on_window "focus$probe" "$1" "workspace.activeClient = w;"
     }
     ;;
 *) fail "unknown compositor $compositor" ;;
@@ -73,25 +74,35 @@ for round in zantor-one:3 zantor-two:4 zantor-one:3; do
 done
 echo "focus: both ways within 1 s on $compositor"
 
-if [ "$compositor" = sway ]; then
-    # A pointer for sway to list: its settings are what get_inputs reports. A virtual pointer
-    # is no libinput device, so sway shows its scroll factor but no acceleration; sway's answer
-    # to the acceleration command is checked instead.
-    start_pointer
-    ctl set pointer-speed 8 >/dev/null && ctl set scroll-lines 6 >/dev/null ||
-        fail "setting the speeds failed"
-    as_user env ZANTOR_DEBUG=1 zantorctl --simulate --real-desktop --trace --home "$home" \
-        apply >"$work/apply.out" 2>"$work/apply.err" || fail "apply failed"
-    # A setting sway refused would be in the debug log.
-    if grep -E '^settings push, (pointer speed|wheel lines):' "$work/apply.err"; then fail "sway refused a setting"; fi
-    grep -q 'desktop pointer settings: sway IPC' "$work/apply.err" ||
-        fail "apply did not choose sway's IPC: $(cat "$work/apply.err")"
-    inputs=$(swaymsg -r -t get_inputs)
-    factor=$(grep -o '"scroll_factor": [0-9.]*' <<<"$inputs" | head -n 1 | awk '{print $2}')
-    [ -n "$factor" ] || fail "sway lists no pointer: $inputs"
-    echo "sway reports scroll_factor $factor"
-    [ "$factor" != 1.0 ] || fail "sway's scroll factor stayed 1.0 after apply"
-    grep -q '^Speed=' "$work/config/zantor/desktop.ini" ||
-        fail "the pointer speed was not kept in the per-user file"
+ctl set pointer-speed 8 >/dev/null && ctl set scroll-lines 6 >/dev/null ||
+    fail "setting the speeds failed"
+[ "$compositor" = sway ] && start_pointer # a pointer for sway to list and set
+as_user env ZANTOR_DEBUG=1 zantorctl --simulate --real-desktop --trace --home "$home" \
+    apply >"$work/apply.out" 2>"$work/apply.err" || fail "apply failed"
+where=$(sed -n 's/^desktop pointer settings: //p' "$work/apply.err")
+echo "apply: the pointer settings went to: $where"
+# A setting the compositor refused would be in the debug log.
+if grep -E '^settings push, (pointer speed|wheel lines):' "$work/apply.err"; then
+    fail "the compositor refused a setting"
 fi
+kept=$work/config/zantor/desktop.ini
+grep -q '^Speed=' "$kept" || fail "the pointer speed was not kept in the per-user file"
+lines=$(sed -n 's/^WheelLines=//p' "$kept")
+case $compositor in
+sway)
+    [ "$where" = "sway IPC" ] || fail "apply did not choose sway's IPC"
+    factor=$(swaymsg -r -t get_inputs | grep -o '"scroll_factor": [0-9.]*' | head -n 1 |
+        awk '{print $2}')
+    echo "sway reports scroll_factor $factor for $lines lines"
+    awk -v f="$factor" -v l="$lines" 'BEGIN { exit !(f != "" && f + 0 == l / 3 && f + 0 != 1) }' ||
+        fail "sway's scroll factor is '$factor', not $lines lines / 3"
+    ;;
+kwin)
+    # Plasma's own programs (kwriteconfig) are not installed with kwin-wayland alone.
+    case $where in
+    "kcminputrc per device and KWin's input devices" | *"kwriteconfig5 is installed"*) ;;
+    *) fail "apply did not choose Plasma on Wayland's settings" ;;
+    esac
+    ;;
+esac
 echo "PASSED: the automatic profiles follow the focus on $compositor"

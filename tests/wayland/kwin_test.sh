@@ -25,11 +25,7 @@ start_kwin
 probe=0
 window_state() {
     probe=$((probe + 1))
-    kwin_script "probe$probe" "
-var clients = workspace.clientList();
-for (var i = 0; i < clients.length; ++i)
-    if (String(clients[i].resourceClass) == 'zantor')
-        print('probe$probe minimized=' + clients[i].minimized);"
+    kwin_on_window "probe$probe" zantor "print('probe$probe minimized=' + w.minimized);"
     local line=""
     wait_for 5 bash -c "grep -q '^js: probe$probe ' '$work/kwin.log'" || return 0
     line=$(grep "^js: probe$probe " "$work/kwin.log" | tail -n 1)

@@ -76,11 +76,8 @@ std::optional<int> SwaySettings::pointerSpeed() {
 }
 
 Status SwaySettings::setPointerSpeed(int speed) {
-    const Status kept = FileSettings::setPointerSpeed(speed);
-    if (Status set = run("input type:pointer pointer_accel " + formatNumber(gnomeSpeedOf(speed)));
-        !set)
-        return set;
-    return kept;
+    return keptAndRun(FileSettings::setPointerSpeed(speed),
+                      "input type:pointer pointer_accel " + formatNumber(gnomeSpeedOf(speed)));
 }
 
 std::optional<int> SwaySettings::wheelLines() {
@@ -90,10 +87,14 @@ std::optional<int> SwaySettings::wheelLines() {
 }
 
 Status SwaySettings::setWheelLines(int lines) {
-    const Status kept = FileSettings::setWheelLines(lines);
-    if (Status set =
-            run("input type:pointer scroll_factor " + formatNumber(swayScrollFactorOf(lines)));
-        !set)
+    return keptAndRun(FileSettings::setWheelLines(lines),
+                      "input type:pointer scroll_factor " +
+                          formatNumber(swayScrollFactorOf(lines)));
+}
+
+Status SwaySettings::keptAndRun(Status kept, const std::string& command) {
+    // sway's refusal first: it is what the user notices.
+    if (Status set = run(command); !set)
         return set;
     return kept;
 }

@@ -25,6 +25,8 @@ private:
     // "scroll_factor"); nullopt when sway lists none or cannot be asked.
     std::optional<double> firstMouse(const char* key, bool libinput);
     Status run(const std::string& command);
+    // The file's save (`kept`) done, runs the command.
+    Status keptAndRun(Status kept, const std::string& command);
 
     std::string socket_;
 };
