@@ -10,6 +10,7 @@
 #   <prefix>/share/doc/zantor[ctl]    copyright, changelog of each package
 #   <prefix>/share/man/man1           zantor.1, zantorctl.1
 #   <prefix>/share/bash-completion    zantorctl's completion, and share/zsh/vendor-completions
+#   <prefix>/share/gnome-shell/extensions/zantor-focus@zantor.github.io  the focus extension
 set(ZANTOR_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 # Two components, one package each: `cli` is zantorctl with everything it needs and no Qt (the
@@ -101,3 +102,28 @@ install(CODE "
     configure_file(${CMAKE_SOURCE_DIR}/packaging/shell/_zantorctl.in \${zsh} @ONLY)
     message(STATUS \"Installing: \${zsh}\")
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${zsh})" COMPONENT cli)
+
+# The GNOME Shell extension that reports the focused window, for the user to enable once.
+# GNOME Shell 45 and later load it as a module, 43 and 44 as a script. The script by default,
+# for Debian 12's GNOME Shell 43, unless the GNOME Shell of the build machine is 45 or later;
+# -DZANTOR_GNOME_SHELL_LEGACY=OFF chooses the module.
+set(gnome_legacy_default ON)
+find_program(ZANTOR_GNOME_SHELL gnome-shell)
+if(ZANTOR_GNOME_SHELL)
+    execute_process(COMMAND ${ZANTOR_GNOME_SHELL} --version OUTPUT_VARIABLE gnome_shell_version
+                    ERROR_QUIET)
+    if(gnome_shell_version MATCHES "([0-9]+)\\." AND CMAKE_MATCH_1 GREATER_EQUAL 45)
+        set(gnome_legacy_default OFF)
+    endif()
+endif()
+option(ZANTOR_GNOME_SHELL_LEGACY "install the GNOME Shell 43/44 form of the focus extension"
+       ${gnome_legacy_default})
+set(ZANTOR_GNOME_EXTENSION zantor-focus@zantor.github.io)
+if(ZANTOR_GNOME_SHELL_LEGACY)
+    set(gnome_extension_source ${CMAKE_SOURCE_DIR}/packaging/gnome-shell/legacy)
+else()
+    set(gnome_extension_source ${CMAKE_SOURCE_DIR}/packaging/gnome-shell/${ZANTOR_GNOME_EXTENSION})
+endif()
+install(FILES ${gnome_extension_source}/metadata.json ${gnome_extension_source}/extension.js
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions/${ZANTOR_GNOME_EXTENSION}
+        COMPONENT cli)

@@ -1,6 +1,8 @@
 // The idle cost of waiting: wake-ups (context switches of all its threads) and CPU time per
 // second, over a measuring window of N seconds (first argument, default 10), of
-// - `zantorctl --simulate listen`, without rules and with one rule (whose program does not run);
+// - `zantorctl --simulate listen`, without rules, with one rule (whose program does not run), and
+//   with 1,000 rules while 2,000 more processes of the user run: the scan's target is at most
+//   1 ms CPU per second there, and no wake-up at all without rules;
 // - `zantorctl listen` and `zantor --hidden` (offscreen) on the real backend waiting for a mouse
 //   that is not there (on a machine with the mouse plugged in these measure it instead).
 #include <dirent.h>
@@ -8,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +72,29 @@ void run(const std::vector<std::string>& command, const char* what, int seconds)
                 after.switches - before.switches, seconds);
 }
 
+// `count` children that only wait, in a process group of their own; its id.
+pid_t spawnIdleProcesses(int count) {
+    std::fflush(stdout);
+    const pid_t leader = ::fork();
+    if (leader == 0) {
+        ::setpgid(0, 0);
+        for (int i = 1; i < count; ++i)
+            if (::fork() == 0)
+                break;
+        for (;;)
+            ::pause();
+    }
+    ::setpgid(leader, leader);
+    return leader;
+}
+
+long processCount() {
+    long n = 0;
+    for (const auto& entry : fs::directory_iterator("/proc"))
+        n += std::isdigit(static_cast<unsigned char>(entry.path().filename().string()[0])) ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +111,9 @@ int main(int argc, char** argv) {
     fs::create_directory(home + "/runtime");
     fs::permissions(home + "/runtime", fs::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
-    ::unsetenv("DISPLAY"); // the /proc scan alone; the X11 follower only wakes on focus changes
+    // The /proc scan alone; a focus source only wakes on focus changes.
+    for (const char* session : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XDG_CURRENT_DESKTOP"})
+        ::unsetenv(session);
 
     run({ctl, "--home", home, "--simulate", "listen"}, "listen --simulate, no rules", seconds);
     run({ctl, "--home", home, "listen"}, "listen, no mouse", seconds);
@@ -96,6 +124,24 @@ int main(int argc, char** argv) {
         return 1;
     run({ctl, "--home", home, "--simulate", "listen"},
         "listen --simulate, one rule (scan every 2 s)", seconds);
+
+    // 1,000 rules, none of whose programs runs: every name is looked up, nothing matches.
+    {
+        std::ofstream rules(home + "/autoprofile.ini", std::ios::trunc);
+        rules << "[Rules]\nCount=1000\n";
+        for (int i = 1; i <= 1000; ++i)
+            rules << "Program" << i << "=no-such-game-" << i << "\nConfig" << i << '=' << 1 + i % 5
+                  << '\n';
+    }
+    run({ctl, "--home", home, "--simulate", "listen"}, "listen --simulate, 1,000 rules", seconds);
+    const pid_t idle = spawnIdleProcesses(2000);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::printf("%ld processes running\n", processCount());
+    run({ctl, "--home", home, "--simulate", "listen"}, "listen --simulate, 1,000 rules, +2,000",
+        seconds);
+    ::kill(-idle, SIGKILL);
+    while (::waitpid(-idle, nullptr, 0) > 0) {
+    }
     fs::remove_all(home);
     return 0;
 }

@@ -53,7 +53,7 @@ _zantorctl() {
     fi
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--home --simulate --trace --help --version" -- "$cur"))
+            COMPREPLY=($(compgen -W "--home --simulate --real-desktop --trace --help --version" -- "$cur"))
         else
             COMPREPLY=($(compgen -W "$_zantorctl_commands" -- "$cur"))
         fi

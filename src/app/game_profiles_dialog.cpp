@@ -2,10 +2,11 @@
 
 #include "app/app_context.h"
 #include "app/ui_texts.h"
+#include "platform/desktop/session_focus.h"
+#include "platform/desktop/x11_window_pids.h"
 #include "platform/log.h"
 #include "platform/process/process_scanner.h"
 #include "platform/process/user_programs.h"
-#include "platform/desktop/x11_window_pids.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +82,15 @@ GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
     layout->addWidget(caption(kDefaultCaption, default_), 4, 0);
     layout->addWidget(default_, 4, 1);
     layout->addWidget(notifications_, 5, 0, 1, 4);
-    layout->addWidget(buttons, 6, 0, 1, 4);
+    // Where the desktop needs the user's step to follow the focus (GNOME's extension), say so.
+    if (const FocusFollowing focus = describeFocusFollowing(ctx_.kind); !focus.advice.empty()) {
+        auto* advice = new QLabel(QString::fromStdString(focus.advice), this);
+        advice->setObjectName("focusAdvice");
+        advice->setWordWrap(true);
+        advice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(advice, 6, 0, 1, 4);
+    }
+    layout->addWidget(buttons, 7, 0, 1, 4);
 
     std::vector<std::string> problems;
     autoProfiles_ = loadAutoProfiles(ctx_.profiles, ctx_.paths.autoProfileFile(), &problems);

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/config_number.h"
 #include "cli/json_text.h"
+#include "platform/desktop/session_focus.h"
 #include "session/auto_profile_rules.h"
 
 #include <CLI/CLI.hpp>
@@ -53,11 +54,14 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
             out << rule.program << '\n';
         return kExitOk;
     }
+    const FocusFollowing focus = describeFocusFollowing(session->kind);
     if (json) {
         nlohmann::json rules = nlohmann::json::array();
         for (const AutoProfileRule& rule : a.rules)
             rules.push_back({{"program", rule.program}, {"config", rule.config}});
-        nlohmann::json doc{{"rules", rules}, {"notifications", a.notifications}};
+        nlohmann::json doc{{"rules", rules},
+                           {"notifications", a.notifications},
+                           {"focus", {{"source", focus.how}, {"advice", focus.advice}}}};
         doc["default"] =
             a.defaultConfig == 0 ? nlohmann::json("previous") : nlohmann::json(a.defaultConfig);
         out << jsonText(doc) << '\n';
@@ -69,7 +73,10 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
         out << i + 1 << ". " << a.rules[i].program << " -> configuration " << a.rules[i].config
             << '\n';
     out << "when no rule matches: " << defaultText(a.defaultConfig) << '\n'
-        << "notifications: " << (a.notifications ? "on" : "off") << '\n';
+        << "notifications: " << (a.notifications ? "on" : "off") << '\n'
+        << "focused window: " << focus.how << '\n';
+    if (!focus.advice.empty())
+        out << "  " << focus.advice << '\n';
     return kExitOk;
 }
 

@@ -8,8 +8,10 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
     session->store = CliSession::open(options, err);
     if (!session->store)
         return nullptr;
-    session->store->openDevice(
-        {.simulate = options.simulate, .printed = &out, .trace = options.trace ? &err : nullptr});
+    session->store->openDevice({.simulate = options.simulate,
+                                .printed = &out,
+                                .trace = options.trace ? &err : nullptr,
+                                .realDesktop = options.realDesktop});
     return session;
 }
 

@@ -141,6 +141,8 @@ int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err) {
         ->type_name("DIR");
     app.add_flag("--simulate", run.options.simulate,
                  "use the simulated mouse instead of the real one");
+    app.add_flag("--real-desktop", run.options.realDesktop,
+                 "with --simulate: set the desktop's pointer settings all the same");
     app.add_flag("--trace", run.options.trace,
                  "print every report sent to or read from the mouse (to standard error)");
     // Global options are also taken after the command: zantorctl show --home DIR.

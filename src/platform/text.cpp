@@ -17,4 +17,15 @@ bool namesEqual(std::string_view a, std::string_view b) {
                                               [](char x, char y) { return lower(x) == lower(y); });
 }
 
+std::string foldedName(std::string_view name) {
+    std::string folded(name);
+    foldInPlace(folded);
+    return folded;
+}
+
+void foldInPlace(std::string& name) {
+    for (char& c : name)
+        c = lower(c);
+}
+
 } // namespace zantor

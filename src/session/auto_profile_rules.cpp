@@ -3,6 +3,7 @@
 #include "platform/profile/decimal.h"
 #include "platform/profile/ini_document.h"
 #include "platform/text.h"
+#include "session/program_rule_index.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -132,14 +133,7 @@ bool programMatches(std::string_view ruleProgram, const ProgramNames& names) {
 std::optional<std::size_t> decidingRule(const std::vector<AutoProfileRule>& rules,
                                         const ProgramNames& focused,
                                         const std::vector<ProgramNames>& running) {
-    for (std::size_t i = 0; i < rules.size(); ++i)
-        if (programMatches(rules[i].program, focused))
-            return i;
-    for (std::size_t i = 0; i < rules.size(); ++i)
-        for (const ProgramNames& names : running)
-            if (programMatches(rules[i].program, names))
-                return i;
-    return std::nullopt;
+    return ProgramRuleIndex(rules).decide(focused, running);
 }
 
 } // namespace zantor

@@ -2,6 +2,8 @@
 
 #include "platform/log.h"
 
+#include <utility>
+
 namespace zantor::session {
 namespace {
 
@@ -16,10 +18,6 @@ ProgramNames namesOf(const RunningProcess& process) {
 AutoProfileService::AutoProfileService(profile::ProfileStore& profiles, std::string file,
                                        Hooks hooks)
     : profiles_(profiles), file_(std::move(file)), hooks_(std::move(hooks)) {
-    if (!hooks_.scan)
-        hooks_.scan = [] {
-            return scanProcesses();
-        };
     if (auto watch = FileWatch::open(file_))
         watch_.emplace(std::move(*watch));
     else
@@ -34,10 +32,13 @@ void AutoProfileService::reload() {
         logDebug("automatic profiles: %s", problem.c_str());
     if (hooks_.reloaded)
         hooks_.reloaded(settings_);
+    index_ = ProgramRuleIndex(settings_.rules);
     if (settings_.rules.empty()) {
         focus_.reset();
         focusedNames_.clear();
-        running_.clear();
+        runningRule_.reset();
+        matched_.clear();
+        table_ = ProcessTable();
         nextScan_.reset();
         decide(); // the last rule gone: back to the configuration before the switch
         return;
@@ -46,6 +47,7 @@ void AutoProfileService::reload() {
         focus_ = hooks_.openFocus();
         readFocus();
     }
+    decidePending_ = true;
     nextScan_ = Clock::time_point::min(); // at once
 }
 
@@ -80,14 +82,44 @@ void AutoProfileService::process(Clock::time_point now) {
         changed = true;
     }
     if (nextScan_ && *nextScan_ <= now) {
-        running_.clear();
-        for (const RunningProcess& process : hooks_.scan())
-            running_.push_back(namesOf(process));
+        changed = scan() || changed;
         nextScan_ = now + kScanInterval;
-        changed = true;
     }
-    if (changed)
+    if (changed || std::exchange(decidePending_, false))
         decide();
+}
+
+bool AutoProfileService::scan() {
+    const auto before = runningRule_;
+    if (hooks_.scan) {
+        runningRule_ = index_.firstRunning(hooks_.scan());
+        return true;
+    }
+    const ProcessTable::Changes changes = table_.refresh();
+    if (decidePending_) { // the rules changed: every process is looked up again
+        matched_.clear();
+        table_.unwatchAll();
+        for (const RunningProcess& process : table_.processes())
+            note(process);
+    } else {
+        for (const int pid : changes.gone)
+            matched_.erase(pid);
+        for (const RunningProcess& process : changes.seen)
+            note(process);
+    }
+    runningRule_.reset();
+    for (const auto& [pid, rule] : matched_)
+        runningRule_ = std::min(runningRule_.value_or(rule), rule);
+    return runningRule_ != before;
+}
+
+void AutoProfileService::note(const RunningProcess& process) {
+    if (const auto rule = index_.ruleOf(process)) {
+        matched_[process.pid] = *rule;
+        table_.watch(process.pid); // its end changes the decision
+    } else {
+        matched_.erase(process.pid);
+    }
 }
 
 void AutoProfileService::readFocus() {
@@ -103,7 +135,10 @@ void AutoProfileService::readFocus() {
 }
 
 void AutoProfileService::decide() {
-    const auto rule = decidingRule(settings_.rules, focusedNames_, running_);
+    decidePending_ = false;
+    auto rule = index_.firstMatch(focusedNames_);
+    if (!rule)
+        rule = runningRule_;
     const AutoProfileRule* deciding = rule ? &settings_.rules[*rule] : nullptr;
     if (const auto to = switch_.update(deciding, hooks_.currentConfig(), settings_.defaultConfig))
         hooks_.switchTo(*to);

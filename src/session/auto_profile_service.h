@@ -1,25 +1,28 @@
 #pragma once
 
-#include "platform/files/file_watch.h"
 #include "platform/desktop/focus_source.h"
+#include "platform/files/file_watch.h"
 #include "platform/process/process_scanner.h"
+#include "platform/process/process_table.h"
 #include "session/auto_profile_rules.h"
 #include "session/auto_profile_switch.h"
+#include "session/program_rule_index.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zantor::session {
 
 // Carries the automatic profiles out in the process that carries out the host-side buttons.
-// While rules exist it scans the running processes every two seconds and follows the focused
-// window; without rules it neither scans nor keeps a desktop connection, and only the rules
-// file's watch is left, which wakes nobody until the file changes. The owner's event loop waits
-// on fds() and timeout() and calls process().
+// While rules exist it scans the running processes every two seconds (reading only what is new)
+// and follows the focused window; without rules it neither scans nor keeps a desktop connection,
+// and only the rules file's watch is left, which wakes nobody until the file changes. The owner's
+// event loop waits on fds() and timeout() and calls process().
 class AutoProfileService {
 public:
     using Clock = std::chrono::steady_clock;
@@ -31,7 +34,8 @@ public:
         std::function<void(const AutoProfileSwitch::Switch&)> switchTo;
         // A desktop focus follower, opened while rules exist; null or returning null: none.
         std::function<std::unique_ptr<FocusSource>()> openFocus;
-        std::function<std::vector<RunningProcess>()> scan; // defaults to /proc
+        // All processes at each scan; by default a ProcessTable of /proc, which reads new ones.
+        std::function<std::vector<RunningProcess>()> scan;
         std::function<void(const AutoProfiles&)> reloaded; // after each read of the file
     };
 
@@ -51,6 +55,10 @@ public:
 
 private:
     void readFocus();
+    // True when another running program's rule decides.
+    bool scan();
+    // Keeps which rule the process matches, if any, and has its end looked for.
+    void note(const RunningProcess& process);
     void decide();
 
     profile::ProfileStore& profiles_;
@@ -59,9 +67,13 @@ private:
     std::optional<FileWatch> watch_;
     AutoProfiles settings_;
     AutoProfileSwitch switch_;
+    ProgramRuleIndex index_;
+    ProcessTable table_;
+    bool decidePending_ = false;                   // the rules changed since the last decision
+    std::optional<std::size_t> runningRule_;       // of the running programs, by the last scan
+    std::unordered_map<int, std::size_t> matched_; // pid → its rule, of the processes with one
     std::unique_ptr<FocusSource> focus_;
     ProgramNames focusedNames_;
-    std::vector<ProgramNames> running_;
     std::optional<Clock::time_point> nextScan_;
 };
 

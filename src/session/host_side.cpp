@@ -2,7 +2,6 @@
 
 #include "config/config_file.h"
 #include "platform/log.h"
-#include "platform/desktop/x11_focus_follower.h"
 #include "session/session.h"
 
 #include <sys/eventfd.h>
@@ -37,7 +36,7 @@ void HostSide::startAutoProfiles() {
                      AutoProfileService::Hooks{
                          .currentConfig = [this] { return session_.settings.currentConfig.load(); },
                          .switchTo = [this](const AutoProfileSwitch::Switch& to) { switchTo(to); },
-                         .openFocus = openX11FocusFollower,
+                         .openFocus = [this] { return session_.openFocus(); },
                          .scan = {},
                          .reloaded =
                              [this](const AutoProfiles& a) {

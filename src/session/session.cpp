@@ -2,6 +2,8 @@
 
 #include "config/config_file.h"
 #include "device/tracing_backend.h"
+#include "platform/desktop/session_desktop_settings.h"
+#include "platform/desktop/session_focus.h"
 #include "platform/hid/hidraw_backend.h"
 #include "platform/log.h"
 
@@ -40,11 +42,19 @@ void Session::openDevice(const DeviceOptions& options) {
     simulate = options.simulate;
     device =
         std::make_unique<device::DeviceContext>(makeHidBackend(clock, options, &simulated), clock);
-    if (options.simulate)
+    if (options.simulate && !options.realDesktop) {
         desktop = std::make_unique<PrintedDesktopSettings>(options.printed ? *options.printed
                                                                            : std::cout);
-    else
-        desktop = makeDesktopSettings(defaultDesktopSettingsFile());
+        return;
+    }
+    std::string where;
+    desktop = makeSessionDesktopSettings(kind, defaultDesktopSettingsFile(), &where);
+    if (options.trace)
+        *options.trace << "desktop pointer settings: " << where << '\n';
+}
+
+std::unique_ptr<FocusSource> Session::openFocus() const {
+    return openSessionFocus(kind, paths.dataRoot());
 }
 
 void Session::loadStartupConfig() {

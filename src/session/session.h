@@ -3,12 +3,14 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "device/device_context.h"
+#include "platform/desktop/desktop_settings.h"
+#include "platform/desktop/focus_source.h"
+#include "platform/desktop/session_kind.h"
 #include "platform/hid/hid_backend.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
 #include "platform/profile/save_history.h"
 #include "platform/result.h"
-#include "platform/desktop/desktop_settings.h"
 #include "protocol/clock.h"
 #include "simulator/simulated_mouse.h"
 
@@ -23,7 +25,11 @@ struct DeviceOptions {
     // never changes the user's own mouse.
     bool simulate = false;
     std::ostream* printed = nullptr; // where the simulated run prints them; standard output if null
-    std::ostream* trace = nullptr;   // every report sent or read, timed from the opening
+    std::ostream* trace = nullptr;   // every report sent or read, timed from the opening,
+                                     // and where the desktop's pointer settings go
+    // With `simulate`: the desktop's pointer settings are set all the same (to try them on a
+    // desktop without the mouse), not only printed.
+    bool realDesktop = false;
 };
 
 // The simulated mouse with `simulate`, the hidraw devices otherwise, traced when asked. The clock
@@ -50,8 +56,14 @@ struct Session {
     simulator::SimulatedMouse* simulated = nullptr; // the mouse of a simulated run
     std::unique_ptr<DesktopSettings> desktop;
     bool simulate = false;
+    // The desktop session, from the environment: where the pointer settings go and what follows
+    // the focused window.
+    SessionKind kind = sessionKind();
 
     void openDevice(const DeviceOptions& options);
+    // What follows the focused window for the automatic profiles in this session; null when
+    // nothing can (then only the running programs count).
+    std::unique_ptr<FocusSource> openFocus() const;
 
     // The start-up values: CurConfig and VER_SEL, then the current configuration.
     void loadStartupConfig();

@@ -100,6 +100,19 @@ TEST_F(GameProfiles, TheTrayMenuHasTheItemSecondInBothLanguages) {
     EXPECT_TRUE(korean.popup()->actions()[1]->text().startsWith("게임 프로필"));
 }
 
+TEST_F(GameProfiles, OnGnomeWaylandTheDialogSaysHowToEnableTheFocusExtension) {
+    TestContext test;
+    test.context->kind = {.desktop = SessionKind::Desktop::Plasma, .wayland = true};
+    EXPECT_EQ(GameProfilesDialog(*test.context).findChild<QLabel*>("focusAdvice"), nullptr);
+    // No GNOME Shell here: the extension is not on.
+    test.context->kind = {.desktop = SessionKind::Desktop::Gnome, .wayland = true};
+    GameProfilesDialog dialog(*test.context);
+    const auto* advice = dialog.findChild<QLabel*>("focusAdvice");
+    ASSERT_NE(advice, nullptr);
+    EXPECT_TRUE(advice->text().contains("zantor-focus@zantor.github.io"))
+        << advice->text().toStdString();
+}
+
 TEST_F(GameProfiles, TheDialogAddsRemovesAndSetsTheDefaultAndTheSwitch) {
     TestContext test;
     AppContext& ctx = *test.context;

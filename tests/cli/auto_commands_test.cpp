@@ -8,6 +8,14 @@ namespace {
 
 class AutoCommandsTest : public test::CliHome {
 protected:
+    void SetUp() override {
+        CliHome::SetUp();
+        // An X11 session, whatever runs the tests: the focus line depends on it.
+        ::setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SWAYSOCK");
+    }
+
     nlohmann::json listed() {
         EXPECT_EQ(run({"auto", "list", "--json"}), kExitOk) << err.str();
         return nlohmann::json::parse(out.str());
@@ -16,7 +24,9 @@ protected:
 
 TEST_F(AutoCommandsTest, RulesDefaultAndNotificationsAreKeptInTheHome) {
     EXPECT_EQ(listed(), nlohmann::json::parse(R"({"rules": [], "default": "previous",
-                                                  "notifications": true})"));
+                                                  "notifications": true,
+                                                  "focus": {"source": "the X11 active window",
+                                                            "advice": ""}})"));
     ASSERT_EQ(run({"auto", "add", "quake", "3"}), kExitOk) << err.str();
     ASSERT_EQ(run({"auto", "add", "Steam Game", "2"}), kExitOk);
     ASSERT_EQ(run({"auto", "add", "QUAKE", "5"}), kExitOk);
@@ -24,16 +34,39 @@ TEST_F(AutoCommandsTest, RulesDefaultAndNotificationsAreKeptInTheHome) {
     ASSERT_EQ(run({"notifications", "off"}), kExitOk);
     EXPECT_EQ(listed(), nlohmann::json::parse(R"({"rules": [{"program": "quake", "config": 5},
                                                             {"program": "Steam Game", "config": 2}],
-                                                  "default": 4, "notifications": false})"));
+                                                  "default": 4, "notifications": false,
+                                                  "focus": {"source": "the X11 active window",
+                                                            "advice": ""}})"));
     ASSERT_EQ(run({"auto", "list"}), kExitOk);
     EXPECT_EQ(out.str(), "1. quake -> configuration 5\n2. Steam Game -> configuration 2\n"
-                         "when no rule matches: 4\nnotifications: off\n");
+                         "when no rule matches: 4\nnotifications: off\n"
+                         "focused window: the X11 active window\n");
 
     ASSERT_EQ(run({"auto", "remove", "steam game"}), kExitOk) << err.str();
     ASSERT_EQ(run({"auto", "default", "previous"}), kExitOk);
     const auto after = listed();
     EXPECT_EQ(after["rules"].size(), 1u);
     EXPECT_EQ(after["default"], "previous");
+}
+
+TEST_F(AutoCommandsTest, OnGnomeTheListSaysHowToEnableTheExtension) {
+    ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    const std::string data = home.file("data");
+    std::filesystem::create_directories(data +
+                                        "/gnome-shell/extensions/zantor-focus@zantor.github.io");
+    zantor::test::writeFile(
+        data + "/gnome-shell/extensions/zantor-focus@zantor.github.io/metadata.json", "{}");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    // No GNOME Shell here: its settings say nothing is enabled.
+    ASSERT_EQ(run({"auto", "list"}), kExitOk);
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("WAYLAND_DISPLAY");
+    EXPECT_NE(out.str().find("focused window: running programs only (the GNOME Shell extension "
+                             "is off)\n  to follow the focused window, run once: "
+                             "gnome-extensions enable zantor-focus@zantor.github.io"),
+              std::string::npos)
+        << out.str();
 }
 
 TEST_F(AutoCommandsTest, WrongArgumentsSayWhatIsWrongAndChangeNothing) {

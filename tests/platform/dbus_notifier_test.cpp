@@ -2,6 +2,7 @@
 #include "platform/desktop/desktop_notifier.h"
 #include "platform/desktop/notification_worker.h"
 
+#include "support/private_bus.h"
 #include "support/temp_home.h"
 
 #include <dbus/dbus.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <signal.h>
 #include <string>
 #include <sys/socket.h>
@@ -175,28 +177,15 @@ private:
 class NotifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FILE* out = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 "
-                            "2>/dev/null",
-                            "r");
-        ASSERT_NE(out, nullptr);
-        char line[512] = {};
-        if (std::fgets(line, sizeof line, out))
-            address_ = std::string(line, std::strcspn(line, "\n"));
-        if (std::fgets(line, sizeof line, out))
-            daemon_ = std::atoi(line);
-        ::pclose(out);
-        if (address_.empty())
+        bus_.emplace();
+        if (bus_->address().empty())
             GTEST_SKIP() << "no dbus-daemon (Debian: dbus-daemon)";
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        address_ = bus_->address();
     }
-    void TearDown() override {
-        if (daemon_ > 0)
-            ::kill(daemon_, SIGTERM);
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
+    void TearDown() override { bus_.reset(); }
 
+    std::optional<test::PrivateBus> bus_;
     std::string address_;
-    pid_t daemon_ = 0;
 };
 
 TEST_F(NotifierTest, EachNotificationReplacesTheOneBeforeAndIsShortLived) {

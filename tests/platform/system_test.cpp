@@ -1,9 +1,10 @@
 #include "platform/desktop/desktop_settings.h"
+#include "platform/files/user_lock.h"
 #include "platform/process/program_launcher.h"
 #include "platform/process/run_program.h"
 #include "platform/process/termination_pipe.h"
-#include "platform/files/user_lock.h"
 
+#include "support/fake_programs.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -25,25 +26,8 @@
 namespace zantor {
 namespace {
 
-// Sets an environment variable for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::FakePrograms;
+using test::ScopedEnv;
 
 TEST(DesktopSettings, GnomeSpeedMapsLinearly) {
     EXPECT_DOUBLE_EQ(gnomeSpeedOf(1), -1.0);
@@ -116,28 +100,6 @@ TEST(DesktopSettings, GnomeGetsAndGivesNumbersWithADotUnderACommaLocale) {
                                    "set org.gnome.desktop.peripherals.mouse speed -0.052632\n"
                                    "set org.gnome.desktop.peripherals.mouse speed 1.000000\n");
 }
-
-// Stand-ins for a desktop's programs in a folder of their own, each logging its arguments.
-class FakePrograms {
-public:
-    FakePrograms() : path_("PATH", dir_.file("bin") + ":/usr/bin:/bin") {}
-    // A program that logs "name args" and then runs `body` (shell).
-    void add(const std::string& name, const std::string& body = "") {
-        const std::string file = dir_.file("bin/" + name);
-        test::writeFile(file, "#!/bin/sh\necho \"" + name + " $*\" >> '" + log() + "'\n" + body +
-                                  "\nexit 0\n");
-        ASSERT_EQ(::chmod(file.c_str(), 0755), 0);
-    }
-    std::string log() const { return dir_.file("calls"); }
-    std::string calls() const {
-        return std::filesystem::exists(log()) ? test::readFile(log()) : std::string();
-    }
-    std::string file(const std::string& name) const { return dir_.file(name); }
-
-private:
-    test::TempDir dir_;
-    ScopedEnv path_;
-};
 
 TEST(DesktopSettings, KdePlasmaKeepsThemInItsConfigurationFiles) {
     FakePrograms programs;

@@ -17,6 +17,7 @@
 #   sway_focus CRITERIA       (sway) focuses the window, e.g. 'app_id=zantor'
 #   sway_focused APP_ID       (sway) whether the window has the focus
 #   kwin_script NAME JS       (kwin) runs the script; its print() lines go to $work/kwin.log
+#   kwin_on_window NAME CLASS JS  (kwin) runs JS for each window of that resource class, as `w`
 #   fail MESSAGE              prints what the compositor and the program said, exits 1
 #
 # Compositors refuse to run as root, and the CI runs as root: the session then belongs to the
@@ -226,6 +227,17 @@ kwin_script() {
         awk '/int32/ { print $2 }')
     [ -n "$id" ] && [ "$id" -ge 0 ] || fail "KWin did not load the script $1"
     kwin_call /Scripting org.kde.kwin.Scripting.start >/dev/null
+}
+
+# kwin_on_window NAME CLASS JS: a script that runs JS with `w` bound to each window of the class.
+kwin_on_window() {
+    kwin_script "$1" "
+var all = workspace.clientList();
+for (var i = 0; i < all.length; ++i)
+    if (String(all[i].resourceClass) == '$2') {
+        var w = all[i];
+        $3
+    }"
 }
 
 # start_zantor NAME ARGS...: the program on the simulated mouse in the session.

@@ -34,11 +34,7 @@ as_user zantorctl --home "$work/home" auto add "$game" 3 >/dev/null || fail "aut
 probe=0
 window_state() {
     probe=$((probe + 1))
-    kwin_script "probe$probe" "
-var clients = workspace.clientList();
-for (var i = 0; i < clients.length; ++i)
-    if (String(clients[i].resourceClass) == 'zantor')
-        print('probe$probe minimized=' + clients[i].minimized);"
+    kwin_on_window "probe$probe" zantor "print('probe$probe minimized=' + w.minimized);"
     local line=""
     wait_for 5 bash -c "grep -q '^js: probe$probe ' '$work/kwin.log'" || return 0
     line=$(grep "^js: probe$probe " "$work/kwin.log" | tail -n 1)
@@ -58,23 +54,15 @@ wait_for 30 in_state minimized=true || fail "a hidden start without a tray is no
 second_start second
 wait_for 10 in_state minimized=false || fail "a second start left the window minimised"
 
-kwin_script close "
-var clients = workspace.clientList();
-for (var i = 0; i < clients.length; ++i)
-    if (String(clients[i].resourceClass) == 'zantor')
-        clients[i].closeWindow();"
-wait_for 10 in_state minimized=true || fail "hiding without a tray did not minimise: $(window_state)"
+# The window manager's close: hides to the tray, here minimises.
+hide_window() {
+    kwin_on_window "hide$1" zantor "w.closeWindow();"
+    wait_for 10 in_state minimized=true || fail "hiding without a tray did not minimise: $(window_state)"
+}
+hide_window first
 second_start third
 wait_for 10 in_state minimized=false || fail "a second start after hiding left the window minimised"
 
-hide_window() {
-    kwin_script "hide$1" "
-var clients = workspace.clientList();
-for (var i = 0; i < clients.length; ++i)
-    if (String(clients[i].resourceClass) == 'zantor')
-        clients[i].closeWindow();"
-    wait_for 10 in_state minimized=true || fail "hiding without a tray did not minimise: $(window_state)"
-}
 hide_window again
 as_user activation_token >"$work/token" || fail "KWin gave no activation token"
 chmod 644 "$work/token"

@@ -1,15 +1,14 @@
 // The session-bus notifier, on libdbus so that the tool without Qt shows the same as the window.
 #include "platform/desktop/desktop_notifier.h"
 #include "platform/desktop/notification_worker.h"
+#include "platform/desktop/session_bus.h"
 #include "platform/log.h"
 
 #include <dbus/dbus.h>
 
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -19,43 +18,6 @@ namespace {
 constexpr int kExpireMs = 2500;
 constexpr int kReplyTimeoutMs = 500;
 constexpr int kIconSide = 16;
-
-struct ConnectionCloser {
-    void operator()(DBusConnection* c) const {
-        dbus_connection_close(c);
-        dbus_connection_unref(c);
-    }
-};
-struct MessageUnref {
-    void operator()(DBusMessage* m) const { dbus_message_unref(m); }
-};
-using ConnectionPtr = std::unique_ptr<DBusConnection, ConnectionCloser>;
-using MessagePtr = std::unique_ptr<DBusMessage, MessageUnref>;
-
-class ScopedError {
-public:
-    ScopedError() { dbus_error_init(&error_); }
-    ~ScopedError() { dbus_error_free(&error_); }
-    DBusError* get() { return &error_; }
-    bool set() const { return dbus_error_is_set(&error_); }
-    const char* message() const { return error_.message ? error_.message : "unknown error"; }
-
-private:
-    DBusError error_;
-};
-
-// The bus address without libdbus's fallback, which could start a bus of its own.
-std::string sessionBusAddress() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
-        return address;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-        const std::string socket = std::string(runtime) + "/bus";
-        struct stat st;
-        if (::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
-            return "unix:path=" + socket;
-    }
-    return {};
-}
 
 // hints["image-data"] = (width, height, rowstride, has_alpha, bits, channels, bytes).
 void appendIcon(DBusMessageIter& hints, std::uint32_t rgb) {
@@ -119,7 +81,7 @@ public:
         std::lock_guard lock(mutex_);
         if (!connect())
             return;
-        MessagePtr call(dbus_message_new_method_call(kInterface, kPath, kInterface, "Notify"));
+        BusMessage call(dbus_message_new_method_call(kInterface, kPath, kInterface, "Notify"));
         if (!call)
             return;
         DBusMessageIter args, actions, hints;
@@ -149,8 +111,8 @@ public:
         dbus_message_iter_close_container(&args, &hints);
         dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &expire);
 
-        ScopedError error;
-        MessagePtr reply(dbus_connection_send_with_reply_and_block(connection_.get(), call.get(),
+        BusError error;
+        BusMessage reply(dbus_connection_send_with_reply_and_block(connection_.get(), call.get(),
                                                                    kReplyTimeoutMs, error.get()));
         if (!reply) {
             // No notification server: the usual case on a bare session, not a failure.
@@ -181,7 +143,7 @@ public:
             if (!connection_)
                 return;
             dbus_connection_read_write(connection_.get(), 0);
-            while (MessagePtr message{dbus_connection_pop_message(connection_.get())})
+            while (BusMessage message{dbus_connection_pop_message(connection_.get())})
                 if (std::optional<std::string> token = takeClick(message.get()))
                     clicks.push_back(std::move(*token));
             if (!dbus_connection_get_is_connected(connection_.get()))
@@ -197,7 +159,7 @@ private:
         dbus_uint32_t id = 0;
         const char* text = nullptr;
         const bool ours = [&] {
-            ScopedError error;
+            BusError error;
             return dbus_message_get_args(message, error.get(), DBUS_TYPE_UINT32, &id,
                                          DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID) &&
                    id != 0 && id == replaces_;
@@ -217,20 +179,12 @@ private:
     bool connect() {
         if (connection_)
             return true;
-        const std::string address = sessionBusAddress();
-        if (address.empty()) {
-            logDebug("notifications: no session bus");
-            return false;
-        }
-        ScopedError error;
-        connection_.reset(dbus_connection_open_private(address.c_str(), error.get()));
-        if (connection_ && !dbus_bus_register(connection_.get(), error.get()))
-            connection_.reset();
+        std::string why;
+        connection_ = openSessionBus(why);
         if (!connection_) {
-            logDebug("notifications: session bus %s: %s", address.c_str(), error.message());
+            logDebug("notifications: %s", why.c_str());
             return false;
         }
-        dbus_connection_set_exit_on_disconnect(connection_.get(), FALSE);
         if (click_.clicked)
             dbus_bus_add_match(connection_.get(), kClickMatch, nullptr); // no error: no wait
         return true;
@@ -239,7 +193,7 @@ private:
     mutable std::mutex mutex_;
     std::string appName_;
     NoticeClick click_;
-    ConnectionPtr connection_;
+    BusConnection connection_;
     dbus_uint32_t replaces_ = 0;
     std::string token_; // of the click that comes next
 };
@@ -248,8 +202,6 @@ private:
 
 std::unique_ptr<DesktopNotifier> makeBlockingSessionNotifier(std::string appName,
                                                              NoticeClick click) {
-    static std::once_flag threads;
-    std::call_once(threads, [] { dbus_threads_init_default(); });
     return std::make_unique<DbusNotifier>(std::move(appName), std::move(click));
 }
 

@@ -1,52 +1,14 @@
 #include "platform/desktop/desktop_settings.h"
 
-#include "platform/desktop/file_settings.h"
-#include "platform/desktop/kde_settings.h"
-#include "platform/process/run_program.h"
-#include "platform/desktop/x_input_settings.h"
+#include "platform/desktop/session_desktop_settings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <string_view>
 
 namespace zantor {
-namespace {
-
-constexpr const char* kGnomeSchema = "org.gnome.desktop.peripherals.mouse";
-
-bool gnomeSession() {
-    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-    return desktop && std::string_view(desktop).find("GNOME") != std::string_view::npos &&
-           !findOnPath({"gsettings"}).empty();
-}
-
-// GNOME has a pointer speed but no wheel lines: those stay in the file.
-class GnomeSettings final : public FileSettings {
-public:
-    using FileSettings::FileSettings;
-
-    std::optional<int> pointerSpeed() override {
-        auto out = runProgram({"gsettings", "get", kGnomeSchema, "speed"});
-        if (!out)
-            return std::nullopt;
-        const auto value = parseNumber(*out);
-        if (!value)
-            return std::nullopt;
-        return speedOfGnome(*value);
-    }
-    Status setPointerSpeed(int speed) override {
-        auto out = runProgram(
-            {"gsettings", "set", kGnomeSchema, "speed", formatNumber(gnomeSpeedOf(speed))});
-        if (!out)
-            return out.error();
-        return Ok{};
-    }
-};
-
-} // namespace
 
 std::string formatNumber(double value) {
     char text[64];
@@ -82,14 +44,9 @@ std::string defaultDesktopSettingsFile() {
     return std::string(home ? home : "") + "/.config/zantor/desktop.ini";
 }
 
-std::unique_ptr<DesktopSettings> makeDesktopSettings(const std::string& settingsFile) {
-    if (gnomeSession())
-        return std::make_unique<GnomeSettings>(settingsFile);
-    if (std::string kdeVersion; KdeSettings::available(kdeVersion))
-        return std::make_unique<KdeSettings>(settingsFile, kdeVersion);
-    if (XInputSettings::available())
-        return std::make_unique<XInputSettings>(settingsFile);
-    return std::make_unique<FileSettings>(settingsFile);
+std::unique_ptr<DesktopSettings> makeDesktopSettings(const std::string& settingsFile,
+                                                     std::string* describeOut) {
+    return makeSessionDesktopSettings(sessionKind(), settingsFile, describeOut);
 }
 
 Status PrintedDesktopSettings::setPointerSpeed(int speed) {

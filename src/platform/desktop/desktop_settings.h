@@ -21,11 +21,12 @@ public:
     virtual Status setWheelLines(int lines) = 0;
 };
 
-// Where the desktop keeps them: GNOME's mouse speed (org.gnome.desktop.peripherals.mouse
-// speed, -1…1; GNOME has no wheel lines), KDE Plasma's kcminputrc and kdeglobals, or on
-// another X desktop the X server's libinput acceleration of the mice (X has no wheel lines).
-// What none of these keeps goes to a per-user file that other tools can read.
-std::unique_ptr<DesktopSettings> makeDesktopSettings(const std::string& settingsFile);
+// Where the desktop of this session keeps them (see makeSessionDesktopSettings): GNOME's
+// gsettings, KDE Plasma's kcminputrc and kdeglobals, sway's IPC, or on another X desktop the X
+// server's libinput acceleration of the mice. What none of these keeps goes to a per-user
+// file that other tools can read. `describeOut`, when given, receives which, and why.
+std::unique_ptr<DesktopSettings> makeDesktopSettings(const std::string& settingsFile,
+                                                     std::string* describeOut = nullptr);
 
 // For the simulated mouse: changes nothing and prints what would be set.
 class PrintedDesktopSettings final : public DesktopSettings {

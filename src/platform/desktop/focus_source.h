@@ -7,9 +7,10 @@ namespace zantor {
 
 // The window that has the focus, as the automatic profiles match it.
 struct FocusedWindow {
-    std::string instance;    // first string of WM_CLASS
-    std::string windowClass; // second string of WM_CLASS
-    int pid = 0;             // _NET_WM_PID; 0 when the window does not say
+    std::string instance;    // first string of WM_CLASS (X11), where the desktop gives one
+    std::string windowClass; // second string of WM_CLASS, or a Wayland window's app_id
+    int pid = 0;             // _NET_WM_PID or the client's; 0 when nobody says
+    bool operator==(const FocusedWindow&) const = default;
 };
 
 // Follows the focused window of the desktop, event driven: fd() becomes readable when

@@ -43,11 +43,18 @@ Result<std::string> KdeSettings::read(const char* file, const char* group, const
     return *out;
 }
 
-Status KdeSettings::write(const char* file, const char* group, const char* key,
+Status KdeSettings::write(const char* file, const std::vector<std::string>& groups, const char* key,
                           const std::string& value) {
+    std::vector<std::string> argv{"kwriteconfig" + version_, "--file", file};
+    for (const std::string& group : groups) {
+        argv.emplace_back("--group");
+        argv.push_back(group);
+    }
     // "--": a negative speed ("-0.5") would otherwise be taken for an option and refused.
-    auto out = runProgram(
-        {"kwriteconfig" + version_, "--file", file, "--group", group, "--key", key, "--", value});
+    for (const char* word : {"--key", key, "--"})
+        argv.emplace_back(word);
+    argv.push_back(value);
+    auto out = runProgram(argv);
     if (!out)
         return out.error();
     // Running programs re-read the mouse settings (change type 3 "settings", category 0
@@ -73,7 +80,7 @@ std::optional<int> KdeSettings::pointerSpeed() {
 }
 
 Status KdeSettings::setPointerSpeed(int speed) {
-    return write(kInputFile, kMouseGroup, kAccelerationKey, formatNumber(gnomeSpeedOf(speed)));
+    return write(kInputFile, {kMouseGroup}, kAccelerationKey, formatNumber(gnomeSpeedOf(speed)));
 }
 
 std::optional<int> KdeSettings::wheelLines() {
@@ -89,7 +96,7 @@ std::optional<int> KdeSettings::wheelLines() {
 }
 
 Status KdeSettings::setWheelLines(int lines) {
-    return write(kGlobalsFile, kGlobalsGroup, kWheelLinesKey, std::to_string(lines));
+    return write(kGlobalsFile, {kGlobalsGroup}, kWheelLinesKey, std::to_string(lines));
 }
 
 } // namespace zantor

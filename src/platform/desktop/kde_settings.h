@@ -3,6 +3,7 @@
 #include "platform/desktop/file_settings.h"
 
 #include <string>
+#include <vector>
 
 namespace zantor {
 
@@ -10,7 +11,7 @@ namespace zantor {
 // -1…1 like GNOME's speed) and the wheel lines in kdeglobals ([KDE] WheelScrollLines); both
 // are read and written with its kreadconfig/kwriteconfig programs (6, else 5), and running
 // programs are told that the mouse settings changed.
-class KdeSettings final : public FileSettings {
+class KdeSettings : public FileSettings {
 public:
     // `version` is the suffix of the programs found: "6" or "5".
     KdeSettings(std::string file, std::string version)
@@ -24,10 +25,13 @@ public:
     std::optional<int> wheelLines() override;
     Status setWheelLines(int lines) override;
 
-private:
+protected:
     Result<std::string> read(const char* file, const char* group, const char* key);
-    Status write(const char* file, const char* group, const char* key, const std::string& value);
+    // `groups` nest: {"Libinput", "1133", "49271", "Mouse"} is [Libinput][1133][49271][Mouse].
+    Status write(const char* file, const std::vector<std::string>& groups, const char* key,
+                 const std::string& value);
 
+private:
     std::string version_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/process/process_scanner.h"
 
+#include "platform/process/process_table.h"
 #include "platform/read_all.h"
 #include "platform/unique_fd.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::size_t kCommBytes = 64;
 
+} // namespace
+
 std::optional<int> pidOf(const char* name) {
     int pid = 0;
     for (const char* c = name; *c; ++c) {
@@ -25,8 +28,6 @@ std::optional<int> pidOf(const char* name) {
     }
     return pid > 0 ? std::optional<int>(pid) : std::nullopt;
 }
-
-} // namespace
 
 std::string executableBaseName(std::string_view path) {
     constexpr std::string_view kDeleted = " (deleted)";
@@ -55,22 +56,9 @@ std::optional<RunningProcess> processOf(int pid, const std::string& procRoot) {
 }
 
 std::vector<RunningProcess> scanProcesses(const std::string& procRoot) {
-    std::vector<RunningProcess> processes;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(procRoot.c_str()), ::closedir);
-    if (!dir)
-        return processes;
-    const uid_t user = ::getuid();
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const auto pid = pidOf(entry->d_name);
-        struct stat st {};
-        // /proc/PID belongs to the process's owner.
-        if (!pid || *pid == ::getpid() ||
-            ::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) != 0 || st.st_uid != user)
-            continue;
-        if (auto process = processOf(*pid, procRoot))
-            processes.push_back(std::move(*process));
-    }
-    return processes;
+    ProcessTable table(procRoot);
+    table.refresh();
+    return table.processes();
 }
 
 } // namespace zantor

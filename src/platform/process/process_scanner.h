@@ -25,5 +25,7 @@ std::string executableBaseName(std::string_view path);
 std::vector<RunningProcess> scanProcesses(const std::string& procRoot = "/proc");
 // One process; nullopt when it is not there.
 std::optional<RunningProcess> processOf(int pid, const std::string& procRoot = "/proc");
+// The process id an entry of /proc is named by; nullopt for the entries that are no process.
+std::optional<int> pidOf(const char* name);
 
 } // namespace zantor

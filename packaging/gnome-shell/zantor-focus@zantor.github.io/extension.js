@@ -1,0 +1,37 @@
+// Tells the ZANTOR program's session-bus service which window has the focus: at enable and at
+// every change of the focused window. The program hears only GNOME Shell's own connection.
+import Gio from 'gi://Gio';
+import GLib from 'gi://GLib';
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
+
+const BUS_NAME = 'io.github.zantor.Focus';
+const OBJECT_PATH = '/io/github/zantor/Focus';
+const INTERFACE = 'io.github.zantor.Focus';
+
+// (instance, class, pid) of a window: on Wayland the class is the app_id; nothing focused is
+// empty names.
+export function windowReport(window) {
+    if (!window)
+        return ['', '', 0];
+    const pid = window.get_pid();
+    return [window.get_wm_class_instance() ?? '', window.get_wm_class() ?? '', pid > 0 ? pid : 0];
+}
+
+export default class ZantorFocusExtension extends Extension {
+    enable() {
+        this._focusChanged = global.display.connect('notify::focus-window', () => this._report());
+        this._report();
+    }
+
+    disable() {
+        global.display.disconnect(this._focusChanged);
+        this._focusChanged = 0;
+    }
+
+    _report() {
+        // Not started when the program is not running: nothing listens then.
+        Gio.DBus.session.call(BUS_NAME, OBJECT_PATH, INTERFACE, 'WindowActivated',
+            new GLib.Variant('(ssi)', windowReport(global.display.focus_window)), null,
+            Gio.DBusCallFlags.NO_AUTO_START, -1, null, null);
+    }
+}

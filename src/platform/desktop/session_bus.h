@@ -1,0 +1,51 @@
+#pragma once
+
+#include <dbus/dbus.h>
+
+#include <memory>
+#include <string>
+
+namespace zantor {
+
+// libdbus handles that free themselves, for the programs' own session-bus connections.
+struct BusConnectionCloser {
+    void operator()(DBusConnection* c) const {
+        dbus_connection_close(c);
+        dbus_connection_unref(c);
+    }
+};
+struct BusMessageUnref {
+    void operator()(DBusMessage* m) const { dbus_message_unref(m); }
+};
+using BusConnection = std::unique_ptr<DBusConnection, BusConnectionCloser>;
+using BusMessage = std::unique_ptr<DBusMessage, BusMessageUnref>;
+
+class BusError {
+public:
+    BusError() { dbus_error_init(&error_); }
+    ~BusError() { dbus_error_free(&error_); }
+    BusError(const BusError&) = delete;
+    BusError& operator=(const BusError&) = delete;
+    DBusError* get() { return &error_; }
+    bool set() const { return dbus_error_is_set(&error_); }
+    const char* message() const { return error_.message ? error_.message : "unknown error"; }
+
+private:
+    DBusError error_;
+};
+
+// The session bus's address without libdbus's fallback, which could start a bus of its own:
+// $DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus when it is a socket; empty when none.
+std::string sessionBusAddress();
+
+// A private, registered connection to the session bus that does not end the program when the
+// bus goes away; null with why in `why`.
+BusConnection openSessionBus(std::string& why);
+
+// A method call that waits at most `timeoutMs` for its reply; null with why in `why`.
+BusMessage callAndWait(DBusConnection* c, DBusMessage* call, int timeoutMs, std::string& why);
+
+// The unique name that owns a well-known name now; empty when nobody does.
+std::string busNameOwner(DBusConnection* c, const char* name);
+
+} // namespace zantor

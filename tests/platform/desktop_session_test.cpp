@@ -1,0 +1,268 @@
+// What the session's environment chooses, the GNOME extension's state, sway's window JSON, and
+// the process table's reading of only what is new.
+#include "platform/desktop/gnome_focus.h"
+#include "platform/desktop/session_desktop_settings.h"
+#include "platform/desktop/session_kind.h"
+#include "platform/desktop/sway_focus.h"
+#include "platform/desktop/sway_settings.h"
+#include "platform/process/process_table.h"
+
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zantor {
+namespace {
+
+using Desktop = SessionKind::Desktop;
+
+TEST(SessionKind, FromTheEnvironment) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        SessionKind kind;
+    };
+    const Case cases[] = {
+        {{}, {Desktop::Other, false, ""}},
+        {{{"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+         {Desktop::Gnome, true, ""}},
+        {{{"XDG_CURRENT_DESKTOP", "GNOME"}, {"DISPLAY", ":0"}}, {Desktop::Gnome, false, ""}},
+        {{{"XDG_CURRENT_DESKTOP", "KDE"}, {"WAYLAND_DISPLAY", "wayland-0"}},
+         {Desktop::Plasma, true, ""}},
+        // sway sets no desktop name; its socket says it, whatever DISPLAY says.
+        {{{"SWAYSOCK", "/run/sway.sock"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"DISPLAY", ":0"}},
+         {Desktop::Sway, true, "/run/sway.sock"}},
+        {{{"XDG_CURRENT_DESKTOP", "sway"}, {"SWAYSOCK", "/s"}, {"WAYLAND_DISPLAY", "w"}},
+         {Desktop::Sway, true, "/s"}},
+        // A socket left in the environment of another desktop's session does not make it sway.
+        {{{"XDG_CURRENT_DESKTOP", "KDE"}, {"SWAYSOCK", "/s"}}, {Desktop::Plasma, false, ""}},
+        {{{"XDG_CURRENT_DESKTOP", "XFCE"}, {"DISPLAY", ":0"}}, {Desktop::Other, false, ""}},
+        {{{"XDG_CURRENT_DESKTOP", "GNOMEISH:Hyprland"}, {"WAYLAND_DISPLAY", "w"}},
+         {Desktop::Other, true, ""}},
+    };
+    for (const Case& c : cases) {
+        const auto kind = sessionKind([&](const char* name) -> const char* {
+            const auto it = c.env.find(name);
+            return it == c.env.end() ? nullptr : it->second.c_str();
+        });
+        EXPECT_EQ(kind, c.kind) << describeSession(c.kind);
+    }
+}
+
+TEST(SessionDesktopSettings, TheSessionChoosesAndTheFileKeepsWhatNoneTakes) {
+    test::TempDir dir;
+    const std::string file = dir.file("desktop.ini");
+    std::string where;
+    // A Wayland desktop without a known place, though an X display is there (XWayland).
+    ::setenv("DISPLAY", ":0", 1);
+    auto settings = makeSessionDesktopSettings({Desktop::Other, true, ""}, file, &where);
+    ::unsetenv("DISPLAY");
+    EXPECT_EQ(where, "the per-user file " + file +
+                         " only (this Wayland desktop has no known place for them)");
+    ASSERT_TRUE(settings->setPointerSpeed(14));
+    ASSERT_TRUE(settings->setWheelLines(5));
+    EXPECT_EQ(test::readFile(file), "[Mouse]\nSpeed=14\nWheelLines=5\n");
+
+    makeSessionDesktopSettings({Desktop::Sway, true, "/nonexistent/sway.sock"}, file, &where);
+    EXPECT_EQ(where, "sway IPC");
+    // sway cannot be reached: the values stay readable from the file, a set says it failed.
+    auto sway = makeSessionDesktopSettings({Desktop::Sway, true, "/nonexistent/s"}, file);
+    EXPECT_EQ(sway->pointerSpeed(), 14);
+    EXPECT_EQ(sway->wheelLines(), 5);
+    EXPECT_FALSE(sway->setPointerSpeed(3));
+    EXPECT_EQ(sway->pointerSpeed(), 3) << "kept in the file all the same";
+}
+
+TEST(SessionDesktopSettings, SwayScrollFactorIsThreeLinesAUnit) {
+    EXPECT_DOUBLE_EQ(swayScrollFactorOf(3), 1.0);
+    EXPECT_DOUBLE_EQ(swayScrollFactorOf(6), 2.0);
+    EXPECT_DOUBLE_EQ(swayScrollFactorOf(0), 1.0 / 3);
+    for (int lines = 1; lines <= 11; ++lines)
+        EXPECT_EQ(wheelLinesOfSway(swayScrollFactorOf(lines)), lines);
+    EXPECT_EQ(wheelLinesOfSway(0.0), 1);
+}
+
+TEST(GnomeExtension, EnabledOnlyWhenInstalledListedAndAllowed) {
+    const std::string uuid = kGnomeExtensionUuid;
+    const std::string listed = "['other@x', '" + uuid + "']";
+    struct Case {
+        std::string list, disabled;
+        bool installed, enabled;
+        const char* advice; // a part of the advice; empty: none
+    };
+    const Case cases[] = {
+        {listed, "false\n", true, true, ""},
+        {"@as []\n", "false\n", true, false, "gnome-extensions enable"},
+        {"['" + uuid + "x']", "false", true, false, "gnome-extensions enable"},
+        {listed, "true\n", true, false, "user extensions turned off"},
+        {listed, "false", false, false, "not installed"},
+        {"", "", true, false, "gnome-extensions enable"}, // gsettings failed: not known enabled
+    };
+    for (const Case& c : cases) {
+        const auto state = gnomeExtensionState(c.list, c.disabled, c.installed);
+        EXPECT_EQ(state.enabled, c.enabled) << c.list << ' ' << c.disabled;
+        if (*c.advice)
+            EXPECT_NE(state.advice.find(c.advice), std::string::npos) << state.advice;
+        else
+            EXPECT_EQ(state.advice, "");
+    }
+}
+
+TEST(SwayFocus, WindowsOfSwaysJson) {
+    const auto native = swayWindowOf(R"({"id":4,"type":"con","app_id":"foot","pid":77,)"
+                                     R"("window_properties":null,"nodes":[]})");
+    EXPECT_EQ(native, (FocusedWindow{"", "foot", 77}));
+    const auto x11 = swayWindowOf(R"({"id":5,"app_id":null,"pid":78,"window_properties":)"
+                                  R"({"class":"Steam","instance":"steamwebhelper"}})");
+    EXPECT_EQ(x11, (FocusedWindow{"steamwebhelper", "Steam", 78}));
+    EXPECT_EQ(swayWindowOf(R"({"id":1,"type":"workspace","name":"1"})"), std::nullopt);
+    EXPECT_EQ(swayWindowOf(R"({"app_id":"x","pid":-3})"), (FocusedWindow{"", "x", 0}));
+    EXPECT_EQ(swayWindowOf("not json"), std::nullopt);
+    EXPECT_EQ(swayWindowOf(R"(["app_id"])"), std::nullopt);
+}
+
+TEST(SwayFocus, NoSocketNoSource) {
+    EXPECT_EQ(openSwayFocus("/nonexistent/sway.sock"), nullptr);
+    EXPECT_EQ(openSwayFocus(""), nullptr);
+    EXPECT_EQ(openSwayFocus(std::string(200, 'x')), nullptr);
+}
+
+// A /proc of the test's own.
+class FakeProc {
+public:
+    void add(int pid, const std::string& comm, const std::string& exe = {}) {
+        const std::string d = dir_.file(std::to_string(pid));
+        std::filesystem::create_directories(d);
+        test::writeFile(d + "/comm", comm + "\n");
+        if (!exe.empty())
+            std::filesystem::create_symlink(exe, d + "/exe");
+    }
+    void rename(int pid, const std::string& comm) {
+        test::writeFile(dir_.file(std::to_string(pid)) + "/comm", comm + "\n");
+    }
+    void end(int pid) { std::filesystem::remove_all(dir_.file(std::to_string(pid))); }
+    std::string root() const { return dir_.path(); }
+
+private:
+    test::TempDir dir_;
+};
+
+std::vector<std::string> namesOf(const ProcessTable& table) {
+    std::vector<std::string> names;
+    for (const RunningProcess& p : table.processes())
+        names.push_back(std::to_string(p.pid) + ":" + p.name + ":" + p.executable);
+    return names;
+}
+
+TEST(ProcessTable, ReadsWhatIsNewAndDropsWhatEnded) {
+    FakeProc proc;
+    proc.add(30, "bash", "/usr/bin/bash");
+    proc.add(7, "game", "/opt/game/game.x86_64 (deleted)");
+    proc.add(::getpid(), "self");
+    ProcessTable table(proc.root());
+    EXPECT_EQ(table.refresh().seen.size(), 2u);
+    EXPECT_EQ(namesOf(table), (std::vector<std::string>{"7:game:game.x86_64", "30:bash:bash"}));
+    EXPECT_FALSE(table.refresh().any()) << "nothing came or went";
+
+    proc.add(12, "steam");
+    proc.end(30);
+    const auto changes = table.refresh();
+    ASSERT_EQ(changes.seen.size(), 1u);
+    EXPECT_EQ(changes.seen[0].name, "steam");
+    EXPECT_EQ(changes.gone, std::vector<int>{30});
+    EXPECT_EQ(namesOf(table), (std::vector<std::string>{"7:game:game.x86_64", "12:steam:"}));
+}
+
+TEST(ProcessTable, AProgramRunInPlaceIsSeenYoungAtOnceAndOldWithinTheRereadRound) {
+    FakeProc proc;
+    proc.add(100, "old");
+    ProcessTable table(proc.root());
+    ASSERT_TRUE(table.refresh().any());
+    for (unsigned i = 0; i < ProcessTable::kYoungScans; ++i)
+        table.refresh();
+    // Old now: a new program in its place is not read at once, only in the round.
+    proc.rename(100, "game");
+    int scans = 0;
+    bool seen = false;
+    while (!seen && scans < int(ProcessTable::kRereadEvery)) {
+        ++scans;
+        seen = table.refresh().any();
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(table.processes().front().name, "game");
+
+    proc.add(200, "launcher");
+    ASSERT_TRUE(table.refresh().any());
+    proc.rename(200, "game2"); // the launcher's exec, right after it started
+    EXPECT_TRUE(table.refresh().any());
+    EXPECT_EQ(table.processes().back().name, "game2");
+}
+
+TEST(ProcessTable, OtherUsersProcessesDoNotCount) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    FakeProc proc;
+    proc.add(5, "mine");
+    proc.add(6, "theirs");
+    ASSERT_EQ(::chown((proc.root() + "/6").c_str(), 65534, 65534), 0);
+    ProcessTable table(proc.root());
+    table.refresh();
+    ASSERT_EQ(table.processes().size(), 1u);
+    EXPECT_EQ(table.processes().front().name, "mine");
+}
+
+TEST(ProcessTable, AMissingProcFolderIsNoProcesses) {
+    ProcessTable table("/nonexistent/proc");
+    EXPECT_FALSE(table.refresh().any());
+    EXPECT_TRUE(table.processes().empty());
+}
+
+// On the real /proc a scan lists only what came since the last one: a new process is still seen
+// at once, and the end of a watched one at the next scan, that of another within the full
+// listing's round.
+TEST(ProcessTable, OnTheRealProcNewProcessesAndWatchedEndsAreSeenAtOnce) {
+    ProcessTable table;
+    table.refresh();
+    const auto spawn = [] {
+        pid_t pid = 0;
+        char sleep[] = "sleep", seconds[] = "60";
+        char* argv[] = {sleep, seconds, nullptr};
+        EXPECT_EQ(::posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, environ), 0);
+        return pid;
+    };
+    const auto end = [](pid_t pid) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    };
+    const auto has = [](const std::vector<RunningProcess>& list, pid_t pid) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const RunningProcess& p) { return p.pid == pid; });
+    };
+    const auto gone = [](const ProcessTable::Changes& changes, pid_t pid) {
+        return std::find(changes.gone.begin(), changes.gone.end(), pid) != changes.gone.end();
+    };
+    const pid_t watched = spawn(), other = spawn();
+    const auto changes = table.refresh();
+    EXPECT_TRUE(has(changes.seen, watched) && has(changes.seen, other));
+    EXPECT_TRUE(has(table.processes(), watched));
+    table.watch(watched);
+    end(watched);
+    end(other);
+    const auto next = table.refresh();
+    EXPECT_TRUE(gone(next, watched));
+    bool otherGone = gone(next, other);
+    for (unsigned scan = 0; scan < ProcessTable::kFullListingEvery && !otherGone; ++scan)
+        otherGone = gone(table.refresh(), other);
+    EXPECT_TRUE(otherGone);
+    EXPECT_FALSE(has(table.processes(), other));
+}
+
+} // namespace
+} // namespace zantor

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Automatic profiles follow the focused window on a real compositor (sway headless or
+# kwin_wayland --virtual), with two native Wayland clients (the helper toplevel, with two app
+# ids) and a rule for each: focusing one,
+# then the other, then the first again switches `zantorctl listen`'s configuration within a
+# second each time. Both clients run all along, so the running programs alone cannot decide.
+# Then `apply` sets the pointer settings where the compositor keeps them: on sway through its
+# IPC, and sway reports the scroll factor of its pointer. A headless compositor has no libinput
+# device: sway shows no acceleration for its virtual pointer (its answer to the command is
+# checked instead), and kwin_wayland --virtual exports no input devices at all, so there the
+# speed is only kept in the per-user file (KWin's input-device calls are tested against a
+# stand-in, tests/platform/plasma_wayland_settings_test.cpp).
+#   focus_test.sh sway|kwin ZANTOR ZANTORCTL RESOURCES_DIR HELPERS_DIR
+# Exits 77 (skipped) when the compositor is missing.
+set -euo pipefail
+
+compositor=$1
+zantor=$2
+zantorctl=$3
+resources=$4
+helpers=$5
+source "$(dirname "$0")/compositor_support.sh"
+
+wl_setup
+cp "$zantorctl" "$helpers/toplevel" "$work/bin/"
+home=$work/home
+# KWin's script is read from the program's data, here its home.
+cp -r "$resources/kwin" "$home/"
+chown -R "$wl_uid:$wl_gid" "$home/kwin"
+
+case $compositor in
+sway)
+    start_sway
+    focus_app() { sway_focus "app_id=$1"; }
+    ;;
+kwin)
+    start_kwin
+    probe=0
+    focus_app() {
+        probe=$((probe + 1))
+        kwin_on_window "focus$probe" "$1" "workspace.activeClient = w;"
+    }
+    ;;
+*) fail "unknown compositor $compositor" ;;
+esac
+
+ctl() { as_user zantorctl --simulate --home "$home" "$@"; }
+ctl auto add zantor-one 3 >/dev/null || fail "auto add failed"
+ctl auto add zantor-two 4 >/dev/null || fail "auto add failed"
+
+for app in zantor-one zantor-two; do
+    as_user_exec toplevel "$app" >"$work/$app.log" 2>&1 &
+    wl_pids+=($!)
+done
+
+as_user_exec zantorctl --simulate --home "$home" listen >"$work/listen.out" 2>"$work/listen.err" &
+wl_pids+=($!)
+
+# The configuration listen switched to last: "configuration N for PROGRAM".
+current() { sed -n 's/^configuration \([0-9]\) for .*/\1/p' "$work/listen.out" | tail -n 1; }
+is_current() { [ "$(current)" = "$1" ]; }
+
+# Each client must have been mapped (and had the focus once) before the rounds start.
+for app in zantor-one zantor-two; do
+    wait_for 30 eval "focus_app $app; sleep 0.3; grep -q 'for $app' '$work/listen.out'" ||
+        fail "focusing $app never switched (listen said: $(tr '\n' ' ' <"$work/listen.out"))"
+done
+
+for round in zantor-one:3 zantor-two:4 zantor-one:3; do
+    app=${round%:*} config=${round#*:}
+    focus_app "$app"
+    wait_for 1 is_current "$config" ||
+        fail "focusing $app left configuration $(current) after 1 s, not $config"
+done
+echo "focus: both ways within 1 s on $compositor"
+
+ctl set pointer-speed 8 >/dev/null && ctl set scroll-lines 6 >/dev/null ||
+    fail "setting the speeds failed"
+[ "$compositor" = sway ] && start_pointer # a pointer for sway to list and set
+as_user env ZANTOR_DEBUG=1 zantorctl --simulate --real-desktop --trace --home "$home" \
+    apply >"$work/apply.out" 2>"$work/apply.err" || fail "apply failed"
+where=$(sed -n 's/^desktop pointer settings: //p' "$work/apply.err")
+echo "apply: the pointer settings went to: $where"
+# A setting the compositor refused would be in the debug log.
+if grep -E '^settings push, (pointer speed|wheel lines):' "$work/apply.err"; then
+    fail "the compositor refused a setting"
+fi
+kept=$work/config/zantor/desktop.ini
+grep -q '^Speed=' "$kept" || fail "the pointer speed was not kept in the per-user file"
+lines=$(sed -n 's/^WheelLines=//p' "$kept")
+case $compositor in
+sway)
+    [ "$where" = "sway IPC" ] || fail "apply did not choose sway's IPC"
+    factor=$(swaymsg -r -t get_inputs | grep -o '"scroll_factor": [0-9.]*' | head -n 1 |
+        awk '{print $2}')
+    echo "sway reports scroll_factor $factor for $lines lines"
+    awk -v f="$factor" -v l="$lines" 'BEGIN { exit !(f != "" && f + 0 == l / 3 && f + 0 != 1) }' ||
+        fail "sway's scroll factor is '$factor', not $lines lines / 3"
+    ;;
+kwin)
+    # Plasma's own programs (kwriteconfig) are not installed with kwin-wayland alone.
+    case $where in
+    "kcminputrc per device and KWin's input devices" | *"kwriteconfig5 is installed"*) ;;
+    *) fail "apply did not choose Plasma on Wayland's settings" ;;
+    esac
+    ;;
+esac
+echo "PASSED: the automatic profiles follow the focus on $compositor"
