@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end on sway (headless, native Wayland), with swaybar as the tray host:
-# - the window is shaped: a pixel the mask leaves out shows the background;
+# - the window is shaped: a pixel the mask leaves out shows the background, and its input
+#   region leaves that pixel out too;
 # - dragging empty skin moves the window (the compositor's move);
 # - after "Hide to tray", a second start shows the window again;
 # - keys typed while recording (the window has the focus) are recorded.
@@ -28,7 +29,9 @@ start_pointer
 home=$work/home
 
 shown() { [ -n "$(sway_rect zantor)" ]; }
+wl_env+=(WAYLAND_DEBUG=client) # what the window asks of the compositor, to standard error
 start_zantor first
+unset 'wl_env[-1]' # later commands without it
 wait_for 30 shown || fail "the window did not appear"
 read -r wx wy ww wh < <(sway_rect zantor)
 [ "$ww $wh" = "800 600" ] || fail "the window is ${ww}x$wh, not 800x600"
@@ -115,5 +118,25 @@ as_user zantor --simulate --home "$home" >"$work/second.out" 2>"$work/second.err
 wait_for 10 shown || fail "a second start did not show the window"
 wait_for 10 sway_focused zantor || fail "the window came back without the focus"
 
+# --- The input region: the last region the window gave its surface leaves the cut-off corner
+# out and takes the skin in. (sway still gives a floating window's whole box the focus that
+# follows the mouse, so only the protocol shows it; a click there reaches no window of ours.)
+accepts() { # X Y: whether the last input region the window sent holds that point
+    awk -v px="$1" -v py="$2" '
+        match($0, /wl_region@[0-9]+\.add\(/) {
+            id = substr($0, RSTART, RLENGTH); sub(/\.add\($/, "", id)
+            args = substr($0, RSTART + RLENGTH); gsub(/[) ]/, "", args); split(args, r, ",")
+            rects[id] = rects[id] " " r[1] "," r[2] "," r[3] "," r[4] }
+        /set_input_region\(wl_region@/ {
+            id = $0; sub(/.*set_input_region\(/, "", id); sub(/\).*/, "", id); last = rects[id] }
+        END { n = split(last, all, " ")
+              for (i = 1; i <= n; ++i) { split(all[i], r, ",")
+                  if (px >= r[1] && px < r[1] + r[3] && py >= r[2] && py < r[2] + r[4]) exit 0 }
+              exit 1 }' "$work/first.err"
+}
+grep -q 'set_input_region(wl_region@' "$work/first.err" || fail "the window gave its surface no input region"
+accepts 400 300 || fail "the input region leaves out the middle of the skin"
+accepts 1 1 && fail "the input region takes in the cut-off corner"
+
 grep -q 'systemTrayWindowChanged' "$work/first.err" && fail "Qt warned about the tray at start"
-echo "PASSED: shaped, dragged, recorded keys and came back from the tray on sway"
+echo "PASSED: shaped (also its input region), dragged, recorded keys and came back from the tray on sway"
