@@ -96,7 +96,9 @@ CKOV_GMouseDlg::~CKOV_GMouseDlg() {
 bool CKOV_GMouseDlg::initialise() {
     startHostButtons();
     setWindowIcon(appIcon());
-    ctx_.loadStartupConfig();
+    const Status startupLoad = ctx_.loadStartupConfig();
+    if (!startupLoad)
+        std::fprintf(stderr, "zantor: %s\n", startupLoad.error().message.c_str());
     ctx_.fonts = makeAppFonts(primaryScreenDpi());
     setWindowTitle(qs(kWindowTitle));
     if (!loadLayouts())
@@ -143,7 +145,7 @@ bool CKOV_GMouseDlg::initialise() {
         }
         std::fprintf(stderr, "zantor: waiting in the tray for the mouse\n");
         waitingForMouse_ = true;
-    } else {
+    } else if (startupLoad) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         logIfFailed(pushSettings(), "push at start-up");
     }
@@ -157,6 +159,10 @@ bool CKOV_GMouseDlg::initialise() {
     // no box at login, the line on standard error says it.
     if (options_.takeHostButtonsLock && !host_ && !options_.startHidden)
         ctx_.dialogs->message(this, qs(kHostButtonsElsewhere.of(ctx_.settings.language)), {});
+    // The zeros an unreadable file loads as were not sent; the user learns why.
+    if (!startupLoad)
+        ctx_.dialogs->message(this, qs(kConfigUnreadable.of(ctx_.settings.language)),
+                              QString::fromStdString(startupLoad.error().message));
     return true;
 }
 

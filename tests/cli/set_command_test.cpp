@@ -170,22 +170,33 @@ TEST_F(SetCommandTest, GetRefusesWhatIsNotASetting) {
 }
 
 TEST_F(SetCommandTest, FunctionsByCodeNameOrMacro) {
+    const std::string byExactName = "zantorctl: K2 (middle) gets the mouse's function (code 11); "
+                                    "the user macro 'Rapid fire' is chosen by its exact name\n";
     struct Case {
         const char* function;
         int code;
+        std::string note;
     } cases[] = {
-        {"0", 0},
-        {"54", 54},
-        {"volume up", 24},
-        {"DPI Cycle", 6},
-        {"Play/Pause", 29},
-        {"Open Terminal", 40},
-        {"Triple jump", 43}, // a user macro
-        {"Select All", 36},  // a built-in macro, by the menu's name
+        {"0", 0, ""},
+        {"54", 54, ""},
+        {"volume up", 24, ""},
+        {"DPI Cycle", 6, ""},
+        {"Play/Pause", 29, ""},
+        {"Open Terminal", 40, ""},
+        {"Triple jump", 43, ""}, // a user macro
+        {"Select All", 36, ""},  // a built-in macro, by the menu's name
+        // A user macro and the mouse's function 11 share a name: the exact spelling decides.
+        {"Rapid fire", 42,
+         "zantorctl: K2 (middle) plays the user macro 'Rapid fire'; the mouse's function of "
+         "that name is code 11\n"},
+        {"Rapid Fire", 11, byExactName},
+        {"rapid fire", 11, byExactName},
+        {"11", 11, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
         ASSERT_EQ(run({"set", "--config", "2", "button", "K2", c.function}), kExitOk) << err.str();
+        EXPECT_EQ(err.str(), c.note);
         EXPECT_EQ(shown(2)["buttonFunction"][2], c.code);
     }
 }
