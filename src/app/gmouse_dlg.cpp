@@ -97,6 +97,7 @@ bool CKOV_GMouseDlg::initialise() {
     startHostButtons();
     setWindowIcon(appIcon());
     const Status startupLoad = ctx_.loadStartupConfig();
+    settingsUnread_ = !startupLoad;
     if (!startupLoad)
         std::fprintf(stderr, "zantor: %s\n", startupLoad.error().message.c_str());
     ctx_.fonts = makeAppFonts(primaryScreenDpi());
@@ -235,6 +236,7 @@ void CKOV_GMouseDlg::takeBaseline(std::int32_t section) {
 }
 
 void CKOV_GMouseDlg::onFilesChanged() {
+    settingsUnread_ = false; // the record took what the file holds now
     macroPanel_.RefreshMacroEditor();
     if (tray_)
         tray_->refreshToolTip(); // a window in the tray paints nothing
@@ -305,7 +307,8 @@ void CKOV_GMouseDlg::onMouseArrived() {
     // The start that waited for the mouse goes on as a start with it: the push, in the tray.
     if (std::exchange(waitingForMouse_, false)) {
         std::fprintf(stderr, "zantor: mouse connected\n");
-        logIfFailed(pushSettings(), "push at the mouse's arrival");
+        if (!settingsUnread_)
+            logIfFailed(pushSettings(), "push at the mouse's arrival");
         return;
     }
     ShowFromTray();
@@ -317,6 +320,10 @@ void CKOV_GMouseDlg::onMouseRemoved() {
 }
 
 void CKOV_GMouseDlg::onPowerBroadcast() {
+    if (settingsUnread_) {
+        logDebug("no push after a power event: the configuration file could not be read");
+        return;
+    }
     logIfFailed(pushSettings(), "push after a power event");
 }
 

@@ -70,6 +70,16 @@ TEST_F(WindowLife, AConfigurationFileWithoutReadPermissionIsToldAndNothingIsSent
     EXPECT_EQ(dialogs().messages.back(), qs(kConfigUnreadable.of(context().settings.language)));
     EXPECT_TRUE(dialogs().details.back().contains("Permission denied"))
         << dialogs().details.back().toStdString();
+    window().onPowerBroadcast();
+    EXPECT_TRUE(commandsSent().empty()) << "a power event sent the zeros";
+
+    // Readable again and saved by another program: the window takes it, and pushes from then on.
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    profile::ProfileStore zantorctl;
+    ASSERT_TRUE(zantorctl.write(file, "Config1", "K3", "44"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return config().buttonFunction[3] == 44; }, 5000));
+    window().onPowerBroadcast();
+    EXPECT_EQ(commandsSent().size(), kPushReports);
 }
 
 TEST_F(WindowLife, WithoutAMouseThePlugInMessageShowsAndTheProgramEnds) {
