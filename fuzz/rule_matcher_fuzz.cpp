@@ -1,10 +1,13 @@
 // The rule matcher on what other programs set: a window's WM_CLASS and _NET_WM_PID bytes and a
-// process's /proc names (comm, the exe link), matched against rules of any names. A rule that
-// names the focused window's instance exactly always decides, or an earlier rule does.
+// process's /proc names (comm, the exe link) as the process table and the scan read them,
+// matched against rules of any names. A rule that names the focused window's instance exactly
+// always decides, or an earlier rule does.
 #include "fuzz_home.h"
 #include "platform/desktop/x11_focus_follower.h"
 #include "platform/process/process_scanner.h"
+#include "platform/process/process_table.h"
 #include "session/auto_profile_rules.h"
+#include "session/program_rule_index.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,9 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!target.empty() && target.size() < 4096)
         std::filesystem::create_symlink(target, dir + "/exe", error);
 
+    // The automatic profiles' table and the plain scan see the same processes.
+    ProcessTable table(proc);
+    table.refresh();
+    const std::vector<RunningProcess> scanned = scanProcesses(proc), kept = table.processes();
+    if (scanned.size() != kept.size())
+        std::abort();
     std::vector<ProgramNames> running;
-    for (const RunningProcess& process : scanProcesses(proc))
-        running.push_back({process.name, process.executable});
+    for (std::size_t i = 0; i < scanned.size(); ++i) {
+        if (scanned[i].pid != kept[i].pid || scanned[i].name != kept[i].name ||
+            scanned[i].executable != kept[i].executable)
+            std::abort();
+        running.push_back({scanned[i].name, scanned[i].executable});
+    }
     ProgramNames focused{window.instance, window.windowClass};
     if (const auto process = processOf(pid, proc)) {
         focused.push_back(process->name);
@@ -59,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rules.push_back({std::string(fields[i]), int(i % kAutoConfigCount) + 1});
     const auto deciding = decidingRule(rules, focused, running);
     if (deciding && *deciding >= rules.size())
+        std::abort();
+    const ProgramRuleIndex index(rules);
+    if (!index.firstMatch(focused) && index.firstRunning(kept) != deciding)
         std::abort();
     for (std::size_t i = 0; i < rules.size(); ++i)
         if (!window.instance.empty() && rules[i].program == window.instance &&
