@@ -96,7 +96,10 @@ CKOV_GMouseDlg::~CKOV_GMouseDlg() {
 bool CKOV_GMouseDlg::initialise() {
     startHostButtons();
     setWindowIcon(appIcon());
-    ctx_.loadStartupConfig();
+    const Status startupLoad = ctx_.loadStartupConfig();
+    settingsUnread_ = !startupLoad;
+    if (!startupLoad)
+        std::fprintf(stderr, "zantor: %s\n", startupLoad.error().message.c_str());
     ctx_.fonts = makeAppFonts(primaryScreenDpi());
     setWindowTitle(qs(kWindowTitle));
     if (!loadLayouts())
@@ -143,7 +146,7 @@ bool CKOV_GMouseDlg::initialise() {
         }
         std::fprintf(stderr, "zantor: waiting in the tray for the mouse\n");
         waitingForMouse_ = true;
-    } else {
+    } else if (startupLoad) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         logIfFailed(pushSettings(), "push at start-up");
     }
@@ -157,6 +160,10 @@ bool CKOV_GMouseDlg::initialise() {
     // no box at login, the line on standard error says it.
     if (options_.takeHostButtonsLock && !host_ && !options_.startHidden)
         ctx_.dialogs->message(this, qs(kHostButtonsElsewhere.of(ctx_.settings.language)), {});
+    // The zeros an unreadable file loads as were not sent; the user learns why.
+    if (!startupLoad)
+        ctx_.dialogs->message(this, qs(kConfigUnreadable.of(ctx_.settings.language)),
+                              QString::fromStdString(startupLoad.error().message));
     return true;
 }
 
@@ -229,6 +236,7 @@ void CKOV_GMouseDlg::takeBaseline(std::int32_t section) {
 }
 
 void CKOV_GMouseDlg::onFilesChanged() {
+    settingsUnread_ = false; // the record took what the file holds now
     macroPanel_.RefreshMacroEditor();
     if (tray_)
         tray_->refreshToolTip(); // a window in the tray paints nothing
@@ -299,7 +307,8 @@ void CKOV_GMouseDlg::onMouseArrived() {
     // The start that waited for the mouse goes on as a start with it: the push, in the tray.
     if (std::exchange(waitingForMouse_, false)) {
         std::fprintf(stderr, "zantor: mouse connected\n");
-        logIfFailed(pushSettings(), "push at the mouse's arrival");
+        if (!settingsUnread_)
+            logIfFailed(pushSettings(), "push at the mouse's arrival");
         return;
     }
     ShowFromTray();
@@ -311,6 +320,10 @@ void CKOV_GMouseDlg::onMouseRemoved() {
 }
 
 void CKOV_GMouseDlg::onPowerBroadcast() {
+    if (settingsUnread_) {
+        logDebug("no push after a power event: the configuration file could not be read");
+        return;
+    }
     logIfFailed(pushSettings(), "push after a power event");
 }
 

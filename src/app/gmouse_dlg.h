@@ -195,6 +195,9 @@ private:
     bool trayMissingReported_ = false;
     // Started with the session before the mouse was there: its arrival pushes the settings.
     bool waitingForMouse_ = false;
+    // The record holds the zeros of a config.ini that could not be read at start-up: no push
+    // the user did not ask for (arrival, power) sends them. A configuration loaded since ends it.
+    bool settingsUnread_ = false;
     skin::FunctionMenuState menuState_;
     QPointer<skin::CMenuDlg> menu_;
     // The drop-down menu took the pointer and the window has not seen it move since.

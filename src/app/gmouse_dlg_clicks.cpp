@@ -243,6 +243,7 @@ Status CKOV_GMouseDlg::loadChosenConfig(int n) {
     // The list keeps the library, as at start-up: a configuration's macro copy is only as new as
     // that configuration's last save, and the next Save macros would write it over the library.
     logIfFailed(loadConfigKeepingMacros(s, ctx_.paths.configFile(), n), "choosing a configuration");
+    settingsUnread_ = false;
     takeBaseline(n);
     macroPanel_.RefreshMacroEditor();
     update();

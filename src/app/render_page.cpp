@@ -60,12 +60,17 @@ int renderPageToFile(const AppOptions& options) {
     AppContext context(AppPaths::homeFor(AppPaths::runningExecutable(), options.home),
                        std::make_unique<StderrMessages>(), nullptr);
     const std::string configFile = context.paths.configFile();
-    if (!context.profiles.exists(configFile)) {
+    if (const auto file = context.profiles.snapshot(configFile);
+        !file.exists() && !file.failure()) {
         std::fprintf(stderr, "zantor: no configuration file %s (is %s a ZANTOR home folder?)\n",
                      configFile.c_str(), context.paths.exeDir.c_str());
         return kExitError;
     }
-    context.loadStartupConfig();
+    // There but unreadable: told as what it is (no permission, an I/O error), not as missing.
+    if (const Status loaded = context.loadStartupConfig(); !loaded) {
+        std::fprintf(stderr, "zantor: %s\n", loaded.error().message.c_str());
+        return kExitError;
+    }
     context.fonts = makeAppFonts(primaryScreenDpi());
     if (const Status loaded = skin::loadSkinLayouts(context.layout, context.profiles, context.paths,
                                                     context.settings.language);

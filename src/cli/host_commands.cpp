@@ -247,6 +247,12 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
         *session->store,
         {.switchTo =
              [&session, &out, &err](const AutoProfileSwitch::Switch& to) {
+                 // The load and the push's saves are one step for every other writer, as
+                 // in the window's switch.
+                 const auto hold = session->settings().profiles.hold(session->paths().configFile());
+                 if (!hold)
+                     logDebug("automatic switch without the file lock: %s",
+                              hold.error().message.c_str());
                  // A configuration read as zeros is neither sent nor
                  // saved over it.
                  if (Status loaded = session->store->loadConfiguration(to.config); !loaded) {

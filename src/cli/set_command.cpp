@@ -20,6 +20,14 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
         return kExitError;
     Settings& settings = session->settings();
     const std::string file = session->paths().configFile();
+    // From reading which configuration is current to the push's last save, one step for every
+    // other writer: a rule's switch (or its switch back) in the window or listen between them
+    // would be undone by a push of the configuration read before it.
+    const auto hold = settings.profiles.hold(file);
+    if (!hold) {
+        err << "zantorctl: " << hold.error().message << '\n';
+        return kExitError;
+    }
     const int current = readCurrentConfig(settings.profiles, file);
     // Both are one of the five: the parser checks --config, readCurrentConfig falls back to 1.
     const int n = number ? *number : current;

@@ -55,6 +55,37 @@ std::string buttonLabel(int button) {
            ")";
 }
 
+// The function whose name the menus show as `word`, in either language and any case.
+std::optional<std::int32_t> menuFunctionCodeOf(const EditContext& context, std::string_view word) {
+    for (const skin::FunctionNames* names : {context.interfaceNames, context.englishNames}) {
+        if (!names)
+            continue;
+        for (std::int32_t code = 1; code <= kHighestFunctionCode; ++code)
+            if (namedInMenus(code) && namesEqual((*names)[std::size_t(code - 1)], word))
+                return code;
+    }
+    return std::nullopt;
+}
+
+// When a menu function and a user macro share the name `word` (in any case), which one `code`
+// is and how to give the other.
+std::optional<std::string> sameNameNote(const EditContext& context, std::int32_t code,
+                                        std::string_view word) {
+    const auto& macros = context.settings.macros;
+    const auto function = menuFunctionCodeOf(context, word);
+    if (!function)
+        return std::nullopt;
+    if (macros.userMacroForCode(code))
+        return "plays the user macro '" + std::string(word) +
+               "'; the mouse's function of that name is code " + std::to_string(*function);
+    for (std::size_t i = 0; i < macros.userMacroCount; ++i)
+        if (code == *function && namesEqual(macros.userMacros[i].nameUtf8(), word))
+            return "gets the mouse's function (code " + std::to_string(*function) +
+                   "); the user macro '" + macros.userMacros[i].nameUtf8() +
+                   "' is chosen by its exact name";
+    return std::nullopt;
+}
+
 // The function names a FUNCTION word may be, for the message that refuses one.
 std::string validFunctions(const EditContext& context) {
     std::vector<std::string> names;
@@ -78,6 +109,8 @@ std::optional<std::string> setButton(EditContext& context, std::span<const std::
     const auto code = functionCodeOf(context, values[1]);
     if (!code)
         return refused("a function", values[1], validFunctions(context));
+    if (const auto note = sameNameNote(context, *code, values[1]))
+        context.notes.push_back(buttonLabel(*button) + " " + *note);
     const auto keeper = context.settings.config.setButtonFunction(*button, *code);
     if (keeper == *button)
         context.notes.push_back(buttonLabel(*button) +
@@ -290,14 +323,13 @@ std::optional<int> levelOf(std::string_view word) {
 std::optional<std::int32_t> functionCodeOf(const EditContext& context, std::string_view word) {
     if (const auto code = numberIn(word, 0, kHighestFunctionCode))
         return code;
-    for (const skin::FunctionNames* names : {context.interfaceNames, context.englishNames}) {
-        if (!names)
-            continue;
-        for (std::int32_t code = 1; code <= kHighestFunctionCode; ++code)
-            if (namedInMenus(code) && namesEqual((*names)[std::size_t(code - 1)], word))
-                return code;
-    }
     const auto& macros = context.settings.macros;
+    // The user's own name, spelt exactly, wins over a menu's name in another case: "Rapid fire"
+    // is the user's macro, "Rapid Fire" or code 11 the mouse's function.
+    if (const auto own = macro::findUserMacroByName(macros, word))
+        return macro::kFirstUserMacroCode + std::int32_t(*own);
+    if (const auto code = menuFunctionCodeOf(context, word))
+        return code;
     for (std::size_t i = 0; i < macros.userMacroCount; ++i)
         if (namesEqual(macros.userMacros[i].nameUtf8(), word))
             return macro::kFirstUserMacroCode + std::int32_t(i);

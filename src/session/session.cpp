@@ -36,6 +36,7 @@ Session::Session(AppPaths homePaths, std::unique_ptr<UserMessages> userMessages)
     : paths(std::move(homePaths)), messages(std::move(userMessages)),
       settings(profiles, *messages) {
     profiles.keepHistory(&history);
+    profiles.lockBesideFilesIn(paths.exeDir);
 }
 
 void Session::openDevice(const DeviceOptions& options) {
@@ -57,13 +58,17 @@ std::unique_ptr<FocusSource> Session::openFocus() const {
     return openSessionFocus(kind, paths.dataRoot());
 }
 
-void Session::loadStartupConfig() {
+Status Session::loadStartupConfig() {
     const std::string configFile = paths.configFile();
     settings.currentConfig = readCurrentConfig(profiles, configFile);
     settings.language = readLanguage(profiles, configFile);
+    Status loaded = loadConfig(settings, configFile, settings.currentConfig, ConfigSource::Saved);
     // A first start has no file yet: its zeros are the documented fallback, told in the log.
-    logIfFailed(loadConfig(settings, configFile, settings.currentConfig, ConfigSource::Saved),
-                "start-up load");
+    if (!loaded && !profiles.snapshot(configFile).failure()) {
+        logIfFailed(std::move(loaded), "start-up load");
+        return Ok{};
+    }
+    return loaded;
 }
 
 Status Session::loadConfiguration(int n) {

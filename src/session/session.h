@@ -65,8 +65,10 @@ struct Session {
     // nothing can (then only the running programs count).
     std::unique_ptr<FocusSource> openFocus() const;
 
-    // The start-up values: CurConfig and VER_SEL, then the current configuration.
-    void loadStartupConfig();
+    // The start-up values: CurConfig and VER_SEL, then the current configuration. A missing file
+    // (a first start) loads the documented zeros; a file that is there and cannot be read (no
+    // permission, an I/O error) loads them too, and the result says why.
+    Status loadStartupConfig();
     // Makes configuration n current and loads it; says why the file could not be read.
     Status loadConfiguration(int n);
     // The user macro library of the language, then the built-in macros. A library that is there

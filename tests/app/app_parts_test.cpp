@@ -17,6 +17,8 @@
 #include <QProcess>
 
 #include <deque>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zantor::app {
 namespace {
@@ -243,6 +245,23 @@ TEST(Render, PaintsAPageIntoAPngShapedByTheMask) {
     ASSERT_TRUE(zantor.waitForFinished(20000));
     EXPECT_EQ(zantor.exitCode(), 1);
     EXPECT_TRUE(zantor.readAllStandardError().contains("no configuration file"));
+
+    // There but unreadable: told by its reason. Root reads any file, so root runs the program
+    // without the capabilities that let it.
+    const std::string configFile = home.paths().configFile();
+    ASSERT_EQ(::chmod(configFile.c_str(), 0), 0);
+    QStringList arguments{
+        "--home", QString::fromStdString(home.path()), "--render", "main", "--output", output};
+    if (::geteuid() == 0)
+        arguments = QStringList{"--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search",
+                                "--", ZANTOR_APP_BINARY} +
+                    arguments;
+    zantor.start(::geteuid() == 0 ? "setpriv" : ZANTOR_APP_BINARY, arguments);
+    ASSERT_TRUE(zantor.waitForFinished(20000));
+    EXPECT_EQ(zantor.exitCode(), 1);
+    const QByteArray said = zantor.readAllStandardError();
+    EXPECT_TRUE(said.contains("Permission denied")) << said.toStdString();
+    EXPECT_FALSE(said.contains("no configuration file")) << said.toStdString();
 }
 
 } // namespace

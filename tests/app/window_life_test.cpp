@@ -7,10 +7,13 @@
 #include "config/main_hot_spots.h"
 #include "platform/files/user_lock.h"
 #include "protocol/command_set.h"
+#include "session/auto_profile_rules.h"
 #include "skin/popup_menu_resources.h"
+#include "support/file_modes_hold.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
@@ -54,6 +57,29 @@ TEST_F(WindowLife, StartsUpPushingTheSettingsAndEndsTellingTheMouse) {
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(commandsSent().back(), CMD_HOST_EXIT);
     EXPECT_EQ(context().simulated->state().hostExits, 1);
+}
+
+// An unreadable config.ini would load as zeros: nothing is sent, and the window says why.
+TEST_F(WindowLife, AConfigurationFileWithoutReadPermissionIsToldAndNothingIsSent) {
+    const std::string file = context().paths.configFile();
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    zantor::test::FileModesHold modes;
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(commandsSent().empty()) << "the zeros of an unreadable file were sent";
+    ASSERT_FALSE(dialogs().messages.empty());
+    EXPECT_EQ(dialogs().messages.back(), qs(kConfigUnreadable.of(context().settings.language)));
+    EXPECT_TRUE(dialogs().details.back().contains("Permission denied"))
+        << dialogs().details.back().toStdString();
+    window().onPowerBroadcast();
+    EXPECT_TRUE(commandsSent().empty()) << "a power event sent the zeros";
+
+    // Readable again and saved by another program: the window takes it, and pushes from then on.
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    profile::ProfileStore zantorctl;
+    ASSERT_TRUE(zantorctl.write(file, "Config1", "K3", "44"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return config().buttonFunction[3] == 44; }, 5000));
+    window().onPowerBroadcast();
+    EXPECT_EQ(commandsSent().size(), kPushReports);
 }
 
 TEST_F(WindowLife, WithoutAMouseThePlugInMessageShowsAndTheProgramEnds) {
@@ -346,6 +372,60 @@ TEST_F(WindowLife, AnotherProgramsSaveDuringAnAutomaticSwitchIsKept) {
     zantorctl.join();
     EXPECT_EQ(ini("Config2", "K3"), "44") << "the switch saved over another program's save";
     EXPECT_EQ(ini("Init", "CurConfig"), "2");
+}
+
+// A rule's program runs and the window has switched to its configuration; zantorctl saves
+// config.ini meanwhile. When the program ends, the window still finds its way back: to the
+// configuration it left, or to the default at the next scan.
+TEST_F(WindowLife, TheWayBackSurvivesAnotherProgramsSaveDuringARule) {
+    const std::string game = "zr" + std::to_string(::getpid());
+    const std::string gamePath = home() + "/" + game;
+    std::filesystem::copy_file("/bin/sleep", gamePath);
+    AutoProfiles rules;
+    rules.addRule(game, 3);
+    ASSERT_TRUE(saveAutoProfiles(context().profiles, context().paths.autoProfileFile(), rules));
+    ASSERT_TRUE(start());
+    ASSERT_EQ(context().settings.currentConfig, 1);
+    const auto zantorctl = [&](const QStringList& args) {
+        QProcess other;
+        other.start(ZANTORCTL_BINARY, QStringList{"--home", QString::fromStdString(home())} + args);
+        EXPECT_TRUE(other.waitForFinished(20000));
+        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    };
+
+    struct Case {
+        const char* name;
+        QStringList defaultConfig; // zantorctl auto default …
+        int back;
+    } cases[] = {
+        {"back to the configuration it left", {"previous"}, 1},
+        {"back to the default", {"2"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zantorctl(QStringList{"auto", "default"} + c.defaultConfig);
+        QProcess running;
+        running.start(QString::fromStdString(gamePath), {"60"});
+        ASSERT_TRUE(running.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 3; }, 5000));
+        ASSERT_EQ(ini("Init", "CurConfig"), "3");
+        const std::string before = ini("Config3", "DPI_SET0");
+        zantorctl(
+            {"--simulate", "set", "dpi", "1", before == "6" ? "800" : "1600"}); // configuration 3
+        const std::string saved = ini("Config3", "DPI_SET0");
+        ASSERT_NE(saved, before);
+        QTest::qWait(300); // the window takes the other program's save
+        running.kill();
+        running.waitForFinished();
+        // The next scan, within two seconds, finds the program gone.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return context().settings.currentConfig == c.back; }, 3000))
+            << "still configuration " << context().settings.currentConfig.load();
+        EXPECT_EQ(ini("Init", "CurConfig"), std::to_string(c.back));
+        EXPECT_EQ(ini("Config3", "DPI_SET0"), saved) << "the other program's save is kept";
+        if (context().settings.currentConfig != 1)
+            window().switchByRule(1);
+    }
 }
 
 // A config.ini that cannot be read (a FIFO in its place) cannot be saved either: each action

@@ -3,6 +3,7 @@
 
 #include "platform/files/user_lock.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -60,6 +61,18 @@ TEST_F(DeviceFlowTest, ExportAndImportMoveAConfigurationWithItsMacros) {
     EXPECT_NE(err.str().find("no [Config7] section"), std::string::npos);
     EXPECT_EQ(run({"import", home.file("missing.ini")}), kExitError);
     EXPECT_EQ(config(), before);
+}
+
+// The lock of a save to a folder the user chose is kept in the private runtime folder.
+TEST_F(DeviceFlowTest, AnExportLeavesOnlyTheFileInTheChosenFolder) {
+    zantor::test::TempDir chosen;
+    ASSERT_EQ(run({"export", chosen.file("mine.ini"), "2"}), kExitOk) << err.str();
+    ASSERT_EQ(run({"macro", "export", chosen.file("mine.dat")}), kExitOk) << err.str();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(chosen.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mine.dat", "mine.ini"}));
 }
 
 // Whatever the shipped configurations and the editors hold exports and imports again.

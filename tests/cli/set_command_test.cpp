@@ -2,8 +2,12 @@
 #include "cli_test_home.h"
 
 #include "cli/setting_edits.h"
+#include "platform/profile/profile_store.h"
 
+#include <chrono>
+#include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace zantor::cli {
@@ -170,22 +174,33 @@ TEST_F(SetCommandTest, GetRefusesWhatIsNotASetting) {
 }
 
 TEST_F(SetCommandTest, FunctionsByCodeNameOrMacro) {
+    const std::string byExactName = "zantorctl: K2 (middle) gets the mouse's function (code 11); "
+                                    "the user macro 'Rapid fire' is chosen by its exact name\n";
     struct Case {
         const char* function;
         int code;
+        std::string note;
     } cases[] = {
-        {"0", 0},
-        {"54", 54},
-        {"volume up", 24},
-        {"DPI Cycle", 6},
-        {"Play/Pause", 29},
-        {"Open Terminal", 40},
-        {"Triple jump", 43}, // a user macro
-        {"Select All", 36},  // a built-in macro, by the menu's name
+        {"0", 0, ""},
+        {"54", 54, ""},
+        {"volume up", 24, ""},
+        {"DPI Cycle", 6, ""},
+        {"Play/Pause", 29, ""},
+        {"Open Terminal", 40, ""},
+        {"Triple jump", 43, ""}, // a user macro
+        {"Select All", 36, ""},  // a built-in macro, by the menu's name
+        // A user macro and the mouse's function 11 share a name: the exact spelling decides.
+        {"Rapid fire", 42,
+         "zantorctl: K2 (middle) plays the user macro 'Rapid fire'; the mouse's function of "
+         "that name is code 11\n"},
+        {"Rapid Fire", 11, byExactName},
+        {"rapid fire", 11, byExactName},
+        {"11", 11, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
         ASSERT_EQ(run({"set", "--config", "2", "button", "K2", c.function}), kExitOk) << err.str();
+        EXPECT_EQ(err.str(), c.note);
         EXPECT_EQ(shown(2)["buttonFunction"][2], c.code);
     }
 }
@@ -261,6 +276,44 @@ TEST_F(SetCommandTest, RefusesWhatIsNotAValueAndSavesNothing) {
               std::string::npos);
     EXPECT_EQ(run({"set"}), kExitUsage);
     EXPECT_EQ(configFile(), before);
+}
+
+// The window's (or listen's) automatic switch holds config.ini's lock from its load to its push's
+// last save. A set that starts meanwhile waits and then edits the configuration current after the
+// switch; reading CurConfig first and pushing that configuration afterwards would undo the
+// switch (a rule's switch back lost, the mouse left on the rule's configuration).
+TEST_F(SetCommandTest, ASetDuringAnotherProgramsSwitchEditsTheConfigurationSwitchedTo) {
+    const std::string file = home.file("skins/config/config.ini");
+    profile::ProfileStore window; // the other program's own INI layer
+    const auto level1 = [&](int n) {
+        profile::ProfileStore fresh;
+        return fresh.read(file, "Config" + std::to_string(n), "DPI_SET0", 16);
+    };
+    const std::string one = level1(1), two = level1(2);
+    std::optional<profile::ProfileStore::Hold> switching;
+    {
+        auto hold = window.hold(file);
+        ASSERT_TRUE(hold) << hold.error().message;
+        switching.emplace(std::move(*hold));
+    }
+    std::ostringstream setOut, setErr;
+    int status = -1;
+    std::thread zantorctl([&] {
+        status = runZantorctl({"--home", home.path(), "--simulate", "set", "dpi", "1", "4800"},
+                              setOut, setErr);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // set is under way
+    ASSERT_TRUE(window.write(file, "Init", "CurConfig", "2"));   // the switch, under its lock
+    switching.reset();
+    zantorctl.join();
+    EXPECT_EQ(status, kExitOk) << setErr.str();
+    EXPECT_NE(setOut.str().find("configuration 2 saved and applied to the mouse\n"),
+              std::string::npos)
+        << setOut.str();
+    profile::ProfileStore fresh;
+    EXPECT_EQ(fresh.read(file, "Init", "CurConfig", 16), "2") << "the switch was undone";
+    EXPECT_NE(level1(2), two);
+    EXPECT_EQ(level1(1), one) << "set edited the configuration current before the switch";
 }
 
 TEST_F(SetCommandTest, PushesOnlyTheCurrentConfigurationToAMouseThatIsThere) {

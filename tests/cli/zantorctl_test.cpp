@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "support/file_modes_hold.h"
 #include "support/temp_home.h"
 #include "tools/data/shipped_data.h"
 
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace zantor::cli {
 namespace {
@@ -169,6 +171,19 @@ TEST_F(ZantorctlTest, ErrorsSayWhatIsWrongAndFail) {
     Arguments noHome{"--home", home.file("nothing-here"), "show"};
     EXPECT_EQ(runZantorctl(noHome, out, err), kExitError);
     EXPECT_NE(err.str().find("no configuration file"), std::string::npos);
+}
+
+// A config.ini without read permission is told by its reason, never as a missing file.
+TEST_F(ZantorctlTest, AnUnreadableConfigurationFileIsToldAsPermissionDenied) {
+    const std::string file = home.file("skins/config/config.ini");
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    zantor::test::FileModesHold modes;
+    for (Arguments args : {Arguments{"show"}, Arguments{"set", "dpi", "1", "800"}}) {
+        SCOPED_TRACE(args.front());
+        EXPECT_EQ(run(args), kExitError);
+        EXPECT_NE(err.str().find("Permission denied"), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("no configuration file"), std::string::npos) << err.str();
+    }
 }
 
 TEST_F(ZantorctlTest, HelpAndVersionAsLinuxToolsGiveThem) {

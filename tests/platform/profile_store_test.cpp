@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <future>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -252,6 +255,47 @@ TEST(ProfileStore, ALockOnTheFolderOrAForeignLockFileNeverFreezesASave) {
     ASSERT_FALSE(status);
     EXPECT_NE(status.error().message.find("belongs to another user"), std::string::npos);
     EXPECT_EQ(readFile(path), "[S]\nk=2\n");
+}
+
+// A file outside the program's own folder (an export the user placed) gets no lock file beside
+// it; its lock, in the private runtime folder, still makes its writers wait for each other.
+TEST(ProfileStore, AFileTheUserChoseIsLockedInThePrivateRuntimeFolder) {
+    TempDir own, chosen, runtime;
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    ProfileStore window, zantorctl;
+    window.lockBesideFilesIn(own.path());
+    zantorctl.lockBesideFilesIn(own.path());
+    const std::string target = chosen.file("export.ini");
+
+    std::optional<ProfileStore::Hold> held;
+    {
+        auto hold = window.hold(target);
+        ASSERT_TRUE(hold) << hold.error().message;
+        held.emplace(std::move(*hold));
+    }
+    auto second =
+        std::async(std::launch::async, [&] { return zantorctl.write(target, "S", "k", "2"); });
+    EXPECT_EQ(second.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "the second writer did not wait for the first";
+    ASSERT_TRUE(window.write(target, "S", "k", "1"));
+    held.reset();
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(readFile(target), "[S]\nk=2\n");
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(chosen.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"export.ini"});
+    ASSERT_TRUE(window.write(own.file("config.ini"), "S", "k", "1"));
+    struct stat st {};
+    EXPECT_EQ(::stat(own.file(".config.ini.lock").c_str(), &st), 0)
+        << "the program's own files keep their lock beside them";
+    if (before)
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(ProfileStore, ThreadsWritingAtOnceLoseNoKey) {

@@ -1,4 +1,5 @@
 #include "platform/desktop/desktop_settings.h"
+#include "platform/desktop/kde_settings.h"
 #include "platform/files/user_lock.h"
 #include "platform/process/program_launcher.h"
 #include "platform/process/run_program.h"
@@ -142,6 +143,27 @@ TEST(DesktopSettings, KdePlasma5AndUnsetValues) {
     EXPECT_NE(programs.calls().find("kwriteconfig5 --file kdeglobals --group KDE --key "
                                     "WheelScrollLines -- 4\n"),
               std::string::npos);
+}
+
+// What kreadconfig prints is outside input: a value that is no finite number is no setting.
+TEST(DesktopSettings, KdeToolOutputThatIsNoNumberReadsAsNone) {
+    struct Case {
+        const char* output;
+        std::optional<int> speed, wheelLines;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"0.5\n", 15, 1},       {"", 11, 3},           {" \n", 11, 3},
+        {"-1\n", 1, -1},        {"7", 20, 7},          {"1e300\n", 20, 1'000'000},
+        {"nan\n", {}, {}},      {"inf\n", {}, {}},     {"-inf", {}, {}},
+        {"abc\n", {}, {}},      {"0.5 x\n", {}, {}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(kdePointerSpeedOf(c.output), c.speed);
+        EXPECT_EQ(kdeWheelLinesOf(c.output), c.wheelLines);
+    }
 }
 
 TEST(DesktopSettings, OnAnotherXDesktopTheMiceGetTheirAccelerationFromTheXServer) {

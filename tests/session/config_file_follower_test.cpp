@@ -18,7 +18,7 @@ TEST(ConfigFileFollower, AnotherProgramsSaveIsTakenAndShown) {
     Session session(AppPaths{dir.path()}, std::make_unique<CollectedMessages>());
     test::writeFile(session.paths.configFile(),
                     "[Init]\nCurConfig=1\nVER_SEL=1\n[Config1]\nK3=1\n");
-    session.loadStartupConfig();
+    ASSERT_TRUE(session.loadStartupConfig());
     int changes = 0;
     ConfigFileFollower follower(session, [&] { ++changes; });
     follower.takeBaseline(1);

@@ -1,6 +1,7 @@
 // The session-bus notifier, on libdbus so that the tool without Qt shows the same as the window.
 #include "platform/desktop/desktop_notifier.h"
 #include "platform/desktop/notification_worker.h"
+#include "platform/desktop/notify_reply.h"
 #include "platform/desktop/session_bus.h"
 #include "platform/log.h"
 
@@ -121,10 +122,8 @@ public:
                 connection_.reset();
             return;
         }
-        dbus_uint32_t id = 0;
-        if (dbus_message_get_args(reply.get(), error.get(), DBUS_TYPE_UINT32, &id,
-                                  DBUS_TYPE_INVALID))
-            replaces_ = id; // the next one takes this one's place
+        if (const auto id = notificationIdOf(reply.get()))
+            replaces_ = *id; // the next one takes this one's place
     }
 
     int eventFd() const override {

@@ -3,6 +3,7 @@
 #include "platform/log.h"
 #include "platform/process/run_program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -17,8 +18,38 @@ constexpr const char* kGlobalsFile = "kdeglobals";
 constexpr const char* kGlobalsGroup = "KDE";
 constexpr const char* kWheelLinesKey = "WheelScrollLines";
 constexpr int kDefaultWheelLines = 3;
+// Far beyond any wheel setting; keeps a huge number in the file from overflowing an int.
+constexpr double kWheelLinesLimit = 1'000'000;
+
+// The value kreadconfig printed, without the line end; nullopt when it is no finite number.
+std::optional<double> valueOf(std::string_view output) {
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.remove_suffix(1);
+    const auto number = parseNumber(output);
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    return number;
+}
 
 } // namespace
+
+std::optional<int> kdePointerSpeedOf(std::string_view output) {
+    if (output.find_first_not_of(" \n") == std::string_view::npos)
+        return speedOfGnome(0.0); // not set yet: the neutral middle
+    const auto number = valueOf(output);
+    if (!number)
+        return std::nullopt;
+    return speedOfGnome(*number);
+}
+
+std::optional<int> kdeWheelLinesOf(std::string_view output) {
+    if (output.find_first_not_of(" \n") == std::string_view::npos)
+        return kDefaultWheelLines;
+    const auto number = valueOf(output);
+    if (!number)
+        return std::nullopt;
+    return static_cast<int>(std::lround(std::clamp(*number, -kWheelLinesLimit, kWheelLinesLimit)));
+}
 
 bool KdeSettings::available(std::string& version) {
     const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
@@ -38,8 +69,6 @@ Result<std::string> KdeSettings::read(const char* file, const char* group, const
         runProgram({"kreadconfig" + version_, "--file", file, "--group", group, "--key", key});
     if (!out)
         return out.error();
-    while (!out->empty() && (out->back() == '\n' || out->back() == ' '))
-        out->pop_back();
     return *out;
 }
 
@@ -68,15 +97,8 @@ Status KdeSettings::write(const char* file, const std::vector<std::string>& grou
 }
 
 std::optional<int> KdeSettings::pointerSpeed() {
-    auto value = read(kInputFile, kMouseGroup, kAccelerationKey);
-    if (!value)
-        return std::nullopt;
-    if (value->empty())
-        return speedOfGnome(0.0); // not set yet: the neutral middle
-    const auto number = parseNumber(*value);
-    if (!number)
-        return std::nullopt;
-    return speedOfGnome(*number);
+    const auto value = read(kInputFile, kMouseGroup, kAccelerationKey);
+    return value ? kdePointerSpeedOf(*value) : std::nullopt;
 }
 
 Status KdeSettings::setPointerSpeed(int speed) {
@@ -84,15 +106,8 @@ Status KdeSettings::setPointerSpeed(int speed) {
 }
 
 std::optional<int> KdeSettings::wheelLines() {
-    auto value = read(kGlobalsFile, kGlobalsGroup, kWheelLinesKey);
-    if (!value)
-        return std::nullopt;
-    if (value->empty())
-        return kDefaultWheelLines;
-    const auto number = parseNumber(*value);
-    if (!number)
-        return std::nullopt;
-    return static_cast<int>(std::lround(*number));
+    const auto value = read(kGlobalsFile, kGlobalsGroup, kWheelLinesKey);
+    return value ? kdeWheelLinesOf(*value) : std::nullopt;
 }
 
 Status KdeSettings::setWheelLines(int lines) {

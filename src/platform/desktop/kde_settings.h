@@ -2,10 +2,19 @@
 
 #include "platform/desktop/file_settings.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zantor {
+
+// What kreadconfig printed for the pointer acceleration: the pointer speed 1…20, the middle when
+// the key is not set; nullopt when it is no number.
+std::optional<int> kdePointerSpeedOf(std::string_view output);
+// What kreadconfig printed for the wheel lines: 3 when the key is not set; nullopt when it is no
+// number.
+std::optional<int> kdeWheelLinesOf(std::string_view output);
 
 // KDE Plasma keeps the mouse's acceleration in kcminputrc ([Mouse] XLbInptPointerAcceleration,
 // -1…1 like GNOME's speed) and the wheel lines in kdeglobals ([KDE] WheelScrollLines); both

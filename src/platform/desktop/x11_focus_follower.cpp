@@ -76,20 +76,10 @@ public:
         const auto window = windowProperty(root_, activeWindow_);
         if (!window || *window == XCB_WINDOW_NONE)
             return std::nullopt;
-        FocusedWindow focused;
-        if (const auto classes = property(*window, XCB_ATOM_WM_CLASS)) {
-            // Two NUL-terminated strings: instance, then class.
-            const std::string_view both(*classes);
-            const auto nul = both.find('\0');
-            focused.instance = std::string(both.substr(0, nul));
-            if (nul != std::string_view::npos) {
-                const std::string_view rest = both.substr(nul + 1);
-                focused.windowClass = std::string(rest.substr(0, rest.find('\0')));
-            }
-        }
-        if (const auto pid = property(*window, wmPid_); pid && pid->size() >= 4)
-            std::memcpy(&focused.pid, pid->data(), 4);
-        return focused;
+        const auto classes = property(*window, XCB_ATOM_WM_CLASS);
+        const auto pid = property(*window, wmPid_);
+        return focusedWindowOf(classes ? std::string_view(*classes) : std::string_view(),
+                               pid ? std::optional<std::string_view>(*pid) : std::nullopt);
     }
 
 private:
@@ -130,6 +120,19 @@ private:
 };
 
 } // namespace
+
+FocusedWindow focusedWindowOf(std::string_view wmClass, std::optional<std::string_view> wmPid) {
+    FocusedWindow focused;
+    const auto nul = wmClass.find('\0');
+    focused.instance = std::string(wmClass.substr(0, nul));
+    if (nul != std::string_view::npos) {
+        const std::string_view rest = wmClass.substr(nul + 1);
+        focused.windowClass = std::string(rest.substr(0, rest.find('\0')));
+    }
+    if (wmPid && wmPid->size() >= 4)
+        std::memcpy(&focused.pid, wmPid->data(), 4);
+    return focused;
+}
 
 std::unique_ptr<FocusSource> openX11FocusFollower() {
     return X11FocusFollower::open();

@@ -3,6 +3,8 @@
 #include "platform/desktop/focus_source.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace zantor {
 
@@ -11,5 +13,10 @@ namespace zantor {
 // changes. Null without $DISPLAY (a Wayland session without XWayland, a console) or when the
 // X server cannot be reached.
 std::unique_ptr<FocusSource> openX11FocusFollower();
+
+// A window from the bytes of its properties, as any client may have set them: WM_CLASS (the
+// instance and the class, each ended by a NUL, the last NUL sometimes missing) and _NET_WM_PID
+// (a 32-bit number; nullopt when the window has none).
+FocusedWindow focusedWindowOf(std::string_view wmClass, std::optional<std::string_view> wmPid);
 
 } // namespace zantor

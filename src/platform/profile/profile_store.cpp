@@ -2,6 +2,8 @@
 
 #include "platform/profile/write_target.h"
 
+#include "platform/files/user_lock.h"
+
 #include "platform/log.h"
 #include "platform/path.h"
 #include "platform/read_all.h"
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -50,6 +54,45 @@ std::string temporaryPrefix(const std::string& path) {
     return path.substr(0, path.size() - name.size()) + "." + name + ".tmp-";
 }
 
+Result<UniqueFd> lockWaiting(UniqueFd fd, const std::string& lockPath) {
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return systemError("cannot lock", lockPath);
+    }
+    return fd;
+}
+
+// The lock of a file the user chose, in the private runtime folder: named after the file's full
+// path (FNV-1a), so every program of the user that saves the same file takes the same lock. Two
+// paths of one hash only share a lock.
+Result<UniqueFd> privateLockFileOf(const std::string& resolvedPath) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : resolvedPath)
+        hash = (hash ^ c) * 0x100000001b3ull;
+    char name[32];
+    std::snprintf(name, sizeof name, "save-%016llx", static_cast<unsigned long long>(hash));
+    const auto lockPath = UserLock::pathOf(name);
+    if (!lockPath)
+        return Error{lockPath.error().code,
+                     "cannot lock " + resolvedPath + ": " + lockPath.error().message};
+    UniqueFd fd(::open(lockPath->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid())
+        return systemError("cannot open the lock file", *lockPath);
+    return lockWaiting(std::move(fd), *lockPath);
+}
+
+// The full path of a file whose folder exists, links and "." resolved; empty when it cannot be.
+std::string resolvedPathOf(const std::string& path) {
+    char* folder = ::realpath(folderOf(path).c_str(), nullptr);
+    if (!folder)
+        return {};
+    std::string resolved(folder);
+    std::free(folder);
+    const auto slash = path.rfind('/');
+    return (resolved == "/" ? "" : resolved) + "/" +
+           (slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
 // The lock every writer of path takes: ".config.ini.lock" beside it, a file of the user's own
 // with mode 0600 so no other user can open it and hold the lock (a lock on the folder, which any
 // user can open, would let anyone freeze every save).
@@ -69,11 +112,7 @@ Result<UniqueFd> lockFileOf(const std::string& path, int folderFd) {
                                 " belongs to another user"};
     if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid() && ::fchmod(fd.get(), 0600) != 0)
         logDebug("cannot make %s private: %s", lockPath.c_str(), std::strerror(errno));
-    while (::flock(fd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return systemError("cannot lock", lockPath);
-    }
-    return fd;
+    return lockWaiting(std::move(fd), lockPath);
 }
 
 // A writer killed between creating its temporary file and the rename leaves the file behind;
@@ -280,6 +319,24 @@ Status ProfileStore::apply(const std::string& path, const std::vector<Batch::Wri
     });
 }
 
+void ProfileStore::lockBesideFilesIn(const std::string& folder) {
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    ownFolder_ = resolved ? resolved : folder;
+    std::free(resolved);
+}
+
+Result<UniqueFd> ProfileStore::lockOf(const std::string& path, int folderFd) const {
+    if (ownFolder_.empty())
+        return lockFileOf(path, folderFd);
+    const std::string resolved = resolvedPathOf(path);
+    const bool own = resolved.starts_with(ownFolder_) &&
+                     (ownFolder_ == "/" || resolved.size() == ownFolder_.size() ||
+                      resolved[ownFolder_.size()] == '/');
+    if (own || resolved.empty())
+        return lockFileOf(path, folderFd);
+    return privateLockFileOf(resolved);
+}
+
 Status ProfileStore::replace(const std::string& path, std::string_view text) {
     return update(path, [&](const IniDocument* current) -> std::optional<Edit> {
         if (current && current->serialize() == text)
@@ -304,7 +361,7 @@ Status ProfileStore::update(const std::string& requestedPath, const Editor& edit
     // descriptor would wait for ever.
     Result<UniqueFd> lockFile = UniqueFd();
     if (path != heldPath_)
-        lockFile = lockFileOf(path, folderFd.get());
+        lockFile = lockOf(path, folderFd.get());
     if (!lockFile)
         return lockFile.error();
 
@@ -351,7 +408,7 @@ Result<ProfileStore::Hold> ProfileStore::hold(const std::string& requestedPath) 
     UniqueFd folderFd(::open(folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
         return systemError("cannot open the folder of", *target);
-    auto lockFile = lockFileOf(*target, folderFd.get());
+    auto lockFile = lockOf(*target, folderFd.get());
     if (!lockFile)
         return lockFile.error();
     heldPath_ = *target;

@@ -3,6 +3,7 @@
 #include "platform/profile/ini_document.h"
 #include "platform/profile/save_history.h"
 #include "platform/result.h"
+#include "platform/unique_fd.h"
 
 #include <sys/stat.h>
 
@@ -26,7 +27,8 @@ namespace zantor::profile {
 //   and the file when missing; every write is a rewrite into a temporary file in the same folder
 //   renamed over the old one, under an advisory lock on a lock file of the user's own beside it
 //   (".config.ini.lock", mode 0600), re-reading the file under the lock so that no other
-//   writer's key is lost;
+//   writer's key is lost; a file outside the program's own folder (see lockBesideFilesIn) is
+//   locked in the user's private runtime folder instead, so nothing is left beside it;
 // - only a missing file is created: a file that exists but cannot be read (an I/O error, no
 //   permission, not a regular file, larger than kMaxFileBytes) fails the write and stays as it
 //   is, and reads from it fall back to their defaults;
@@ -101,6 +103,12 @@ public:
 
     // Where the versions that saves replace are kept; null: nowhere. Set before any save.
     void keepHistory(SaveHistory* history) { history_ = history; }
+    // The program's own folder: its files are locked beside them, where every program that
+    // saves there finds the lock. Any other file (an export to a folder the user chose) is
+    // locked by a file in the user's private runtime folder, named after the file's full path,
+    // so the user's folder gets no lock file. Unset: every file is locked beside it. Set
+    // before any save.
+    void lockBesideFilesIn(const std::string& folder);
 
     // The lock every writer of a file takes, held across several steps (a load, then the saves
     // that follow from it) so that no other writer, in this process or another, saves between
@@ -145,8 +153,12 @@ private:
     using Editor = std::function<std::optional<Edit>(const IniDocument* current)>;
     Status update(const std::string& path, const Editor& edit);
 
+    // The lock of path (in the folder open as folderFd), taken; waits while another holds it.
+    Result<UniqueFd> lockOf(const std::string& path, int folderFd) const;
+
     Options options_;
     SaveHistory* history_ = nullptr;
+    std::string ownFolder_; // resolved; empty: every lock beside its file
     std::mutex cacheMutex_;
     std::map<std::string, CachedFile> cache_;
     // Recursive: the thread of a Hold writes while holding it.
