@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Automatic profiles follow the focused window on a real compositor (sway headless or
-# kwin_wayland --virtual), with two native Wayland clients (the helper toplevel, with two app
+# kwin_wayland --virtual; "wlr" is sway with its socket hidden from the program, which then
+# follows wlr-foreign-toplevel-management as on any other wlroots compositor), with two native
+# Wayland clients (the helper toplevel, with two app
 # ids) and a rule for each: focusing one,
 # then the other, then the first again switches `zantorctl listen`'s configuration within a
 # second each time. Both clients run all along, so the running programs alone cannot decide.
@@ -10,7 +12,9 @@
 # checked instead), and kwin_wayland --virtual exports no input devices at all, so there the
 # speed is only kept in the per-user file (KWin's input-device calls are tested against a
 # stand-in, tests/platform/plasma_wayland_settings_test.cpp).
-#   focus_test.sh sway|kwin ZANTOR ZANTORCTL RESOURCES_DIR HELPERS_DIR
+# With wlr, a window with an odd app_id (long, not UTF-8) then takes the focus, and at the end
+# the compositor goes away: listen carries on, without waking up for the closed connection.
+#   focus_test.sh sway|kwin|wlr ZANTOR ZANTORCTL RESOURCES_DIR HELPERS_DIR
 # Exits 77 (skipped) when the compositor is missing.
 set -euo pipefail
 
@@ -28,10 +32,12 @@ home=$work/home
 cp -r "$resources/kwin" "$home/"
 chown -R "$wl_uid:$wl_gid" "$home/kwin"
 
+listen_env=()
 case $compositor in
-sway)
+sway | wlr)
     start_sway
     focus_app() { sway_focus "app_id=$1"; }
+    [ "$compositor" = wlr ] && listen_env=(env -u SWAYSOCK ZANTOR_DEBUG=1)
     ;;
 kwin)
     start_kwin
@@ -53,8 +59,16 @@ for app in zantor-one zantor-two; do
     wl_pids+=($!)
 done
 
-as_user_exec zantorctl --simulate --home "$home" listen >"$work/listen.out" 2>"$work/listen.err" &
-wl_pids+=($!)
+as_user_exec "${listen_env[@]}" zantorctl --simulate --home "$home" listen \
+    >"$work/listen.out" 2>"$work/listen.err" &
+listen_pid=$!
+wl_pids+=($listen_pid)
+if [ "$compositor" = wlr ]; then
+    how=$(as_user "${listen_env[@]}" zantorctl --simulate --home "$home" auto list |
+        sed -n 's/^focused window: //p')
+    [[ $how == *wlr-foreign-toplevel-management* ]] ||
+        fail "without SWAYSOCK the focus is not followed through the toplevel list: $how"
+fi
 
 # The configuration listen switched to last: "configuration N for PROGRAM".
 current() { sed -n 's/^configuration \([0-9]\) for .*/\1/p' "$work/listen.out" | tail -n 1; }
@@ -73,6 +87,30 @@ for round in zantor-one:3 zantor-two:4 zantor-one:3; do
         fail "focusing $app left configuration $(current) after 1 s, not $config"
 done
 echo "focus: both ways within 1 s on $compositor"
+
+if [ "$compositor" = wlr ]; then
+    # sway focuses a new window: one whose app_id matches no rule, 3000 bytes, not UTF-8.
+    odd="zantor-$(head -c 3000 /dev/zero | tr '\0' 'x')$(printf '\377\376\303(')"
+    as_user_exec toplevel "$odd" >"$work/odd.log" 2>&1 &
+    wl_pids+=($!)
+    wait_for 10 eval "swaymsg -t get_tree | grep -q zantor-xxxxxxxx" || fail "the odd window did not map"
+    focus_app zantor-two
+    wait_for 1 is_current 4 || fail "after the odd window, focusing zantor-two left $(current)"
+    kill -0 "$listen_pid" || fail "listen ended with the odd window"
+
+    kill -- "-${wl_pids[0]}" # sway, its session bus and its clients
+    wait_for 10 grep -qE 'the compositor (closed the connection|stopped listing)' "$work/listen.err" ||
+        fail "listen did not notice the compositor going away"
+    ticks() { awk '{ print $14 + $15 }' "/proc/$listen_pid/stat"; }
+    before=$(ticks)
+    sleep 2
+    kill -0 "$listen_pid" || fail "listen ended with the compositor"
+    used=$(($(ticks) - before))
+    echo "listen used $used clock ticks in the 2 s after the compositor went away"
+    [ "$used" -lt 20 ] || fail "listen keeps waking up after the compositor went away"
+    echo "PASSED: the automatic profiles follow wlr-foreign-toplevel-management on sway"
+    exit 0
+fi
 
 ctl set pointer-speed 8 >/dev/null && ctl set scroll-lines 6 >/dev/null ||
     fail "setting the speeds failed"

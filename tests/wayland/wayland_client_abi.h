@@ -1,25 +1,9 @@
 // The few declarations of wayland-client.h the test helpers use, written out so that they need
-// only the client library at run time, not its development package. These are the library's
-// stable ABI (libwayland-client.so.0, 1.20 or later for wl_proxy_marshal_flags).
+// only the client library at run time, not its development package. The types are the program's
+// own (it loads the library at run time); the helpers link it and declare its functions here.
 #pragma once
 
-#include <stdint.h>
-
-struct wl_proxy;
-struct wl_display;
-struct wl_message {
-    const char* name;
-    const char* signature;
-    const struct wl_interface** types;
-};
-struct wl_interface {
-    const char* name;
-    int version;
-    int method_count;
-    const struct wl_message* methods;
-    int event_count;
-    const struct wl_message* events;
-};
+#include "platform/desktop/wayland_client_abi.h"
 
 extern const struct wl_interface wl_registry_interface;
 extern const struct wl_interface wl_seat_interface;
@@ -39,13 +23,12 @@ static void ignoreGlobalRemove(void* data, struct wl_proxy* registry, uint32_t n
     (void)data, (void)registry, (void)name;
 }
 static struct wl_proxy* listGlobals(struct wl_display* display, GlobalHandler onGlobal) {
-    enum { kGetRegistry = 1 };
     static void (*listener[2])(void);
     listener[0] = (void (*)(void))onGlobal;
     listener[1] = (void (*)(void))ignoreGlobalRemove;
-    struct wl_proxy* registry =
-        wl_proxy_marshal_flags((struct wl_proxy*)display, kGetRegistry, &wl_registry_interface,
-                               wl_proxy_get_version((struct wl_proxy*)display), 0, NULL);
+    struct wl_proxy* registry = wl_proxy_marshal_flags(
+        (struct wl_proxy*)display, kWaylandGetRegistry, &wl_registry_interface,
+        wl_proxy_get_version((struct wl_proxy*)display), 0, NULL);
     wl_proxy_add_listener(registry, listener, NULL);
     wl_display_roundtrip(display);
     return registry;
@@ -54,6 +37,6 @@ static struct wl_proxy* listGlobals(struct wl_display* display, GlobalHandler on
 // Version 1 of global `name`, as `interface`.
 static struct wl_proxy* bindGlobal(struct wl_proxy* registry, uint32_t name,
                                    const struct wl_interface* interface) {
-    enum { kBind = 0 };
-    return wl_proxy_marshal_flags(registry, kBind, interface, 1, 0, name, interface->name, 1, NULL);
+    return wl_proxy_marshal_flags(registry, kWaylandBind, interface, 1, 0, name, interface->name, 1,
+                                  NULL);
 }

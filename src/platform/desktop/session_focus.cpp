@@ -3,6 +3,7 @@
 #include "platform/desktop/gnome_focus.h"
 #include "platform/desktop/kwin_focus.h"
 #include "platform/desktop/sway_focus.h"
+#include "platform/desktop/wlr_focus.h"
 #include "platform/desktop/x11_focus_follower.h"
 
 namespace zantor {
@@ -23,6 +24,9 @@ std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
     case SessionKind::Desktop::Gnome:
         return openGnomeFocus();
     case SessionKind::Desktop::Other:
+        // Another wlroots compositor (sway too, when its socket is not known).
+        if (auto wlr = openWlrFocus())
+            return wlr;
         break;
     }
     return openX11FocusFollower();
@@ -43,6 +47,8 @@ FocusFollowing describeFocusFollowing(const SessionKind& session) {
                 std::move(state.advice)};
     }
     case SessionKind::Desktop::Other:
+        if (offersWlrToplevels())
+            return {"the compositor's toplevel list (wlr-foreign-toplevel-management)", {}};
         break;
     }
     return {"X11 windows only (this Wayland desktop does not say which of its own windows has "
