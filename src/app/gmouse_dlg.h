@@ -159,6 +159,8 @@ private:
     void startDrag(QPoint globalPosition, bool pressHandedOn);
     void chooseDpiColour(int level);
     void save();
+    // Apply and Save of the zeros an unreadable file left: refused, and told. True if refused.
+    bool refuseUnreadSettings();
     void sendToTray();
     // False, with a message, when configuration n cannot be loaded: nothing changed.
     bool chooseConfig(int n);
@@ -196,7 +198,8 @@ private:
     // Started with the session before the mouse was there: its arrival pushes the settings.
     bool waitingForMouse_ = false;
     // The record holds the zeros of a config.ini that could not be read at start-up: no push
-    // the user did not ask for (arrival, power) sends them. A configuration loaded since ends it.
+    // the user did not ask for (arrival, power) sends them, and Apply and Save refuse them (a
+    // zero is no function: the left button would stop). A configuration loaded since ends it.
     bool settingsUnread_ = false;
     skin::FunctionMenuState menuState_;
     QPointer<skin::CMenuDlg> menu_;

@@ -93,13 +93,15 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
         chooseDpiColour(click.argument);
         return;
     case Command::Save:
-        save();
+        if (!refuseUnreadSettings())
+            save();
         return;
     case Command::SendToTray:
         sendToTray();
         return;
     case Command::Apply:
-        reportSaveFailure(pushSettings(), kPushedNotSaved);
+        if (!refuseUnreadSettings())
+            reportSaveFailure(pushSettings(), kPushedNotSaved);
         return;
     case Command::ChooseConfig:
         chooseConfig(click.argument);
@@ -187,6 +189,12 @@ void CKOV_GMouseDlg::reportSaveFailure(const Status& saved, const UiText& text) 
     if (!saved)
         ctx_.dialogs->message(this, qs(text.of(ctx_.settings.language)),
                               QString::fromStdString(saved.error().message));
+}
+
+bool CKOV_GMouseDlg::refuseUnreadSettings() {
+    if (settingsUnread_)
+        ctx_.dialogs->message(this, qs(kUnreadNotSent.of(ctx_.settings.language)), {});
+    return settingsUnread_;
 }
 
 void CKOV_GMouseDlg::save() {

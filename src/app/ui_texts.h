@@ -68,6 +68,11 @@ inline constexpr UiText kConfigNotLoaded{
 inline constexpr UiText kConfigUnreadable{
     "The configuration file could not be read; nothing was sent to the mouse.",
     "설정 파일을 읽지 못했습니다. 마우스에 아무것도 보내지 않았습니다."};
+inline constexpr UiText kUnreadNotSent{
+    "The configuration file could not be read, so these are not your settings; nothing was sent "
+    "or saved. Choose a configuration once the file can be read.",
+    "설정 파일을 읽지 못해 이 설정은 저장된 설정이 아닙니다. 아무것도 보내거나 저장하지 "
+    "않았습니다. 파일을 읽을 수 있게 되면 설정을 다시 선택하십시오."};
 inline constexpr UiText kMacrosNotImported{"The macros could not be imported.",
                                            "매크로를 가져오지 못했습니다."};
 inline constexpr UiText kMacrosNotSaved{"The macros could not be saved.",

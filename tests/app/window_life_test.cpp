@@ -72,6 +72,14 @@ TEST_F(WindowLife, AConfigurationFileWithoutReadPermissionIsToldAndNothingIsSent
         << dialogs().details.back().toStdString();
     window().onPowerBroadcast();
     EXPECT_TRUE(commandsSent().empty()) << "a power event sent the zeros";
+    for (int spot : {main_spots::kApply, main_spots::kSave}) {
+        click(centreOfMain(spot));
+        EXPECT_TRUE(commandsSent().empty()) << "the zeros were sent: every button without function";
+        EXPECT_EQ(dialogs().messages.back(), qs(kUnreadNotSent.of(context().settings.language)));
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0u) << "the unreadable file was replaced by the zeros";
 
     // Readable again and saved by another program: the window takes it, and pushes from then on.
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
