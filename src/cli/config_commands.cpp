@@ -29,6 +29,11 @@ int applyCommand(const GlobalOptions& options, std::optional<int> number, std::o
     auto session = DeviceSession::open(options, out, err);
     if (!session)
         return kExitError;
+    // From reading which configuration is current to the push's last save, one step for every
+    // other writer, as in set.
+    const auto hold = session->settings().profiles.hold(session->paths().configFile());
+    if (!hold)
+        return reportFailure(hold.error(), err);
     const int n = configNumber(*session->store, number);
     if (const int status = requireMouse(session->device().link, err); status != 0)
         return status; // nothing changed
@@ -101,6 +106,9 @@ int resetCommand(const GlobalOptions& options, std::ostream& out, std::ostream& 
         return kExitError;
     Settings& settings = session->settings();
     const std::string configFile = session->paths().configFile();
+    const auto hold = settings.profiles.hold(configFile); // as in apply
+    if (!hold)
+        return reportFailure(hold.error(), err);
     session->device().link.Scan();
     const bool mouse = session->mousePresent();
     // As the window does: the record holds the current configuration, whose MACRO_MODE2 the

@@ -282,38 +282,50 @@ TEST_F(SetCommandTest, RefusesWhatIsNotAValueAndSavesNothing) {
 // last save. A set that starts meanwhile waits and then edits the configuration current after the
 // switch; reading CurConfig first and pushing that configuration afterwards would undo the
 // switch (a rule's switch back lost, the mouse left on the rule's configuration).
-TEST_F(SetCommandTest, ASetDuringAnotherProgramsSwitchEditsTheConfigurationSwitchedTo) {
+// A set or an apply of the current configuration while another program switches: the command
+// works on the configuration switched to, and the switch stays.
+TEST_F(SetCommandTest, ASetOrApplyDuringAnotherProgramsSwitchTakesTheConfigurationSwitchedTo) {
     const std::string file = home.file("skins/config/config.ini");
-    profile::ProfileStore window; // the other program's own INI layer
     const auto level1 = [&](int n) {
         profile::ProfileStore fresh;
         return fresh.read(file, "Config" + std::to_string(n), "DPI_SET0", 16);
     };
-    const std::string one = level1(1), two = level1(2);
-    std::optional<profile::ProfileStore::Hold> switching;
-    {
-        auto hold = window.hold(file);
-        ASSERT_TRUE(hold) << hold.error().message;
-        switching.emplace(std::move(*hold));
+    struct Case {
+        std::vector<std::string> command;
+        const char* said;
+    } const cases[] = {
+        {{"set", "dpi", "1", "4800"}, "configuration 2 saved and applied to the mouse\n"},
+        {{"apply"}, "configuration 2 applied to the mouse\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command[0]);
+        profile::ProfileStore window; // the other program's own INI layer
+        ASSERT_TRUE(window.write(file, "Init", "CurConfig", "1"));
+        const std::string one = level1(1), two = level1(2);
+        std::optional<profile::ProfileStore::Hold> switching;
+        {
+            auto hold = window.hold(file);
+            ASSERT_TRUE(hold) << hold.error().message;
+            switching.emplace(std::move(*hold));
+        }
+        std::vector<std::string> args{"--home", home.path(), "--simulate"};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        std::ostringstream out, err;
+        int status = -1;
+        std::thread zantorctl([&] { status = runZantorctl(args, out, err); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the command is under way
+        ASSERT_TRUE(window.write(file, "Init", "CurConfig", "2"));   // the switch, under its lock
+        switching.reset();
+        zantorctl.join();
+        EXPECT_EQ(status, kExitOk) << err.str();
+        EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
+        profile::ProfileStore fresh;
+        EXPECT_EQ(fresh.read(file, "Init", "CurConfig", 16), "2") << "the switch was undone";
+        EXPECT_EQ(level1(1), one) << "the configuration current before the switch was edited";
+        if (c.command[0] == "set") {
+            EXPECT_NE(level1(2), two);
+        }
     }
-    std::ostringstream setOut, setErr;
-    int status = -1;
-    std::thread zantorctl([&] {
-        status = runZantorctl({"--home", home.path(), "--simulate", "set", "dpi", "1", "4800"},
-                              setOut, setErr);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // set is under way
-    ASSERT_TRUE(window.write(file, "Init", "CurConfig", "2"));   // the switch, under its lock
-    switching.reset();
-    zantorctl.join();
-    EXPECT_EQ(status, kExitOk) << setErr.str();
-    EXPECT_NE(setOut.str().find("configuration 2 saved and applied to the mouse\n"),
-              std::string::npos)
-        << setOut.str();
-    profile::ProfileStore fresh;
-    EXPECT_EQ(fresh.read(file, "Init", "CurConfig", 16), "2") << "the switch was undone";
-    EXPECT_NE(level1(2), two);
-    EXPECT_EQ(level1(1), one) << "set edited the configuration current before the switch";
 }
 
 TEST_F(SetCommandTest, PushesOnlyTheCurrentConfigurationToAMouseThatIsThere) {
