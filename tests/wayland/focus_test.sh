@@ -57,8 +57,8 @@ gnome)
     start_gnome "$root/packaging/gnome-shell/legacy" \
         "$root/tests/gnome/zantor-test-focus@zantor.github.io"
     focus_app() {
-        gnome_call /io/github/zantor/TestFocus io.github.zantor.TestFocus.Activate "$1" |
-            grep -q true
+        [ "$(gnome_call /io/github/zantor/TestFocus io.github.zantor.TestFocus.Activate "$1")" = \
+            "(true,)" ]
     }
     ;;
 *) fail "unknown compositor $compositor" ;;
@@ -93,7 +93,7 @@ done
 
 for round in zantor-one:3 zantor-two:4 zantor-one:3; do
     app=${round%:*} config=${round#*:}
-    focus_app "$app"
+    focus_app "$app" || fail "$compositor could not focus $app"
     wait_for 1 is_current "$config" ||
         fail "focusing $app left configuration $(current) after 1 s, not $config"
 done
