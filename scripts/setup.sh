@@ -22,6 +22,7 @@ test_packages=(
     xvfb xdotool trayer x11-utils openbox dbus-daemon dbus-bin
     sway grim wtype kwin-wayland
     nodejs # the GNOME Shell extension's logic, with stand-ins for the Shell
+    gnome-shell # and the extension in a real, headless Shell (about a minute to install)
     desktop-file-utils appstream man-db zsh
     strace
     at-spi2-core python3-pyatspi python3-gi

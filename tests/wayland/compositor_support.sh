@@ -1,10 +1,14 @@
-# Shared by the tests on real Wayland compositors (sway headless, kwin_wayland --virtual):
+# Shared by the tests on real Wayland compositors (sway headless, kwin_wayland --virtual,
+# gnome-shell --headless):
 # sourced after setting `resources` (the resources folder) and `zantor` (the program).
 #
 #   wl_require TOOL...        skip (exit 77) unless every tool is on PATH
 #   wl_setup                  a fresh work folder, home and runtime folder for the compositor's user
 #   start_sway [CONFIG_LINE...]  sway headless, ready; exports its sockets
 #   start_kwin                kwin_wayland --virtual, ready; exports its sockets and session bus
+#   start_gnome EXTENSION_DIR...  gnome-shell --headless with these extensions installed for the
+#                             user and enabled, ready once the Shell runs them all (it fails if
+#                             one does not load); exports its sockets and session bus
 #   as_user CMD...            CMD as the compositor's user, in its session
 #   as_user_exec CMD... &     the same in the background, $! being the command itself
 #   start_zantor NAME ARGS... the program (a copy the user may run), its pid in $zantor_pid and
@@ -18,6 +22,8 @@
 #   sway_focused APP_ID       (sway) whether the window has the focus
 #   kwin_script NAME JS       (kwin) runs the script; its print() lines go to $work/kwin.log
 #   kwin_on_window NAME CLASS JS  (kwin) runs JS for each window of that resource class, as `w`
+#   gnome_call PATH INTERFACE.METHOD ARGS...  (gnome) a method of the Shell on the session bus
+#   gnome_extension_info UUID (gnome) the Shell's account of the extension (state, error)
 #   fail MESSAGE              prints what the compositor and the program said, exits 1
 #
 # Compositors refuse to run as root, and the CI runs as root: the session then belongs to the
@@ -247,4 +253,89 @@ start_zantor() {
     as_user_exec zantor --simulate --home "$work/home" "$@" >"$work/$name.out" 2>"$work/$name.err" &
     zantor_pid=$!
     wl_pids+=($zantor_pid)
+}
+
+# gnome-shell dies without a system bus: a private one, which only the session's user reaches,
+# stands in for it. Extensions load only when enabled before the Shell starts, so the session
+# program enables them, then runs the Shell in its place. No Xwayland: the test clients are
+# native, and it would take an X display number.
+start_gnome() {
+    wl_require gnome-shell gsettings gdbus dbus-daemon dbus-run-session setpriv
+    local extensions="$work/home/.local/share/gnome-shell/extensions" dir uuid enabled="" uuids=()
+    mkdir -p "$extensions"
+    for dir in "$@"; do
+        uuid=$(sed -n 's/^ *"uuid": *"\([^"]*\)".*/\1/p' "$dir/metadata.json")
+        [ -n "$uuid" ] || fail "$dir/metadata.json names no uuid"
+        cp -r "$dir" "$extensions/$uuid"
+        enabled+="${enabled:+, }'$uuid'"
+        uuids+=("$uuid")
+    done
+    chown -R "$wl_uid:$wl_gid" "$work/home/.local"
+    cat >"$work/system-bus.conf" <<EOF
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$work/run/system_bus_socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+EOF
+    chmod 644 "$work/system-bus.conf"
+    as_user_exec setsid dbus-daemon --nofork --nopidfile --config-file="$work/system-bus.conf" \
+        >"$work/system-bus.log" 2>&1 &
+    wl_pids+=($!)
+    wait_for 10 test -S "$work/run/system_bus_socket" || fail "the system bus did not start"
+    local env_file
+    env_file=$(wl_env_file gnome.env)
+    chmod 777 "$work"
+    cat >"$work/gnome-session.sh" <<EOF
+#!/bin/sh
+gsettings set org.gnome.shell enabled-extensions "[$enabled]" || exit 1
+printf '%s\\n' WAYLAND_DISPLAY=zantor-gnome \\
+    DBUS_SESSION_BUS_ADDRESS=\$DBUS_SESSION_BUS_ADDRESS >$env_file.part
+mv $env_file.part $env_file
+exec gnome-shell --headless --wayland --no-x11 --wayland-display zantor-gnome \\
+    --virtual-monitor 1280x800
+EOF
+    chmod 755 "$work/gnome-session.sh"
+    wl_env+=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/run/system_bus_socket"
+        XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland)
+    as_user_exec setsid dbus-run-session -- "$work/gnome-session.sh" >"$work/gnome.log" 2>&1 &
+    wl_pids+=($!)
+    wait_for 30 test -s "$env_file" || fail "the GNOME session did not start"
+    chmod 755 "$work"
+    wl_take_env "$env_file"
+    # Starting takes seconds on a loaded machine. The Shell is ready once it has turned on the
+    # extensions, which it does last.
+    for uuid in "${uuids[@]}"; do
+        wait_for 60 gnome_extension_settled "$uuid" && [ "$(gnome_extension_state "$uuid")" = 1 ] ||
+            fail "gnome-shell did not run the extension $uuid: $(gnome_extension_info "$uuid")"
+    done
+}
+
+# gnome_call PATH INTERFACE.METHOD ARGS...: a method of the Shell on the session's bus.
+gnome_call() {
+    local path=$1 method=$2
+    shift 2
+    as_user gdbus call --session --dest org.gnome.Shell --object-path "$path" \
+        --method "$method" "$@"
+}
+
+# The Shell's own account of an extension: a dictionary with its state and any error.
+gnome_extension_info() {
+    gnome_call /org/gnome/Shell org.gnome.Shell.Extensions.GetExtensionInfo "$1" 2>&1
+}
+
+# The extension's state: 1 running, 2 off, 3 failed, 4 not for this Shell, 6 loaded, not yet on.
+gnome_extension_state() {
+    gnome_extension_info "$1" | sed -n "s/.*'state': <\([0-9]*\)\..*/\1/p"
+}
+
+gnome_extension_settled() {
+    case $(gnome_extension_state "$1") in 1 | 3 | 4) return 0 ;; esac
+    return 1
 }

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Automatic profiles follow the focused window on a real compositor (sway headless or
-# kwin_wayland --virtual; "wlr" is sway with its socket hidden from the program, which then
-# follows wlr-foreign-toplevel-management as on any other wlroots compositor), with two native
-# Wayland clients (the helper toplevel, with two app
-# ids) and a rule for each: focusing one,
-# then the other, then the first again switches `zantorctl listen`'s configuration within a
-# second each time. Both clients run all along, so the running programs alone cannot decide.
+# Automatic profiles follow the focused window on a real compositor (sway headless,
+# kwin_wayland --virtual or gnome-shell --headless; "wlr" is sway with its socket hidden from the
+# program, which then follows wlr-foreign-toplevel-management as on any other wlroots
+# compositor), with two native Wayland clients (the helper toplevel, with two app ids) and a rule
+# for each: focusing one, then the other, then the first again switches `zantorctl listen`'s
+# configuration within a second each time. Both clients run all along, so the running programs
+# alone cannot decide.
 # Then `apply` sets the pointer settings where the compositor keeps them: on sway through its
 # IPC, and sway reports the scroll factor of its pointer. A headless compositor has no libinput
 # device: sway shows no acceleration for its virtual pointer (its answer to the command is
 # checked instead), and kwin_wayland --virtual exports no input devices at all, so there the
 # speed is only kept in the per-user file (KWin's input-device calls are tested against a
-# stand-in, tests/platform/plasma_wayland_settings_test.cpp).
+# stand-in, tests/platform/plasma_wayland_settings_test.cpp). Under GNOME Shell the shipped
+# extension reports the focus, and the speed goes to gsettings, read back in the same session
+# (a headless Shell has no mouse to apply it to).
 # With wlr, a window with an odd app_id (long, not UTF-8) then takes the focus, and at the end
 # the compositor goes away: listen carries on, without waking up for the closed connection.
-#   focus_test.sh sway|kwin|wlr ZANTOR ZANTORCTL RESOURCES_DIR HELPERS_DIR
+#   focus_test.sh sway|kwin|gnome|wlr ZANTOR ZANTORCTL RESOURCES_DIR HELPERS_DIR
 # Exits 77 (skipped) when the compositor is missing.
 set -euo pipefail
 
@@ -47,6 +49,24 @@ kwin)
         kwin_on_window "focus$probe" "$1" "workspace.activeClient = w;"
     }
     ;;
+gnome)
+    # The shipped extension in the form this Shell loads, and a test-only one that gives a
+    # window the focus (a headless Shell without input devices does not).
+    wl_require gnome-shell
+    shell=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+    if [ -z "$shell" ] || [ "$shell" -ge 45 ]; then
+        echo "SKIPPED: the test's focus helper is an extension for GNOME Shell 43 and 44," \
+            "not for Shell '$shell'"
+        exit 77
+    fi
+    root=$(cd "$(dirname "$0")/../.." && pwd)
+    start_gnome "$root/packaging/gnome-shell/legacy" \
+        "$root/tests/gnome/zantor-test-focus@zantor.github.io"
+    focus_app() {
+        [ "$(gnome_call /io/github/zantor/TestFocus io.github.zantor.TestFocus.Activate "$1")" = \
+            "(true,)" ]
+    }
+    ;;
 *) fail "unknown compositor $compositor" ;;
 esac
 
@@ -74,19 +94,30 @@ fi
 current() { sed -n 's/^configuration \([0-9]\) for .*/\1/p' "$work/listen.out" | tail -n 1; }
 is_current() { [ "$(current)" = "$1" ]; }
 
-# Each client must have been mapped (and had the focus once) before the rounds start.
+# Each client must have been mapped (and had the focus once) before the rounds start. A try
+# takes half a second or more, so the limit is counted in seconds, not tries: a client that never
+# switches fails here with what listen said, well before the test's own time-out.
 for app in zantor-one zantor-two; do
-    wait_for 30 eval "focus_app $app; sleep 0.3; grep -q 'for $app' '$work/listen.out'" ||
-        fail "focusing $app never switched (listen said: $(tr '\n' ' ' <"$work/listen.out"))"
+    deadline=$((SECONDS + 30))
+    until focus_app "$app"; sleep 0.3; grep -q "for $app" "$work/listen.out"; do
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "focusing $app never switched (listen said: $(tr '\n' ' ' <"$work/listen.out"))"
+    done
 done
 
 for round in zantor-one:3 zantor-two:4 zantor-one:3; do
     app=${round%:*} config=${round#*:}
-    focus_app "$app"
+    focus_app "$app" || fail "$compositor could not focus $app"
     wait_for 1 is_current "$config" ||
         fail "focusing $app left configuration $(current) after 1 s, not $config"
 done
 echo "focus: both ways within 1 s on $compositor"
+if [ "$compositor" = gnome ]; then
+    ctl auto list >"$work/auto-list.out" || fail "auto list failed"
+    grep -qx 'focused window: the GNOME Shell extension zantor-focus@zantor.github.io' \
+        "$work/auto-list.out" ||
+        fail "auto list does not say the extension is on: $(cat "$work/auto-list.out")"
+fi
 
 if [ "$compositor" = wlr ]; then
     # sway focuses a new window: one whose app_id matches no rule, 3000 bytes, not UTF-8.
@@ -124,7 +155,9 @@ if grep -E '^settings push, (pointer speed|wheel lines):' "$work/apply.err"; the
     fail "the compositor refused a setting"
 fi
 kept=$work/config/zantor/desktop.ini
-grep -q '^Speed=' "$kept" || fail "the pointer speed was not kept in the per-user file"
+# GNOME keeps the speed itself (below); the others' is kept in the file too.
+[ "$compositor" = gnome ] || grep -q '^Speed=' "$kept" ||
+    fail "the pointer speed was not kept in the per-user file"
 lines=$(sed -n 's/^WheelLines=//p' "$kept")
 case $compositor in
 sway)
@@ -141,6 +174,16 @@ kwin)
     "kcminputrc per device and KWin's input devices" | *"kwriteconfig5 is installed"*) ;;
     *) fail "apply did not choose Plasma on Wayland's settings" ;;
     esac
+    ;;
+gnome)
+    [ "$where" = "GNOME's gsettings" ] || fail "apply did not choose GNOME's gsettings"
+    [ "$lines" = 6 ] || fail "the wheel lines kept for GNOME are '$lines', not 6"
+    speed=$(as_user gsettings get org.gnome.desktop.peripherals.mouse speed)
+    echo "GNOME's mouse speed is now $speed"
+    # Pointer speed 8 (of 1..10) is the desktop's 14 of 1..20, -1 + 2 * 13 / 19 on GNOME's -1..1
+    # (GNOME starts at 0).
+    awk -v s="$speed" 'BEGIN { d = s - (-1 + 26 / 19); exit !(s != "" && d * d < 1e-10) }' ||
+        fail "GNOME's mouse speed is '$speed' after apply, not pointer speed 8"
     ;;
 esac
 echo "PASSED: the automatic profiles follow the focus on $compositor"
