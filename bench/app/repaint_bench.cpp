@@ -5,6 +5,8 @@
 #include "config/advanced_hot_spots.h"
 #include "config/colour_hot_spots.h"
 #include "config/main_hot_spots.h"
+#include "support/bench_home.h"
+#include "support/no_dialogs.h"
 
 #include <QApplication>
 #include <QTest>
@@ -21,21 +23,6 @@ namespace fs = std::filesystem;
 using namespace zantor;
 using namespace zantor::app;
 
-// Answers every dialog with "cancel".
-class NoDialogs final : public ui::Dialogs {
-public:
-    std::optional<QColor> chooseColour(QWidget*, QColor) override { return std::nullopt; }
-    std::optional<QString> chooseFileToOpen(QWidget*, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToSave(QWidget*, const QString&, const QString&,
-                                            const QString&) override {
-        return std::nullopt;
-    }
-    void message(QWidget*, const QString&, const QString&) override {}
-    void openUrl(const QUrl&, std::function<void()>) override {}
-};
-
 QPoint centre(const skin::SkinButton& b) {
     return QPoint(b.x + b.width / 2, b.y + b.height / 2);
 }
@@ -49,14 +36,11 @@ int main(int argc, char** argv) {
     std::string home = (fs::temp_directory_path() / "zantor-repaint-XXXXXX").string();
     if (!::mkdtemp(home.data()))
         return 1;
-    fs::copy(fs::path(ZANTOR_RESOURCES_DIR) / "skins", fs::path(home) / "skins",
-             fs::copy_options::recursive);
-    for (const char* file : {"Macro_EN.dat", "Macro_CN.dat", "constMacro.dat"})
-        fs::copy_file(fs::path(ZANTOR_RESOURCES_DIR) / file, fs::path(home) / file);
+    bench::copyShippedFiles(ZANTOR_RESOURCES_DIR, home);
 
     std::ostringstream printed;
     AppContext context(AppPaths{home}, std::make_unique<CollectedMessages>(),
-                       std::make_unique<NoDialogs>());
+                       std::make_unique<bench::NoDialogs>());
     context.openDevice({.simulate = true, .printed = &printed});
     {
         CKOV_GMouseDlg window(context, {.takeHostButtonsLock = false});
