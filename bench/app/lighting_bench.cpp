@@ -4,12 +4,9 @@
 // memory the lighting page holds above the main page. The window runs on its own Xvfb display
 // when Xvfb is installed (else offscreen), with the shipped skin and the simulated mouse.
 //   app_lighting_bench [SECONDS per measurement, default 8]
-#include "app/app_context.h"
-#include "app/gmouse_dlg.h"
 #include "app/lighting_preview.h"
 #include "config/main_hot_spots.h"
-#include "support/bench_home.h"
-#include "support/no_dialogs.h"
+#include "support/bench_window.h"
 #include "support/process_counts.h"
 #include "support/xvfb_display.h"
 
@@ -21,12 +18,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <sstream>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace zantor;
 using namespace zantor::app;
 using Clock = std::chrono::steady_clock;
@@ -64,18 +58,12 @@ int main(int argc, char** argv) {
     xvfb.useForQt();
     QApplication app(argc, argv);
 
-    std::string home = (fs::temp_directory_path() / "zantor-lighting-XXXXXX").string();
-    if (!::mkdtemp(home.data()))
-        return 1;
-    bench::copyShippedFiles(ZANTOR_RESOURCES_DIR, home);
     {
-        std::ostringstream printed;
-        AppContext context(AppPaths{home}, std::make_unique<CollectedMessages>(),
-                           std::make_unique<bench::NoDialogs>());
-        context.openDevice({.simulate = true, .printed = &printed});
-        CKOV_GMouseDlg window(context, {.takeHostButtonsLock = false});
-        if (!window.initialise())
+        bench::BenchWindow bench("zantor-lighting");
+        if (!bench.start())
             return 1;
+        AppContext& context = bench.context();
+        CKOV_GMouseDlg& window = bench.window();
         std::printf("window on %s, %d s per measurement\n",
                     xvfb.display().empty() ? "the offscreen platform"
                                            : ("Xvfb " + xvfb.display()).c_str(),
@@ -116,9 +104,6 @@ int main(int argc, char** argv) {
                     "MB)\n",
                     double(colourKb) / 1024, aboveMb);
         std::printf("%s\n", met ? "all targets met" : "a target is missed");
-        window.ExitProgram();
-        window.stopWorkers();
     }
-    fs::remove_all(home);
     return 0;
 }

@@ -62,23 +62,6 @@ private:
     QTimer timer_;
 };
 
-// The real message box behind the dialogs, with a browser that never opens.
-class NoBrowserDialogs final : public ui::Dialogs {
-public:
-    std::optional<QColor> chooseColour(QWidget*, QColor) override { return std::nullopt; }
-    std::optional<QString> chooseFileToOpen(QWidget*, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToSave(QWidget*, const QString&, const QString&,
-                                            const QString&) override {
-        return std::nullopt;
-    }
-    void message(QWidget* parent, const QString& text, const QString& detail) override {
-        ui::showMessageBox(parent, text, detail);
-    }
-    void openUrl(const QUrl&, std::function<void()> failed) override { failed(); }
-};
-
 class SkinnedMessagesTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -90,7 +73,8 @@ protected:
 };
 
 TEST_F(SkinnedMessagesTest, NoBrowserIsSkinnedWithTheAddressSelectable) {
-    context().dialogs = std::make_unique<NoBrowserDialogs>();
+    dialogs().noBrowser = true;
+    dialogs().showMessages = true;
     ASSERT_TRUE(start());
     const SkinnedMessages skinned(context());
     Seen seen;
