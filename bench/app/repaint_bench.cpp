@@ -1,10 +1,9 @@
 // Times one repaint of the main window per page after a hover change: median of 200 changes
 // between two hot spots, on the offscreen platform with the shipped skin and the simulated mouse.
-#include "app/app_context.h"
-#include "app/gmouse_dlg.h"
 #include "config/advanced_hot_spots.h"
 #include "config/colour_hot_spots.h"
 #include "config/main_hot_spots.h"
+#include "support/bench_window.h"
 
 #include <QApplication>
 #include <QTest>
@@ -12,29 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace zantor;
 using namespace zantor::app;
-
-// Answers every dialog with "cancel".
-class NoDialogs final : public ui::Dialogs {
-public:
-    std::optional<QColor> chooseColour(QWidget*, QColor) override { return std::nullopt; }
-    std::optional<QString> chooseFileToOpen(QWidget*, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> chooseFileToSave(QWidget*, const QString&, const QString&,
-                                            const QString&) override {
-        return std::nullopt;
-    }
-    void message(QWidget*, const QString&, const QString&) override {}
-    void openUrl(const QUrl&, std::function<void()>) override {}
-};
 
 QPoint centre(const skin::SkinButton& b) {
     return QPoint(b.x + b.width / 2, b.y + b.height / 2);
@@ -46,22 +28,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    std::string home = (fs::temp_directory_path() / "zantor-repaint-XXXXXX").string();
-    if (!::mkdtemp(home.data()))
-        return 1;
-    fs::copy(fs::path(ZANTOR_RESOURCES_DIR) / "skins", fs::path(home) / "skins",
-             fs::copy_options::recursive);
-    for (const char* file : {"Macro_EN.dat", "Macro_CN.dat", "constMacro.dat"})
-        fs::copy_file(fs::path(ZANTOR_RESOURCES_DIR) / file, fs::path(home) / file);
-
-    std::ostringstream printed;
-    AppContext context(AppPaths{home}, std::make_unique<CollectedMessages>(),
-                       std::make_unique<NoDialogs>());
-    context.openDevice({.simulate = true, .printed = &printed});
     {
-        CKOV_GMouseDlg window(context, {.takeHostButtonsLock = false});
-        if (!window.initialise())
+        bench::BenchWindow bench("zantor-repaint");
+        if (!bench.start())
             return 1;
+        const AppContext& context = bench.context();
+        CKOV_GMouseDlg& window = bench.window();
         const skin::SkinLayout& layout = context.layout;
         namespace ms = main_spots;
         struct PageRun {
@@ -95,9 +67,6 @@ int main(int argc, char** argv) {
                         "%.3f ms, 90%% %.3f ms, max %.3f ms (target < 2 ms)\n",
                         page.name, ms[100], ms[180], ms.back());
         }
-        window.ExitProgram();
-        window.stopWorkers();
     }
-    fs::remove_all(home);
     return 0;
 }

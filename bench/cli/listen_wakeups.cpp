@@ -5,6 +5,8 @@
 //   1 ms CPU per second there, and no wake-up at all without rules;
 // - `zantorctl listen` and `zantor --hidden` (offscreen) on the real backend waiting for a mouse
 //   that is not there (on a machine with the mouse plugged in these measure it instead).
+#include "support/process_counts.h"
+
 #include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,28 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Counts {
-    long switches = 0;   // voluntary + involuntary, summed over the threads
-    long long cpuNs = 0; // time on the CPU (schedstat), summed over the threads
-};
-
-Counts countsOf(pid_t pid) {
-    Counts c;
-    const std::string dir = "/proc/" + std::to_string(pid);
-    for (const auto& task : fs::directory_iterator(dir + "/task")) {
-        long long ns = 0;
-        if (std::ifstream(task.path() / "schedstat") >> ns)
-            c.cpuNs += ns;
-        std::ifstream status(task.path() / "status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.starts_with("voluntary_ctxt_switches:") ||
-                line.starts_with("nonvoluntary_ctxt_switches:"))
-                c.switches += std::stol(line.substr(line.find(':') + 1));
-        }
-    }
-    return c;
-}
-
 void run(const std::vector<std::string>& command, const char* what, int seconds) {
     std::fflush(stdout); // or the child writes our buffer once more
     const pid_t child = ::fork();
@@ -61,9 +41,9 @@ void run(const std::vector<std::string>& command, const char* what, int seconds)
         ::_exit(127);
     }
     std::this_thread::sleep_for(std::chrono::seconds(2)); // start-up and the first scan
-    const Counts before = countsOf(child);
+    const auto before = zantor::bench::countsOf(child);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const Counts after = countsOf(child);
+    const auto after = zantor::bench::countsOf(child);
     ::kill(child, SIGINT);
     ::waitpid(child, nullptr, 0);
     std::printf("%-40s %6.2f wake-ups/s  %7.3f ms CPU/s  (%ld switches in %d s)\n", what,

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/gmouse_dlg.h"
 #include "app/qt_message_filter.h"
+#include "app/skinned_messages.h"
 #include "app/termination_signals.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_box.h"
@@ -26,6 +27,7 @@ int CKOV_GMouseApp::InitInstance() {
     context.openDevice({.simulate = options_.simulate,
                         .printed = &std::cout,
                         .trace = options_.trace ? &std::cout : nullptr});
+    const SkinnedMessages skinnedMessages(context);
 
     // The simulated mouse lives in this process: no other program can act on its buttons.
     CKOV_GMouseDlg window(context, CKOV_GMouseDlg::Options{

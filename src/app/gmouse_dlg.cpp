@@ -59,14 +59,10 @@ void tellMouseHostLeaves(device::DeviceContext& device) {
 CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), options_(options),
       images_(context.paths.skinsDir()), files_(context, [this] { onFilesChanged(); }),
-      preview_(
-          [this](std::function<void()> f) {
-              QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
-          },
-          [this] {
-              previewTick();
-              return previewInterval(ctx_.settings.config);
-          }),
+      preview_([this] {
+          previewTick();
+          return previewInterval(ctx_.settings.config);
+      }),
       macroPanel_(context, *this,
                   {.changed =
                        [this](bool recording) {
@@ -365,7 +361,8 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const Settings& s = ctx_.settings;
     const PaintInput input{state_, s.config, ctx_.layout, s.macros, s.currentConfig, s.language};
-    renderPlan(painter, planPage(input), images_, ctx_.fonts.small.of(s.language), shape_.size);
+    renderPlan(painter, planPage(input), images_, ctx_.fonts.small.of(s.language), shape_.size,
+               event->rect());
     paintFocusRing(painter);
     if (shape_.masked)
         ui::eraseOutsideShape(painter, shape_.region, event->region());

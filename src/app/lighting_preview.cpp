@@ -55,51 +55,24 @@ std::chrono::milliseconds previewInterval(const MouseConfig& config) {
     return std::chrono::milliseconds(kSlowestInterval - kIntervalStep * speed);
 }
 
-LightingPreview::LightingPreview(Post post, std::function<std::chrono::milliseconds()> tick)
-    : post_(std::move(post)), tick_(std::move(tick)) {}
-
-LightingPreview::~LightingPreview() {
-    stop();
+LightingPreview::LightingPreview(std::function<std::chrono::milliseconds()> tick)
+    : tick_(std::move(tick)) {
+    timer_.setSingleShot(true);
+    // A step a few milliseconds late is not seen; waking once for several timers is.
+    timer_.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { step(); });
 }
 
 void LightingPreview::setPageShown(bool shown, std::chrono::milliseconds firstInterval) {
-    std::unique_lock lock(mutex_);
     shown_ = shown;
-    if (!shown || running_ || stopping_)
-        return;
-    interval_ = firstInterval;
-    running_ = true;
-    lock.unlock();
-    // The thread before is one that has ended, or is about to: the assignment joins it.
-    thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+    if (shown && !timer_.isActive())
+        timer_.start(firstInterval);
 }
 
-bool LightingPreview::running() const {
-    std::lock_guard lock(mutex_);
-    return running_;
-}
-
-void LightingPreview::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    thread_ = std::jthread(); // asks the thread to stop, which ends its wait, and joins it
-}
-
-void LightingPreview::run(std::stop_token stop) {
-    std::unique_lock lock(mutex_);
-    while (shown_ && !stop.stop_requested()) {
-        lock.unlock();
-        post_([this] {
-            const auto next = tick_();
-            std::lock_guard guard(mutex_);
-            interval_ = next;
-        });
-        lock.lock();
-        wake_.wait_for(lock, stop, interval_, [] { return false; });
-    }
-    running_ = false;
+void LightingPreview::step() {
+    if (!shown_)
+        return; // the interval ended while another page was shown: the animation ends
+    timer_.start(tick_());
 }
 
 } // namespace zantor::app

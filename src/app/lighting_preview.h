@@ -2,13 +2,10 @@
 
 #include "app/page_state.h"
 
-#include <atomic>
+#include <QTimer>
+
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <stop_token>
-#include <thread>
 
 namespace zantor {
 class MouseConfig;
@@ -25,36 +22,29 @@ PreviewLook nextPreviewLook(PreviewLook look, const MouseConfig& config);
 // 0…5 from a file counts as the nearest one); 1200 ms for steady and off, which have no speed.
 std::chrono::milliseconds previewInterval(const MouseConfig& config);
 
-// The thread that animates the preview while the colour page is shown. It owns no window
-// state: each tick is handed to `tick`, which runs on the window's thread (posted there), steps
-// the look, repaints and says how long the next look lasts.
+// The timer that animates the preview while the colour page is shown, on the window's thread:
+// each step wakes that thread once (a thread of its own would wake twice, itself and the
+// window's). Each step runs `tick`, which steps the look, repaints and says how long the next
+// look lasts.
 class LightingPreview {
 public:
-    using Post = std::function<void(std::function<void()>)>;
-
-    // `post` hands a function to the window's thread; `tick` runs there.
-    LightingPreview(Post post, std::function<std::chrono::milliseconds()> tick);
-    ~LightingPreview();
+    explicit LightingPreview(std::function<std::chrono::milliseconds()> tick);
     LightingPreview(const LightingPreview&) = delete;
     LightingPreview& operator=(const LightingPreview&) = delete;
 
-    // The colour page is shown or left. Showing it starts the thread unless it runs; the
-    // thread ends at the first interval that ends while the page is not shown.
+    // The colour page is shown or left. Showing it starts the animation unless it runs; it
+    // ends at the first interval that ends while the page is not shown.
     void setPageShown(bool shown, std::chrono::milliseconds firstInterval);
-    bool running() const;
-    // Ends the thread now and waits for it.
-    void stop();
+    bool running() const { return timer_.isActive(); }
+    // Ends the animation now.
+    void stop() { timer_.stop(); }
 
 private:
-    void run(std::stop_token stop);
+    void step();
 
-    Post post_;
     std::function<std::chrono::milliseconds()> tick_;
-    mutable std::mutex mutex_;
-    std::condition_variable_any wake_;
-    bool shown_ = false, running_ = false, stopping_ = false;
-    std::chrono::milliseconds interval_{1200};
-    std::jthread thread_;
+    QTimer timer_;
+    bool shown_ = false;
 };
 
 } // namespace zantor::app

@@ -8,6 +8,7 @@
 #include "config/config_file.h"
 #include "macro/macro_files.h"
 #include "macro/x_keycodes.h"
+#include "platform/desktop/keyboard_layout.h"
 #include "platform/ui/keyboard_capture.h"
 
 #include <QAction>
@@ -63,6 +64,12 @@ void MacroEditorPanel::setShown(bool shown) {
         connect(controls_->eventList, &CEditableListBox::editEnded, this,
                 &MacroEditorPanel::OnDelayEdited, Qt::QueuedConnection);
     }
+    // The user may have switched layouts since: keys are named as the keyboard is now.
+    if (auto layout = KeyboardLayout::ofX11Display())
+        editor_.setKeyLabeler(
+            [layout = std::move(*layout)](std::uint32_t keycode) { return layout.label(keycode); });
+    else
+        editor_.setKeyLabeler({});
     controls_->place(ctx_.layout, window_.rect());
     controls_->setFont(ctx_.fonts.small.of(ctx_.settings.language));
     controls_->setVisible(true);

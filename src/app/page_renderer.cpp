@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace zantor::app {
 namespace {
 
@@ -15,30 +17,61 @@ constexpr int kSlotArrowWidth = 22;
 // How dark a control without effect is drawn.
 constexpr QColor kShade(0, 0, 0, 170);
 
+// Where a caption can draw: centred text runs past its rectangle when it is wider, and no
+// glyph is wider than a line is high for each byte of its UTF-8.
+QRect captionReach(const QRect& rect, std::size_t bytes, int lineHeight) {
+    const int width = int(std::min<std::size_t>(bytes, 4096)) * lineHeight;
+    const int overflow = std::max(0, width - rect.width()) / 2 + 1;
+    return rect.adjusted(-overflow, -lineHeight, overflow, lineHeight);
+}
+
 } // namespace
 
 void renderPlan(QPainter& painter, const PagePlan& plan, SkinImageCache& images,
-                const QFont& captionFont, QSize size) {
+                const QFont& captionFont, QSize size, const QRect& dirty) {
     const QRect canvas(QPoint(0, 0), size);
-    const QImage& background = images.image(plan.background);
+    const QImage& background = images.background(plan.background);
     if (background.isNull() || background.width() < size.width() ||
         background.height() < size.height())
         painter.fillRect(canvas, QColor::fromRgb(kPlainFillRgb));
-    if (!background.isNull())
-        painter.drawImage(QPoint(0, 0), background);
+    if (!background.isNull()) {
+        // A repaint inside one picture (the preview's step) needs no background below it.
+        bool covered = false;
+        for (const PaintOp& op : plan.ops) {
+            const QRect rect = clippedRect(op.rect, canvas);
+            if (!dirty.isEmpty() && op.kind == PaintOp::Kind::Copy && rect.contains(dirty) &&
+                images.part(op.image, rect).rect.size() == rect.size()) {
+                covered = true;
+                break;
+            }
+        }
+        if (!covered)
+            painter.drawImage(QPoint(0, 0), background);
+    }
 
     // Text may run past its rectangle, but not arbitrarily far.
     const QRect textBounds =
         canvas.adjusted(-size.width(), -size.height(), size.width(), size.height());
     painter.setFont(captionFont);
     painter.setPen(Qt::white);
+    const int lineHeight = painter.fontMetrics().height();
     for (const PaintOp& op : plan.ops) {
+        if (!dirty.isEmpty()) {
+            const bool text = op.kind == PaintOp::Kind::Text || op.kind == PaintOp::Kind::TextLeft;
+            const QRect reach =
+                text ? captionReach(clippedRect(op.rect, textBounds), op.text.size(), lineHeight)
+                     : clippedRect(op.rect, canvas);
+            if (!reach.intersects(dirty))
+                continue;
+        }
         switch (op.kind) {
         case PaintOp::Kind::Copy: {
-            const QImage& image = images.image(op.image);
-            const QRect rect = clippedRect(op.rect, canvas).intersected(image.rect());
-            if (!rect.isEmpty())
-                painter.drawImage(rect.topLeft(), image, rect);
+            const QRect wanted = clippedRect(op.rect, canvas);
+            if (wanted.isEmpty())
+                break;
+            const auto source = images.part(op.image, wanted);
+            if (!source.rect.isEmpty())
+                painter.drawImage(source.at, *source.image, source.rect);
             break;
         }
         case PaintOp::Kind::Fill:
@@ -61,6 +94,7 @@ void renderPlan(QPainter& painter, const PagePlan& plan, SkinImageCache& images,
             break;
         }
     }
+    images.endPaint();
 }
 
 } // namespace zantor::app

@@ -1,5 +1,7 @@
 #include "macro/key_names.h"
 
+#include "macro/key_codes.h"
+#include "macro/x_keycodes.h"
 #include "platform/text.h"
 
 #include <array>
@@ -88,7 +90,43 @@ std::optional<std::uint8_t> KeyCodeOfName(std::string_view name) {
     return std::nullopt;
 }
 
-std::vector<std::string> EventLines(const MacroRecord& macro, std::size_t k, int language) {
+namespace {
+
+// What the keys that type a character give on a US layout without Shift, by event code: the
+// same label under another layout keeps its US name ("[{" for "[").
+constexpr std::pair<std::uint8_t, char> kUsPunctuation[] = {
+    {0x2D, '-'},  {0x2E, '='}, {0x2F, '['}, {0x30, ']'}, {0x31, '\\'}, {0x33, ';'},
+    {0x34, '\''}, {0x35, '`'}, {0x36, ','}, {0x37, '.'}, {0x38, '/'},
+};
+
+constexpr auto kUsCharacters = [] {
+    std::array<char, 256> characters{};
+    for (int c = 0x04; c <= 0x1D; ++c)
+        characters[c] = kLetters[std::size_t(c - 0x04)];
+    for (int c = 0x1E; c <= 0x26; ++c)
+        characters[c] = kDigits[std::size_t(c - 0x1E)];
+    characters[0x27] = '0';
+    for (const auto& [code, character] : kUsPunctuation)
+        characters[code] = character;
+    return characters;
+}();
+
+} // namespace
+
+std::string ShownKeyName(std::uint8_t code, int language, const KeyLabeler& labeler) {
+    const std::string_view usName = KeyName(code, language);
+    const char usCharacter = kUsCharacters[code];
+    if (!labeler || usCharacter == 0)
+        return std::string(usName);
+    const std::uint32_t keycode = virtualKeyToXKeycode(HidToVirtualKey(code));
+    const auto label = keycode != 0 ? labeler(keycode) : std::nullopt;
+    if (!label || *label == std::string_view(&usCharacter, 1))
+        return std::string(usName);
+    return *label;
+}
+
+std::vector<std::string> EventLines(const MacroRecord& macro, std::size_t k, int language,
+                                    const KeyLabeler& labeler) {
     std::vector<std::string> lines;
     if (k >= kMaxEvents)
         return lines;
@@ -98,7 +136,9 @@ std::vector<std::string> EventLines(const MacroRecord& macro, std::size_t k, int
     const std::string_view mark = event.action == KEY_DOWN ? "[↓]"
                                   : event.action == KEY_UP ? "[↑]"
                                                            : "";
-    lines.push_back(std::string(mark) + std::string(KeyName(event.code, language)));
+    lines.push_back(std::string(mark) + (mark.empty()
+                                             ? std::string(KeyName(event.code, language))
+                                             : ShownKeyName(event.code, language, labeler)));
     return lines;
 }
 

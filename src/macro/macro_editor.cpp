@@ -87,7 +87,7 @@ void MacroEditor::RefreshEventList(int macro) {
 
 void MacroEditor::appendEventLines(int macro, std::size_t k) {
     const MacroRecord& record = tables_.userMacros[std::size_t(macro)];
-    for (std::string& line : EventLines(record, k, language_()))
+    for (std::string& line : EventLines(record, k, language_(), labeler_))
         view_.eventRows.push_back(std::move(line));
     if (record.events[k].action == KEY_DOWN)
         ++downLines_;

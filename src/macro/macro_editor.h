@@ -1,5 +1,7 @@
 #pragma once
 
+#include "macro/key_names.h"
+
 #include "macro/editor_texts.h"
 #include "macro/macro_recorder.h"
 #include "macro/macro_tables.h"
@@ -59,6 +61,9 @@ public:
     MacroEditor(MacroTables& tables, std::shared_mutex& lock, std::function<int()> language);
 
     const EditorView& view() const { return view_; }
+    // Names keys in the event list by their labels in the user's layout from the next refresh
+    // on (ShownKeyName); an empty labeler gives the US names.
+    void setKeyLabeler(KeyLabeler labeler) { labeler_ = std::move(labeler); }
     EventListContext& context() { return context_; }
 
     // A right click on the event list makes the row under it the working row. Without a
@@ -120,6 +125,7 @@ private:
     MacroTables& tables_;
     std::shared_mutex& lock_;
     std::function<int()> language_;
+    KeyLabeler labeler_;
     EditorView view_;
     EventListContext context_;
     MacroRecorder recorder_;

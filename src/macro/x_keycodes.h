@@ -68,4 +68,15 @@ constexpr std::uint8_t xKeyToVirtualKey(std::uint32_t keycode, std::uint32_t key
     return bySymbol != 0 ? bySymbol : kUnknownVirtualKey;
 }
 
+// The X keycode of the key at a virtual key's position on a US keyboard (the first where two
+// keys share one, as Return and the keypad's Enter do); 0 for a virtual key no key has here.
+constexpr std::uint32_t virtualKeyToXKeycode(std::uint8_t virtualKey) {
+    if (virtualKey == kUnknownVirtualKey)
+        return 0;
+    for (const KeycodeKey& key : kKeycodeKeys)
+        if (key.virtualKey == virtualKey)
+            return key.keycode;
+    return 0;
+}
+
 } // namespace zantor::macro

@@ -4,6 +4,7 @@
 #include "app/gmouse_dlg.h"
 #include "platform/message/user_messages.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/message_box.h"
 #include "support/temp_home.h"
 
 #include <QImage>
@@ -26,6 +27,8 @@ public:
     std::vector<QString> messages, details;
     std::vector<QUrl> openedUrls;
     bool noBrowser = false;
+    // Messages are also shown, by the program's message box (ui::showMessageBox).
+    bool showMessages = false;
     // The real opener reports a failure later, when the window may be gone.
     std::function<void()> lastFailed;
     int colourDialogs = 0;
@@ -43,9 +46,11 @@ public:
         saveSuffix = suffix;
         return fileToSave;
     }
-    void message(QWidget*, const QString& text, const QString& detail) override {
+    void message(QWidget* parent, const QString& text, const QString& detail) override {
         messages.push_back(text);
         details.push_back(detail);
+        if (showMessages)
+            ui::showMessageBox(parent, text, detail);
     }
     void openUrl(const QUrl& url, std::function<void()> failed) override {
         openedUrls.push_back(url);

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QTest>
 
 #include <deque>
 #include <sys/stat.h>
@@ -124,45 +125,24 @@ TEST(LightingPreview, ACycleAlternatesUnlitAndTheNextColourThatIsOn) {
     }
 }
 
-TEST(LightingPreview, TheThreadTicksWhileThePageIsShownAndEndsAfterwards) {
-    std::mutex mutex;
-    std::deque<std::function<void()>> posted;
+TEST(LightingPreview, ItStepsWhileThePageIsShownAndEndsAfterwards) {
     int ticks = 0;
-    LightingPreview preview(
-        [&](std::function<void()> f) {
-            std::lock_guard lock(mutex);
-            posted.push_back(std::move(f));
-        },
-        [&] {
-            ++ticks;
-            return std::chrono::milliseconds(5);
-        });
-    const auto runPosted = [&] {
-        std::deque<std::function<void()>> now;
-        {
-            std::lock_guard lock(mutex);
-            now.swap(posted);
-        }
-        for (auto& f : now)
-            f();
-    };
+    LightingPreview preview([&] {
+        ++ticks;
+        return std::chrono::milliseconds(5);
+    });
     preview.setPageShown(true, std::chrono::milliseconds(5));
     EXPECT_TRUE(preview.running());
-    for (int i = 0; i < 200 && ticks < 3; ++i) {
-        runPosted();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_GE(ticks, 3);
-    preview.setPageShown(true, std::chrono::milliseconds(5)); // shown again: still one thread
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 5000));
+    preview.setPageShown(true, std::chrono::milliseconds(5)); // shown again: still one
     preview.setPageShown(false, {});
-    for (int i = 0; i < 200 && preview.running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(preview.running());
+    const int ticksWhenLeft = ticks;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview.running(); }, 5000));
+    EXPECT_EQ(ticks, ticksWhenLeft) << "no step after the page was left";
     preview.setPageShown(true, std::chrono::milliseconds(5));
     EXPECT_TRUE(preview.running()) << "a later visit starts it again";
     preview.stop();
     EXPECT_FALSE(preview.running());
-    runPosted();
 }
 
 TEST(AppOptions, TheCommandLine) {

@@ -6,8 +6,26 @@
 #include <QThread>
 
 namespace zantor::ui {
+namespace {
+
+MessagePresenter& presenter() {
+    static MessagePresenter current;
+    return current;
+}
+
+} // namespace
+
+void setMessagePresenter(MessagePresenter presenter) {
+    ui::presenter() = std::move(presenter);
+}
 
 void showMessageBox(QWidget* parent, const QString& text, const QString& detail) {
+    if (const MessagePresenter& present = presenter()) {
+        // A copy: the presenter may be replaced while its message is shown.
+        const MessagePresenter shown = present;
+        shown(parent, text, detail);
+        return;
+    }
     // A message with the reason of a failure is a warning; the others inform.
     QMessageBox box(detail.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
                     QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct xkb_keymap;
+
+namespace zantor {
+
+// A keyboard layout as the user's keys are labelled: the symbol each key position (an X
+// keycode, the evdev code + 8) gives in the layout's active group.
+class KeyboardLayout {
+public:
+    // The layout of the X server's core keyboard (the DISPLAY one, also XWayland, which
+    // follows the compositor's), in the group now active; nullopt without X or XKB.
+    static std::optional<KeyboardLayout> ofX11Display();
+    // A layout by its XKB names ("de", "ru"; `variant` may be empty) on a pc105 keyboard;
+    // nullopt for names the XKB data does not know.
+    static std::optional<KeyboardLayout> fromNames(std::string_view layout,
+                                                   std::string_view variant = {});
+    // A layout from a keymap in XKB's text form, as a compositor sends it.
+    static std::optional<KeyboardLayout> fromKeymapText(std::string_view text);
+
+    // What the key at `xKeycode` is labelled with: its symbol without Shift, in upper case
+    // ("Y", "Я", "Ä", "ß", "^" for a dead circumflex); nullopt for a key whose symbol is not
+    // printable text (Shift, F1, Return, Space) or that has none.
+    std::optional<std::string> label(std::uint32_t xKeycode) const;
+
+private:
+    KeyboardLayout(std::shared_ptr<xkb_keymap> keymap, std::uint32_t group)
+        : keymap_(std::move(keymap)), group_(group) {}
+
+    std::shared_ptr<xkb_keymap> keymap_;
+    std::uint32_t group_ = 0;
+};
+
+} // namespace zantor
