@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QImage>
@@ -11,9 +13,6 @@
 
 namespace zantor::ui {
 namespace {
-
-const QString kWatcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
 // The sizes panels ask for most; the host scales the nearest.
 constexpr std::array kPixmapSizes{16, 22, 24, 32, 48, 64};
@@ -50,6 +49,17 @@ void registerTypes() {
 } // namespace
 
 const QString StatusNotifierItem::kObjectPath = QStringLiteral("/StatusNotifierItem");
+const QString StatusNotifierItem::kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString StatusNotifierItem::kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+bool StatusNotifierItem::hostRegistered() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() ||
+        !bus.interface()->isServiceRegistered(kWatcherService).value())
+        return false;
+    QDBusInterface watcher(kWatcherService, kWatcherPath, kWatcherService, bus);
+    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
 
 StatusNotifierItem::StatusNotifierItem(const QIcon& icon, const QString& title, QObject* parent)
     : QObject(parent), service_(QStringLiteral("org.kde.StatusNotifierItem-%1-1")
@@ -80,8 +90,9 @@ bool StatusNotifierItem::registerWithWatcher() {
         }
         onBus_ = true;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kWatcherName, kWatcherPath, kWatcherName, QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kWatcherService,
+                                       QStringLiteral("RegisterStatusNotifierItem"));
     call << service_;
     // Not waited for: a watcher that never answers must not hold up the window.
     return bus.send(call);

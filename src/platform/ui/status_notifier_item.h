@@ -54,6 +54,12 @@ class StatusNotifierItem final : public QObject {
     Q_PROPERTY(QDBusObjectPath Menu READ menu)
 public:
     static const QString kObjectPath;
+    static const QString kWatcherService;
+    static const QString kWatcherPath;
+
+    // Whether a StatusNotifier host (KDE's panel, swaybar, GNOME's AppIndicator extension) is
+    // there, asked the way the toolkit asks when it makes its first icon.
+    static bool hostRegistered();
 
     StatusNotifierItem(const QIcon& icon, const QString& title, QObject* parent = nullptr);
     ~StatusNotifierItem() override;

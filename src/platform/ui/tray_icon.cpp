@@ -4,26 +4,10 @@
 
 #include <QCursor>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QGuiApplication>
 
 namespace zantor::ui {
 namespace {
-
-const QString kWatcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
-
-// Whether a StatusNotifier host (KDE's panel, swaybar, GNOME's AppIndicator extension) is
-// there, asked the way the toolkit asks when it makes its first icon.
-bool onStatusNotifierHost() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() ||
-        !bus.interface()->isServiceRegistered(kWatcherName).value())
-        return false;
-    QDBusInterface watcher(kWatcherName, kWatcherPath, kWatcherName, bus);
-    return watcher.property("IsStatusNotifierHostRegistered").toBool();
-}
 
 // X11 has trays of its own (XEmbed), which the toolkit finds and follows by itself.
 bool onX11() {
@@ -40,17 +24,19 @@ TrayIcon::TrayIcon(const QIcon& icon, const QString& title, QObject* parent)
     // A watcher appears (or comes back after a panel restart), or a host registers with it.
     watcher_.setConnection(bus);
     watcher_.setWatchMode(QDBusServiceWatcher::WatchForRegistration);
-    watcher_.addWatchedService(kWatcherName);
+    watcher_.addWatchedService(StatusNotifierItem::kWatcherService);
     connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, this, &TrayIcon::onHostRegistered);
-    bus.connect(kWatcherName, kWatcherPath, kWatcherName,
-                QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(onHostRegistered()));
+    bus.connect(StatusNotifierItem::kWatcherService, StatusNotifierItem::kWatcherPath,
+                StatusNotifierItem::kWatcherService, QStringLiteral("StatusNotifierHostRegistered"),
+                this, SLOT(onHostRegistered()));
 }
 
 TrayIcon::~TrayIcon() = default;
 
 bool TrayIcon::hostAvailable() const {
     // Asking the toolkit off X11 would fix its answer for the whole run (see the class).
-    return onStatusNotifierHost() || (onX11() && QSystemTrayIcon::isSystemTrayAvailable());
+    return StatusNotifierItem::hostRegistered() ||
+           (onX11() && QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void TrayIcon::add() {
@@ -66,7 +52,7 @@ void TrayIcon::show() {
             tray_->show();
         return;
     }
-    if (onStatusNotifierHost())
+    if (StatusNotifierItem::hostRegistered())
         makeStatusNotifierItem();
     if (!item_ && onX11())
         makeToolkitIcon();
@@ -106,7 +92,7 @@ void TrayIcon::onHostRegistered() {
         item_->registerWithWatcher();
         return;
     }
-    if (!onStatusNotifierHost())
+    if (!StatusNotifierItem::hostRegistered())
         return;
     show();
     if (item_ || tray_)
