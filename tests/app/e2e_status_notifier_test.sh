@@ -74,14 +74,7 @@ wait_for 5 visible_main || fail "a left click on the icon did not bring the wind
 # What the panel sends on a right click: our own menu opens where the host says, and Escape
 # closes it.
 tray_menu() {
-    local id
-    for id in $(xdotool search --onlyvisible --classname '^zantor$' 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q 'Position: 300,200 '; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
+    window_whose --onlyvisible 'Position: 300,200 '
 }
 geometries() {
     for id in $(xdotool search --onlyvisible --classname '^zantor$' 2>/dev/null); do
@@ -93,7 +86,8 @@ dbus-send --session --print-reply --dest="$item" /StatusNotifierItem \
     fail "the icon $item did not take the context request"
 wait_for 5 tray_menu >/dev/null || fail "no tray menu opened at 300,200: $(geometries)"
 xdotool key Escape # the open menu has the keyboard
-wait_for 5 bash -c "$(declare -f tray_menu); ! tray_menu" || fail "Escape did not close the tray menu"
+wait_for 5 bash -c "$(declare -f tray_menu window_whose); ! tray_menu" ||
+    fail "Escape did not close the tray menu"
 
 # The panel restarts: its new watcher is told of the item again.
 kill "$watcher_pid"
