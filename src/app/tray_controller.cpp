@@ -29,11 +29,10 @@ void TrayController::AddTrayIcon() {
 
 void TrayController::refreshToolTip() {
     const Settings& s = ctx_.settings;
-    const QString tip =
-        qs(kWindowTitle) + "\n" +
+    // The title is the icon's own; a StatusNotifier host shows these lines under it.
+    icon_.setToolTip(
         QString::fromStdString(session::profileNotice(s.currentConfig, {}, s.language).summary) +
-        "\n" + QString::fromStdString(session::dpiNotice(s.config).summary);
-    icon_.setToolTip(tip);
+        "\n" + QString::fromStdString(session::dpiNotice(s.config).summary));
 }
 
 void TrayController::RemoveTrayIcon() {

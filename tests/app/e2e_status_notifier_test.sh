@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End to end: the tray icon on a StatusNotifier host (as KDE's panel or GNOME's AppIndicator
 # extension are). On a private session bus a stand-in owns the watcher; the program hides to
-# the tray, and the host's activation (a left click on the icon) brings the window back.
+# the tray, and the host's activation (a left click on the icon) brings the window back. The
+# item's tooltip has the title "ZANTOR" and the profile and DPI lines, in the interface language
+# (Korean here), under it; a watcher that restarts (a panel restart) gets the item again.
 #   e2e_status_notifier_test.sh ZANTOR_BINARY RESOURCES_DIR WATCHER_BINARY
 # Exits 77 (skipped) when Xvfb, xdotool, trayer, dbus-run-session or dbus-send is missing.
 set -euo pipefail
@@ -22,18 +24,41 @@ watcher=$3
 
 source "$(dirname "$0")/e2e_support.sh"
 
-"$watcher" >"$work/items" 2>"$work/watcher.log" &
-pids+=($!)
-wait_for 10 dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
-    /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
-    string:org.kde.StatusNotifierWatcher string:IsStatusNotifierHostRegistered >/dev/null 2>&1 ||
-    fail "the watcher stand-in did not start: $(cat "$work/watcher.log")"
+start_watcher() {
+    "$watcher" >"$work/items" 2>"$work/watcher.log" &
+    watcher_pid=$!
+    pids+=("$watcher_pid")
+    wait_for 10 dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
+        /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
+        string:org.kde.StatusNotifierWatcher string:IsStatusNotifierHostRegistered >/dev/null 2>&1 ||
+        fail "the watcher stand-in did not start: $(cat "$work/watcher.log")"
+}
+# A property of the item, as dbus-send prints it.
+item_property() {
+    dbus-send --session --print-reply --dest="$item" /StatusNotifierItem \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem "string:$1"
+}
+
+sed -i 's/^VER_SEL=.*/VER_SEL=0/' "$home/skins/config/config.ini"
+start_watcher
 
 "$zantor" --simulate --home "$home" >"$work/trace" 2>"$work/stderr" &
 pids+=($!)
 wait_for 10 visible_main || fail "the window did not appear"
 wait_for 10 test -s "$work/items" || fail "no tray icon registered with the watcher"
 item=$(head -n 1 "$work/items")
+
+# The tooltip (sa(iiay)ss): icon name, icon, title, description. dbus-send prints the strings
+# raw, so the description's second line stands alone.
+tip=$(item_property ToolTip) || fail "the icon $item has no tooltip"
+grep -q '^ *string "ZANTOR"$' <<<"$tip" || fail "the tooltip's title is not ZANTOR: $tip"
+description=$(awk '/^ *string "ZANTOR"$/ { found = 1; next } found' <<<"$tip" |
+    sed '/^ *}$/d' | sed -e '1s/^ *string "//' -e '$s/"$//')
+[[ $description =~ ^프로필\ 1$'\n'DPI\ [1-5]\ ·\ [0-9]+\ dpi$ ]] ||
+    fail "the tooltip's description is not the profile and DPI lines: '$description'"
+grep -q 'string "ZANTOR"$' <<<"$(item_property Title)" || fail "the icon's title is not ZANTOR"
+# Width and height come as two lines of int32; the bytes, 4 a pixel, follow.
+grep -A1 -q '^ *int32 16$' <<<"$(item_property IconPixmap)" || fail "the icon has no 16-pixel image"
 
 main=$(window_of_size 800x600)
 read -r cx cy < <(centre_of 13)
@@ -46,4 +71,28 @@ dbus-send --session --print-reply --dest="$item" /StatusNotifierItem \
     fail "the icon $item did not take the activation"
 wait_for 5 visible_main || fail "a left click on the icon did not bring the window back"
 
-echo "PASSED: a StatusNotifier host's activation shows the window"
+# What the panel sends on a right click: our own menu opens where the host says, and Escape
+# closes it.
+tray_menu() {
+    window_whose --onlyvisible 'Position: 300,200 '
+}
+geometries() {
+    for id in $(xdotool search --onlyvisible --classname '^zantor$' 2>/dev/null); do
+        xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/^ *//p' | tr '\n' ' '
+    done
+}
+dbus-send --session --print-reply --dest="$item" /StatusNotifierItem \
+    org.kde.StatusNotifierItem.ContextMenu int32:300 int32:200 >/dev/null ||
+    fail "the icon $item did not take the context request"
+wait_for 5 tray_menu >/dev/null || fail "no tray menu opened at 300,200: $(geometries)"
+xdotool key Escape # the open menu has the keyboard
+wait_for 5 bash -c "$(declare -f tray_menu window_whose); ! tray_menu" ||
+    fail "Escape did not close the tray menu"
+
+# The panel restarts: its new watcher is told of the item again.
+kill "$watcher_pid"
+wait "$watcher_pid" 2>/dev/null || true
+start_watcher
+wait_for 10 grep -qx "$item" "$work/items" || fail "the item did not register with a new watcher"
+
+echo "PASSED: the StatusNotifier item's tooltip, activation and registration"

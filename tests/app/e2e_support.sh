@@ -60,16 +60,25 @@ start_trayer() {
 windows() {
     xdotool search --classname '^zantor$' 2>/dev/null
 }
-# The program's window of a given size ("800x600").
-window_of_size() {
-    local id
-    for id in $(windows); do
-        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: $1\$"; then
+# The first of the program's windows (with --onlyvisible, of those shown) whose position and
+# size, as xdotool prints them, match a pattern.
+window_whose() {
+    local search=(--classname '^zantor$') id
+    if [ "$1" = --onlyvisible ]; then
+        search=(--onlyvisible "${search[@]}")
+        shift
+    fi
+    for id in $(xdotool search "${search[@]}" 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "$1"; then
             echo "$id"
             return 0
         fi
     done
     return 1
+}
+# The program's window of a given size ("800x600").
+window_of_size() {
+    window_whose "Geometry: $1\$"
 }
 # The tray icon: the program's small window, once docked.
 tray_icon() {

@@ -1,27 +1,13 @@
 #include "platform/ui/tray_icon.h"
 
+#include "platform/ui/status_notifier_item.h"
+
 #include <QCursor>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QGuiApplication>
 
 namespace zantor::ui {
 namespace {
-
-const QString kWatcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
-const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
-
-// Whether a StatusNotifier host (KDE's panel, swaybar, GNOME's AppIndicator extension) is
-// there, asked the way the toolkit asks when it makes its first icon.
-bool onStatusNotifierHost() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() ||
-        !bus.interface()->isServiceRegistered(kWatcherName).value())
-        return false;
-    QDBusInterface watcher(kWatcherName, kWatcherPath, kWatcherName, bus);
-    return watcher.property("IsStatusNotifierHostRegistered").toBool();
-}
 
 // X11 has trays of its own (XEmbed), which the toolkit finds and follows by itself.
 bool onX11() {
@@ -30,25 +16,27 @@ bool onX11() {
 
 } // namespace
 
-TrayIcon::TrayIcon(const QIcon& icon, const QString& tip, QObject* parent)
-    : QObject(parent), icon_(icon), tip_(tip) {
+TrayIcon::TrayIcon(const QIcon& icon, const QString& title, QObject* parent)
+    : QObject(parent), icon_(icon), title_(title) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (onX11() || !bus.isConnected())
+    if (!bus.isConnected())
         return;
-    // A watcher appears, or a host registers with the one there.
+    // A watcher appears (or comes back after a panel restart), or a host registers with it.
     watcher_.setConnection(bus);
     watcher_.setWatchMode(QDBusServiceWatcher::WatchForRegistration);
-    watcher_.addWatchedService(kWatcherName);
+    watcher_.addWatchedService(StatusNotifierItem::kWatcherService);
     connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, this, &TrayIcon::onHostRegistered);
-    bus.connect(kWatcherName, kWatcherPath, kWatcherName,
-                QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(onHostRegistered()));
+    bus.connect(StatusNotifierItem::kWatcherService, StatusNotifierItem::kWatcherPath,
+                StatusNotifierItem::kWatcherService, QStringLiteral("StatusNotifierHostRegistered"),
+                this, SLOT(onHostRegistered()));
 }
 
 TrayIcon::~TrayIcon() = default;
 
 bool TrayIcon::hostAvailable() const {
     // Asking the toolkit off X11 would fix its answer for the whole run (see the class).
-    return onX11() ? QSystemTrayIcon::isSystemTrayAvailable() : onStatusNotifierHost();
+    return StatusNotifierItem::hostRegistered() ||
+           (onX11() && QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 void TrayIcon::add() {
@@ -57,46 +45,80 @@ void TrayIcon::add() {
 }
 
 void TrayIcon::show() {
-    if (!tray_) {
-        if (!onX11() && !onStatusNotifierHost())
-            return; // made when a host registers
-        statusNotifier_ = !onX11() || onStatusNotifierHost();
-        tray_ = std::make_unique<QSystemTrayIcon>(icon_);
-        tray_->setToolTip(tip_);
-        connect(tray_.get(), &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason r) {
-                    // Such a host has no double click: its left click (an activation) arrives
-                    // as a trigger.
-                    if (r == QSystemTrayIcon::DoubleClick ||
-                        (r == QSystemTrayIcon::Trigger && statusNotifier_))
-                        emit doubleClicked();
-                    else if (r == QSystemTrayIcon::Context)
-                        emit menuRequested(QCursor::pos());
-                });
+    if (item_)
+        return;
+    if (tray_) {
+        if (!tray_->isVisible())
+            tray_->show();
+        return;
     }
-    if (!tray_->isVisible())
-        tray_->show();
+    if (StatusNotifierItem::hostRegistered())
+        makeStatusNotifierItem();
+    if (!item_ && onX11())
+        makeToolkitIcon();
+    // Otherwise made when a host registers.
+}
+
+void TrayIcon::makeStatusNotifierItem() {
+    item_ = std::make_unique<StatusNotifierItem>(icon_, title_);
+    item_->setToolTip(description_);
+    connect(item_.get(), &StatusNotifierItem::activated, this, &TrayIcon::doubleClicked);
+    connect(item_.get(), &StatusNotifierItem::menuRequested, this, &TrayIcon::menuRequested);
+    if (!item_->registerWithWatcher()) {
+        qWarning("zantor: the tray icon could not be put on the session bus");
+        item_.reset();
+    }
+}
+
+void TrayIcon::makeToolkitIcon() {
+    tray_ = std::make_unique<QSystemTrayIcon>(icon_);
+    tray_->setToolTip(toolTip());
+    connect(tray_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::DoubleClick)
+                    emit doubleClicked();
+                else if (r == QSystemTrayIcon::Context)
+                    emit menuRequested(QCursor::pos());
+            });
+    tray_->show();
 }
 
 void TrayIcon::onHostRegistered() {
-    if (!wanted_ || tray_ || !onStatusNotifierHost())
+    // The toolkit's icon follows its own tray; one icon is enough.
+    if (!wanted_ || tray_)
+        return;
+    if (item_) {
+        // A watcher that comes back knows nothing of the items of the one before.
+        item_->registerWithWatcher();
+        return;
+    }
+    if (!StatusNotifierItem::hostRegistered())
         return;
     show();
-    emit hostAppeared();
+    if (item_ || tray_)
+        emit hostAppeared();
 }
 
-void TrayIcon::setToolTip(const QString& tip) {
-    if (tip_ == tip)
+void TrayIcon::setToolTip(const QString& description) {
+    if (description_ == description)
         return;
-    tip_ = tip;
+    description_ = description;
     if (tray_)
-        tray_->setToolTip(tip);
+        tray_->setToolTip(toolTip());
+    if (item_)
+        item_->setToolTip(description);
+}
+
+QString TrayIcon::toolTip() const {
+    return description_.isEmpty() ? title_ : title_ + "\n" + description_;
 }
 
 void TrayIcon::remove() {
     wanted_ = false;
     if (tray_)
         tray_->hide();
+    // Giving up the bus name takes the icon off the panel.
+    item_.reset();
 }
 
 } // namespace zantor::ui

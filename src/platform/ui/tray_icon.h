@@ -10,17 +10,21 @@
 
 namespace zantor::ui {
 
+class StatusNotifierItem;
+
 // The notification-area icon. Its menu is ours, opened at the cursor on a right click (a menu
 // handed to the tray host would be drawn by the panel, not in our look). `doubleClicked` is a
 // double click, or a left click where the host knows no double click (StatusNotifier).
 //
-// Off X11 the only hosts are StatusNotifier hosts, and the toolkit decides once, when its first
-// icon is made, whether one exists. So the icon is made only once a host is there: a panel that
-// starts after the program (an autostart entry at login) still gets it.
+// Where a StatusNotifier host is there, the icon is our own StatusNotifierItem, whose tip keeps
+// the title and the lines under it apart; elsewhere (an X11 tray) it is the toolkit's, with the
+// title and the lines in one tip. Off X11 the only hosts are StatusNotifier hosts, so the icon
+// is made only once one is there: a panel that starts after the program (an autostart entry at
+// login) still gets it.
 class TrayIcon final : public QObject {
     Q_OBJECT
 public:
-    TrayIcon(const QIcon& icon, const QString& tip, QObject* parent = nullptr);
+    TrayIcon(const QIcon& icon, const QString& title, QObject* parent = nullptr);
     ~TrayIcon() override;
 
     // Shows the icon now, or as soon as a tray host appears. Adding an icon that is there
@@ -31,8 +35,10 @@ public:
     bool added() const { return wanted_; }
     // Whether a tray host takes the icon now: a StatusNotifier host, or on X11 a system tray.
     bool hostAvailable() const;
-    void setToolTip(const QString& tip);
-    QString toolTip() const { return tip_; }
+    // The lines under the title (one a line).
+    void setToolTip(const QString& description);
+    // The whole tip: the title, then the lines under it.
+    QString toolTip() const;
 
 signals:
     void doubleClicked();
@@ -44,15 +50,18 @@ private slots:
     void onHostRegistered();
 
 private:
-    // Makes and shows the toolkit's icon when a host can take it.
+    // Makes and shows the icon when a host can take it.
     void show();
+    void makeStatusNotifierItem();
+    void makeToolkitIcon();
 
     QIcon icon_;
-    QString tip_;
+    QString title_;
+    QString description_;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    std::unique_ptr<StatusNotifierItem> item_;
     QDBusServiceWatcher watcher_;
     bool wanted_ = false;
-    bool statusNotifier_ = false;
 };
 
 } // namespace zantor::ui
