@@ -40,10 +40,16 @@ cp "$resources"/*.dat "$home/"
 export XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp XDG_CONFIG_HOME=$work/config
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display and writes its number once it accepts clients. Two servers that
+# pick at the same moment can both take the same number's socket, and one is then left without
+# it: tests running side by side start theirs one at a time.
+exec {xvfb_lock}>/tmp/zantor-e2e-xvfb.lock
+flock "$xvfb_lock"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" \
+    {xvfb_lock}>&- & # the server must not hold the lock for its life
 pids+=($!)
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+exec {xvfb_lock}>&-
 export DISPLAY=:$(head -n 1 "$work/display")
 
 # An icon that asks to dock while the tray host is still starting is not taken. On a busy
