@@ -29,20 +29,6 @@ constexpr UiText kFireUpName{"Longer", "늘리기"};
 constexpr UiText kFireDownName{"Shorter", "줄이기"};
 constexpr UiText kColourPageSpeed{"Speed", "속도"};
 
-std::string fill(std::string_view pattern, int a, int b = 0) {
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() &&
-            (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
-            out += std::to_string(pattern[i + 1] == '1' ? a : b);
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
-
 std::string joined(const std::string& label, const std::string& caption) {
     return label.empty() ? caption : caption.empty() ? label : label + " " + caption;
 }
@@ -84,6 +70,10 @@ private:
     }
     std::string mainCaption(int entry) const { return caption(SpotLayout::Main, entry); }
     std::string_view text(const UiText& t) const { return t.of(in_.language); }
+    std::string text(const UiText& t, int a) const { return qs(text(t)).arg(a).toStdString(); }
+    std::string text(const UiText& t, int a, int b) const {
+        return qs(text(t)).arg(a).arg(b).toStdString();
+    }
 
     // Starts a new group for the spots added next.
     void group() { ++group_; }
@@ -130,20 +120,19 @@ private:
         group();
         for (int level = 0; level < kDpiLevelCount; ++level)
             addMain(ms::kDpiLevelSelectors.at(level), SpotRole::RadioButton,
-                    fill(text(kDpiLevelName), level + 1), level == c_.activeDpiLevel());
+                    text(kDpiLevelName, level + 1), level == c_.activeDpiLevel());
         group();
         for (int level = 0; level < kDpiLevelCount; ++level)
-            addMain(ms::kDpiEnableMarks.at(level), SpotRole::CheckBox,
-                    fill(text(kDpiOnName), level + 1), c_.dpiEnabled[std::size_t(level)]);
+            addMain(ms::kDpiEnableMarks.at(level), SpotRole::CheckBox, text(kDpiOnName, level + 1),
+                    c_.dpiEnabled[std::size_t(level)]);
         group();
         for (int level = 0; level < kDpiLevelCount; ++level)
-            addMain(ms::kDpiSwatches.at(level), SpotRole::Button,
-                    fill(text(kDpiColourName), level + 1));
+            addMain(ms::kDpiSwatches.at(level), SpotRole::Button, text(kDpiColourName, level + 1));
         for (int level = 0; level < kDpiLevelCount; ++level) {
             group();
             for (int step = 0; step < kDpiStepCount; ++step)
                 addMain(ms::kStepCells.at(kDpiStepCount * level + step), SpotRole::RadioButton,
-                        fill(text(kDpiStepName), level + 1, dpiDisplayNumber(step)),
+                        text(kDpiStepName, level + 1, dpiDisplayNumber(step)),
                         step == c_.dpiStepIndex(level));
         }
     }

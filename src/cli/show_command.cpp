@@ -59,8 +59,7 @@ int showCommand(const GlobalOptions& options, std::optional<int> number, ShowFor
     auto shown = openShown(options, number, err);
     if (!shown)
         return kExitError;
-    const auto& session = shown->session;
-    const int n = shown->n, current = shown->current;
+    const auto& [session, n, current] = *shown;
     if (form == ShowForm::RawJson) {
         out << jsonText(configToJson(session->settings, n, current)) << '\n';
     } else if (form == ShowForm::Json) {
@@ -80,8 +79,7 @@ int getCommand(const GlobalOptions& options, std::optional<int> number, const Ar
     auto shown = openShown(options, number, err);
     if (!shown)
         return kExitError;
-    const auto& session = shown->session;
-    const int n = shown->n, current = shown->current;
+    const auto& [session, n, current] = *shown;
     const auto all = inSetsWords(*session, n, current);
 
     const std::string& name = words[0];
