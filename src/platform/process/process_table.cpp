@@ -27,13 +27,16 @@ ProcessTable::Changes ProcessTable::refresh() {
         dir_.reset(::opendir(root_.c_str()));
     // Read before listing: an id handed out later is above it, and is listed at the next scan.
     const std::optional<int> last = lastPidHandedOut();
-    const bool all = !dir_ || !offset_ || !last || !listedAfter_ || *last < *listedAfter_ ||
+    const bool all = !dir_ || !offset_ || !last || !listedAfter_ || !listedBefore_ ||
+                     *last < *listedAfter_ || *listedAfter_ < *listedBefore_ ||
                      scan_ % kFullListingEvery == 1;
     reread(changes, all);
     if (all)
         listAll(changes);
-    else
-        listFrom(*listedAfter_ + 1, changes);
+    else // an id is handed out before its process shows in /proc: one of the last listing's
+         // ids may have come only after it
+        listFrom(*listedBefore_ + 1, changes);
+    listedBefore_ = listedAfter_;
     listedAfter_ = last;
     return changes;
 }

@@ -67,7 +67,8 @@ private:
     std::vector<int> listed_;    // the listing, kept to spare allocations
     // Where /proc lists process `pid` from: `pid + offset_`, learnt from the listing.
     std::optional<long> offset_;
-    std::optional<int> listedAfter_; // the last id handed out before the last listing
+    std::optional<int> listedAfter_;  // the last id handed out before the last listing
+    std::optional<int> listedBefore_; // the same before the listing before it
 };
 
 } // namespace zantor
