@@ -12,7 +12,7 @@ build=${ZANTOR_BUILD_DIR:-$here/build}
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-wayland libxcb1-dev libudev-dev nlohmann-json3-dev libdbus-1-dev libcli11-dev
+    qt6-base-dev qt6-wayland libxcb1-dev libxcb-shape0-dev libudev-dev nlohmann-json3-dev libdbus-1-dev libcli11-dev
     libxkbcommon-dev libxkbcommon-x11-dev
     fonts-liberation2 fonts-noto-cjk
     dpkg-dev # dpkg-shlibdeps, for the library dependencies of the packages cpack makes

@@ -1,10 +1,12 @@
 // The cost of the lighting page's animated preview: wake-ups (voluntary context switches of all
-// threads: preemptions on a loaded machine are not wake-ups)
-// and CPU time of the window per preview step, at the default and the fastest speed, and the
-// memory the lighting page holds above the main page. The window runs on its own Xvfb display
-// when Xvfb is installed (else offscreen), with the shipped skin and the simulated mouse.
+// threads, ended ones included: preemptions on a loaded machine are not wake-ups) and CPU time
+// of the window per preview step, at the default and the fastest speed, once the page has shown
+// every picture and settled, and the memory the lighting page holds above the main page. The window
+// runs on its own Xvfb display when Xvfb is installed (else offscreen), with the shipped skin and
+// the simulated mouse.
 //   app_lighting_bench [SECONDS per measurement, default 8]
 #include "app/lighting_preview.h"
+#include "config/colour_hot_spots.h"
 #include "config/main_hot_spots.h"
 #include "support/bench_window.h"
 #include "support/process_counts.h"
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,10 @@ namespace {
 using namespace zantor;
 using namespace zantor::app;
 using Clock = std::chrono::steady_clock;
+
+constexpr int kFastestSpeed = 5;
+// Qt ends a pool thread 30 s after its last task.
+constexpr auto kPoolThreadsEnd = std::chrono::seconds(32);
 
 void runFor(std::chrono::milliseconds time) {
     QEventLoop loop;
@@ -37,11 +44,11 @@ struct Cost {
 
 // The window's cost while it runs undisturbed for `seconds`.
 Cost measure(int seconds) {
-    const auto before = bench::countsOf(0);
+    const auto before = bench::ownCounts();
     const auto start = Clock::now();
     runFor(std::chrono::seconds(seconds));
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const auto after = bench::countsOf(0);
+    const auto after = bench::ownCounts();
     return {double(after.voluntary - before.voluntary) / elapsed,
             double(after.cpuNs - before.cpuNs) / 1e6 / elapsed};
 }
@@ -69,6 +76,7 @@ int main(int argc, char** argv) {
                                            : ("Xvfb " + xvfb.display()).c_str(),
                     seconds);
         namespace ms = main_spots;
+        namespace cs = colour_spots;
         const skin::SkinLayout& layout = context.layout;
         MouseConfig& config = context.settings.config;
 
@@ -79,13 +87,30 @@ int main(int argc, char** argv) {
                     mainPage.wakeupsPerSecond, mainPage.cpuMsPerSecond, double(mainKb) / 1024);
 
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre(layout.mainButtons[ms::kColourTab]));
+        // The speed as the user sets it, with its button: the window repaints and the preview
+        // follows.
+        const auto chooseSpeed = [&](int speed) {
+            QTest::mouseClick(
+                &window, Qt::LeftButton, {},
+                centre(layout.colorButtons[std::size_t(cs::kLedSpeeds.last() - speed)]));
+            return previewInterval(config);
+        };
         const int defaultSpeed = config.ledCycleTime;
+        const std::array speeds{defaultSpeed, kFastestSpeed};
+        // One whole colour cycle at each speed first: every picture of the page has been shown.
+        for (const int speed : {kFastestSpeed, defaultSpeed})
+            runFor(chooseSpeed(speed) * 16);
+        // Decoding those pictures started Qt's pool threads, which end after 30 s idle: a cost
+        // of opening the page, not of its steps.
+        runFor(kPoolThreadsEnd);
         bool met = true;
-        for (const int speed : {defaultSpeed, 5}) {
-            config.ledCycleTime = std::uint8_t(speed);
-            const auto interval = previewInterval(config);
-            // One whole colour cycle first: every picture of the preview has been shown.
-            runFor(interval * 16);
+        for (const int speed : speeds) {
+            const auto interval = chooseSpeed(speed);
+            if (config.ledCycleTime != speed) {
+                std::printf("the speed button did not set speed %d\n", speed);
+                return 1;
+            }
+            runFor(interval * 2);
             const Cost cost = measure(seconds);
             const double stepsPerSecond = 1000.0 / double(interval.count());
             const double wakeups = cost.wakeupsPerSecond / stepsPerSecond;

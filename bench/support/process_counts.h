@@ -1,5 +1,6 @@
 #pragma once
 // Wake-ups and CPU time of a process, summed over its threads, from /proc.
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -15,7 +16,20 @@ struct ProcessCounts {
     long long cpuNs = 0; // time on the CPU (schedstat)
 };
 
-// `pid` 0 is this process.
+// This process, threads that have ended included (countsOf would lose their counts: Qt ends
+// idle pool threads after 30 s).
+inline ProcessCounts ownCounts() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ns = [](const timeval& t) {
+        return (t.tv_sec * 1000000LL + t.tv_usec) * 1000;
+    };
+    return {.switches = usage.ru_nvcsw + usage.ru_nivcsw,
+            .voluntary = usage.ru_nvcsw,
+            .cpuNs = ns(usage.ru_utime) + ns(usage.ru_stime)};
+}
+
+// The threads running now of process `pid` (0: this one).
 inline ProcessCounts countsOf(pid_t pid) {
     ProcessCounts c;
     const std::string dir = pid == 0 ? "/proc/self" : "/proc/" + std::to_string(pid);

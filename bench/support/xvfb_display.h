@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,20 +46,15 @@ inline pid_t spawn(const std::vector<std::string>& args, int stdoutFd) {
 class XvfbDisplay {
 public:
     XvfbDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp"},
-                     -1);
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (pid_ > 0 && readWithin(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
+        // Two servers that pick a display at the same moment can both take the same number's
+        // socket: servers of the tests and benchmarks start one at a time (as tests/app's
+        // scripts do, with the same lock).
+        const int lock = ::open(kStartLock, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock >= 0)
+            ::flock(lock, LOCK_EX);
+        start();
+        if (lock >= 0)
+            ::close(lock);
     }
     ~XvfbDisplay() {
         if (pid_ > 0) {
@@ -82,6 +78,25 @@ public:
     }
 
 private:
+    static constexpr const char* kStartLock = "/tmp/zantor-e2e-xvfb.lock";
+
+    void start() {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                      "-nolisten", "tcp"},
+                     -1);
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (pid_ > 0 && readWithin(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+
     pid_t pid_ = -1;
     std::string display_;
 };

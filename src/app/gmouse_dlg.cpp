@@ -25,6 +25,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,10 +60,10 @@ void tellMouseHostLeaves(device::DeviceContext& device) {
 CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), options_(options),
       images_(context.paths.skinsDir()), files_(context, [this] { onFilesChanged(); }),
-      preview_([this] {
-          previewTick();
-          return previewInterval(ctx_.settings.config);
-      }),
+      preview_([this] { return previewTick(); }),
+      previewPictures_([this](QImage& target, const QRect& area,
+                              PreviewLook look) { paintArea(target, area, look); },
+                       [this] { followPreview(); }),
       macroPanel_(context, *this,
                   {.changed =
                        [this](bool recording) {
@@ -335,6 +336,7 @@ void CKOV_GMouseDlg::displayLost() {
 
 void CKOV_GMouseDlg::stopWorkers() {
     preview_.stop();
+    previewPictures_.close();
     if (host_)
         host_->stop();
 }
@@ -358,14 +360,11 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent* event) {
         return;
     if (tray_)
         tray_->refreshToolTip(); // a repaint follows every change of profile or DPI level
+    if (previewPictures_.running())
+        state_.preview = previewPictures_.look();
     QPainter painter(this);
-    const Settings& s = ctx_.settings;
-    const PaintInput input{state_, s.config, ctx_.layout, s.macros, s.currentConfig, s.language};
-    renderPlan(painter, planPage(input), images_, ctx_.fonts.small.of(s.language), shape_.size,
-               event->rect());
-    paintFocusRing(painter);
-    if (shape_.masked)
-        ui::eraseOutsideShape(painter, shape_.region, event->region());
+    paintPage(painter, event->rect(), event->region());
+    previewPictures_.repainted(event->rect(), ctx_.settings.config);
     if (!firstFrameReported_) {
         firstFrameReported_ = true;
         if (options_.quitAfterFirstFrame) {
@@ -374,6 +373,24 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent* event) {
             QTimer::singleShot(0, this, [this] { ExitProgram(kExitOk); });
         }
     }
+}
+
+void CKOV_GMouseDlg::paintPage(QPainter& painter, const QRect& dirty, const QRegion& exposed) {
+    const Settings& s = ctx_.settings;
+    const PaintInput input{state_, s.config, ctx_.layout, s.macros, s.currentConfig, s.language};
+    renderPlan(painter, planPage(input), images_, ctx_.fonts.small.of(s.language), shape_.size,
+               dirty);
+    paintFocusRing(painter);
+    if (shape_.masked)
+        ui::eraseOutsideShape(painter, shape_.region, exposed);
+}
+
+void CKOV_GMouseDlg::paintArea(QImage& target, const QRect& area, PreviewLook look) {
+    const PreviewLook shown = std::exchange(state_.preview, look);
+    QPainter painter(&target);
+    painter.translate(-area.topLeft());
+    paintPage(painter, area, area);
+    state_.preview = shown;
 }
 
 void CKOV_GMouseDlg::mouseMoveEvent(QMouseEvent* event) {
@@ -423,6 +440,18 @@ void CKOV_GMouseDlg::hideEvent(QHideEvent* event) {
     if (std::exchange(dragOffset_, std::nullopt)) // nor the pointer, hidden in a drag
         releaseMouse();
     QWidget::hideEvent(event);
+    followPreview();
+}
+
+void CKOV_GMouseDlg::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    followPreview();
+}
+
+void CKOV_GMouseDlg::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        followPreview();
 }
 
 bool CKOV_GMouseDlg::event(QEvent* event) {

@@ -7,6 +7,7 @@
 #include "app/macro_editor_panel.h"
 #include "app/page_spots.h"
 #include "app/page_state.h"
+#include "app/preview_pictures.h"
 #include "app/skin_image_cache.h"
 #include "app/ui_texts.h"
 #include "app/window_shape.h"
@@ -81,7 +82,7 @@ public:
     // is there now, keeping the window's own unsaved edits: show it.
     void onFilesChanged();
 
-    // Ends the host-side button threads and the lighting preview; waits for them.
+    // Ends the host-side button threads and the lighting preview's; waits for them.
     void stopWorkers();
 
     bool ended() const { return ended_; }
@@ -126,6 +127,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -171,7 +174,17 @@ private:
     void factoryReset();
     void switchLanguage(int language);
     void openWebSite();
-    void previewTick();
+    // A step of the preview on the window's thread: the next interval, or nothing when the
+    // steps go on in the preview's own thread from here.
+    std::optional<std::chrono::milliseconds> previewTick();
+    // The preview runs while the colour page is shown in a window that is neither hidden nor
+    // minimised.
+    void followPreview();
+    // What a repaint of `dirty` draws; `exposed` is the whole region repainted.
+    void paintPage(QPainter& painter, const QRect& dirty, const QRegion& exposed);
+    // Paints `area` of the window into `target`, from its top left corner, with the preview
+    // in `look`.
+    void paintArea(QImage& target, const QRect& area, PreviewLook look);
     // Arrow keys, Space and Enter on the hot spots; false for other keys.
     bool spotKey(int key);
     void moveFocus(SpotMove move);
@@ -191,6 +204,7 @@ private:
     std::unique_ptr<session::HostSide> host_;
     std::unique_ptr<LoopDriver> hostLoop_;
     LightingPreview preview_;
+    PreviewPictures previewPictures_;
     bool ended_ = false;
     int exitCode_ = 0;
     bool firstFrameReported_ = false;

@@ -138,13 +138,13 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
 void CKOV_GMouseDlg::ShowMainPage() {
     macroPanel_.setShown(false);
     state_.page = Page::Main;
-    preview_.setPageShown(false, {});
+    followPreview();
     update();
 }
 
 void CKOV_GMouseDlg::ShowAdvancedPage() {
     state_.page = Page::Advanced;
-    preview_.setPageShown(false, {});
+    followPreview();
     macroPanel_.setShown(true);
     update();
 }
@@ -152,19 +152,32 @@ void CKOV_GMouseDlg::ShowAdvancedPage() {
 void CKOV_GMouseDlg::ShowColourPage() {
     macroPanel_.setShown(false);
     state_.page = Page::Colour;
-    if (!preview_.running())
+    if (!preview_.running() && !previewPictures_.running())
         state_.preview.colour = 0;
-    preview_.setPageShown(true, previewInterval(ctx_.settings.config));
+    followPreview();
     update();
 }
 
-void CKOV_GMouseDlg::previewTick() {
+void CKOV_GMouseDlg::followPreview() {
+    const bool shown = state_.page == Page::Colour && isVisible() && !isMinimized();
+    if (!shown && previewPictures_.running())
+        state_.preview = previewPictures_.close();
+    if (!previewPictures_.running())
+        preview_.setPageShown(shown, previewInterval(ctx_.settings.config));
+}
+
+std::optional<std::chrono::milliseconds> CKOV_GMouseDlg::previewTick() {
+    const auto interval = previewInterval(ctx_.settings.config);
     if (state_.page != Page::Colour)
-        return;
+        return interval;
     state_.preview = nextPreviewLook(state_.preview, ctx_.settings.config);
     // Only the preview changes: the rest of the page is neither painted nor sent again.
-    update(
-        clippedRect(ctx_.layout.colorButtons[std::size_t(colour_spots::kPreview)].rect(), rect()));
+    const QRect area =
+        clippedRect(ctx_.layout.colorButtons[std::size_t(colour_spots::kPreview)].rect(), rect());
+    if (previewPictures_.start(*this, area, state_.preview, ctx_.settings.config))
+        return std::nullopt;
+    update(area);
+    return interval;
 }
 
 void CKOV_GMouseDlg::startDrag(QPoint globalPosition, bool pressHandedOn) {

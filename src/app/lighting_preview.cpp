@@ -55,8 +55,7 @@ std::chrono::milliseconds previewInterval(const MouseConfig& config) {
     return std::chrono::milliseconds(kSlowestInterval - kIntervalStep * speed);
 }
 
-LightingPreview::LightingPreview(std::function<std::chrono::milliseconds()> tick)
-    : tick_(std::move(tick)) {
+LightingPreview::LightingPreview(Tick tick) : tick_(std::move(tick)) {
     timer_.setSingleShot(true);
     // A step a few milliseconds late is not seen; waking once for several timers is.
     timer_.setTimerType(Qt::CoarseTimer);
@@ -72,7 +71,8 @@ void LightingPreview::setPageShown(bool shown, std::chrono::milliseconds firstIn
 void LightingPreview::step() {
     if (!shown_)
         return; // the interval ended while another page was shown: the animation ends
-    timer_.start(tick_());
+    if (const auto next = tick_())
+        timer_.start(*next);
 }
 
 } // namespace zantor::app

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace zantor {
 class MouseConfig;
@@ -22,13 +23,14 @@ PreviewLook nextPreviewLook(PreviewLook look, const MouseConfig& config);
 // 0…5 from a file counts as the nearest one); 1200 ms for steady and off, which have no speed.
 std::chrono::milliseconds previewInterval(const MouseConfig& config);
 
-// The timer that animates the preview while the colour page is shown, on the window's thread:
-// each step wakes that thread once (a thread of its own would wake twice, itself and the
-// window's). Each step runs `tick`, which steps the look, repaints and says how long the next
-// look lasts.
+// The timer that animates the preview while the colour page is shown, on the window's thread,
+// where the window repaints it: each step wakes that thread once (a thread of its own would
+// wake twice, itself and the window's). Each step runs `tick`, which steps the look, repaints
+// and says how long the next look lasts, or nothing when the steps go on elsewhere.
 class LightingPreview {
 public:
-    explicit LightingPreview(std::function<std::chrono::milliseconds()> tick);
+    using Tick = std::function<std::optional<std::chrono::milliseconds>()>;
+    explicit LightingPreview(Tick tick);
     LightingPreview(const LightingPreview&) = delete;
     LightingPreview& operator=(const LightingPreview&) = delete;
 
@@ -42,7 +44,7 @@ public:
 private:
     void step();
 
-    std::function<std::chrono::milliseconds()> tick_;
+    Tick tick_;
     QTimer timer_;
     bool shown_ = false;
 };

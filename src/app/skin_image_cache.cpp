@@ -38,7 +38,12 @@ SkinImageCache::Source SkinImageCache::part(std::string_view name, QRect rect) {
     if (found == parts_.end()) {
         const QImage& whole = decoded(name);
         const QRect inside = rect.intersected(whole.rect());
-        found = parts_.emplace(key, Part{inside.topLeft(), whole.copy(inside)}).first;
+        // Skin images are opaque: three bytes a pixel keep all of a part, a quarter less than
+        // the window's four. Parts are drawn on repaints only, where converting costs little.
+        found = parts_
+                    .emplace(key, Part{inside.topLeft(),
+                                       whole.copy(inside).convertToFormat(QImage::Format_RGB888)})
+                    .first;
     }
     const Part& part = found->second;
     return {&part.image, part.image.rect(), part.at};

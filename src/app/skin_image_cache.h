@@ -16,7 +16,7 @@ namespace zantor::app {
 // The decoded skin images of the main window, kept between paints. A page's background is kept
 // whole, and only the one last asked for (a page change decodes the next page's again); of every
 // other image only the rectangles copied from it are kept, so the over, down and preview
-// pictures of a page cost their hot spots, not a full window each. clear() makes the next paint
+// pictures of a page cost their hot spots, not a full window each, at three bytes a pixel. clear() makes the next paint
 // read the files again (the language switch does, so a changed image shows by then at the
 // latest).
 class SkinImageCache {
