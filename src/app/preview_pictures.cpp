@@ -92,7 +92,9 @@ PreviewLook PreviewPictures::look() const {
 void PreviewPictures::repainted(const QRect& painted, const MouseConfig& config) {
     if (!area_)
         return;
-    if (painted.intersects(shownArea_))
+    // What a look does not change (the rest of the page) is the same in every picture: when
+    // the picture of the look shown comes out as it was, all are still right.
+    if (painted.intersects(shownArea_) && !unchanged(keyOf(look())))
         area_->forget();
     {
         const std::lock_guard lock(mutex_);
@@ -133,6 +135,12 @@ bool PreviewPictures::makePictures(const MouseConfig& config) {
 bool PreviewPictures::makePicture(int key) {
     if (!area_->create(key))
         return false;
+    hashes_[std::size_t(key)] =
+        renderPicture(key, [&](const QImage& band, int y) { area_->draw(key, y, band); });
+    return true;
+}
+
+template <typename Use> std::size_t PreviewPictures::renderPicture(int key, Use use) {
     // Whole pixels: a band is a number of the window's rows.
     const int ratio = int(ratio_);
     const int width = shownArea_.width() * ratio;
@@ -140,12 +148,19 @@ bool PreviewPictures::makePicture(int key) {
     if (band_.format() != area_->format() || band_.width() != width)
         band_ = QImage(width, rows * ratio, area_->format());
     band_.setDevicePixelRatio(ratio_);
+    std::size_t hash = 0;
     for (int y = 0; y < shownArea_.height(); y += rows) {
         render_(band_, QRect(shownArea_.x(), shownArea_.y() + y, shownArea_.width(), rows),
                 lookOf(key));
-        area_->draw(key, y * ratio, band_);
+        use(band_, y * ratio);
+        hash = qHashBits(band_.constBits(), std::size_t(band_.sizeInBytes()), hash);
     }
-    return true;
+    return hash;
+}
+
+bool PreviewPictures::unchanged(int key) {
+    return area_->has(key) &&
+           renderPicture(key, [](const QImage&, int) {}) == hashes_[std::size_t(key)];
 }
 
 std::chrono::milliseconds PreviewPictures::step() {

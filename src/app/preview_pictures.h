@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,11 @@ private:
     // one of `look_`); false when the server refused one.
     bool makePictures(const MouseConfig& config);
     bool makePicture(int key);
+    // Renders the picture under `key` band by band, handing each to `use` with its first row
+    // in device pixels; returns a hash of what was rendered.
+    template <typename Use> std::size_t renderPicture(int key, Use use);
+    // Whether the picture under `key` is kept and would come out the same now.
+    bool unchanged(int key);
     // The server refused a picture: closed, and not tried again on this window.
     void giveUp();
     // On the stepping thread.
@@ -66,7 +72,8 @@ private:
     QWidget* window_ = nullptr; // while running
     QRect shownArea_;
     qreal ratio_ = 1;
-    QImage band_;        // a few rows of a picture: the whole one is drawn band by band
+    QImage band_; // a few rows of a picture: the whole one is drawn band by band
+    std::array<std::size_t, kCycleColourCount + 1> hashes_{}; // of each picture kept
     WId refusedFor_ = 0; // the window an area could not be opened on: not tried again
     IntervalThread stepper_;
 

@@ -144,6 +144,32 @@ TEST_F(X11Preview, AnEditShowsInTheNextStepsAndHidingEndsTheSteps) {
     EXPECT_TRUE(contains(watch(lit, 1200ms), blue.pixel(lit)));
 }
 
+// A repaint that changes what the area shows makes the pictures again: a skin picture replaced
+// on disk shows after the language switch, which reads the skin again.
+TEST_F(X11Preview, APictureThatChangedIsMadeAgain) {
+    ASSERT_TRUE(start());
+    config().ledCycleTime = 5;
+    config().setCycleColoursFromMask(0b0000100); // pink only
+    const AppPaths paths = context().paths;
+    const std::string_view green = skin::kPreviewColourImages[3];
+    const QPoint lit = whereLooksDiffer(paths, {image::kColorPink, green}, preview());
+    ASSERT_FALSE(lit.isNull());
+    const QImage pink = decodeRgbImage(skin::skinImagePath(paths, image::kColorPink));
+    const QImage greenImage = decodeRgbImage(skin::skinImagePath(paths, green));
+    click(centreOfMain(main_spots::kColourTab));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return previewThreadRuns(); }, 3000));
+    ASSERT_TRUE(contains(watch(lit, 600ms), pink.pixel(lit)));
+
+    std::filesystem::copy_file(skin::skinImagePath(paths, green),
+                               skin::skinImagePath(paths, image::kColorPink),
+                               std::filesystem::copy_options::overwrite_existing);
+    click(centreOfMain(main_spots::kLanguageButtons.at(0)));
+    QTest::qWait(250);
+    const auto seen = watch(lit, 1200ms);
+    EXPECT_TRUE(contains(seen, greenImage.pixel(lit)));
+    EXPECT_FALSE(contains(seen, pink.pixel(lit)));
+}
+
 } // namespace
 } // namespace zantor::app::test
 
