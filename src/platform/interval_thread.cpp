@@ -38,8 +38,14 @@ bool IntervalThread::start(std::chrono::milliseconds first, Step step, const std
                 const int ready = ::ppoll(&stopAsked, 1, &timeout, nullptr);
                 if (ready > 0 || (ready < 0 && errno != EINTR))
                     return;
-                if (ready == 0)
-                    next = Clock::now() + step();
+                if (ready != 0)
+                    continue;
+                // Deadlines do not drift with the time the steps take; after a stall (a
+                // suspended machine) the steps go on from now rather than catch up.
+                const auto interval = step();
+                next += interval;
+                if (const auto now = Clock::now(); next < now)
+                    next = now + interval;
             }
         });
     } catch (const std::system_error&) {

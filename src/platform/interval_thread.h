@@ -9,9 +9,9 @@
 
 namespace zantor {
 
-// Calls a step on a thread of its own, each time once the interval the previous call returned
-// has passed, until stop(): the thread wakes once a call and never between, and wakes no other
-// thread. For periodic work that needs no other thread's help.
+// Calls a step on a thread of its own, each at the deadline before it plus the interval the
+// previous call returned, until stop(): the thread wakes once a call and never between, and
+// wakes no other thread. For periodic work that needs no other thread's help.
 class IntervalThread {
 public:
     using Step = std::function<std::chrono::milliseconds()>;

@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-TEST(IntervalThread, CallsComeOnTheirOwnThreadEachAfterTheIntervalTheLastOneGave) {
+TEST(IntervalThread, CallsComeOnTheirOwnThreadAtDeadlinesSpacedByTheIntervalsTheyGave) {
     std::mutex mutex;
     std::vector<Clock::time_point> calls;
     std::thread::id caller;
@@ -42,10 +42,11 @@ TEST(IntervalThread, CallsComeOnTheirOwnThreadEachAfterTheIntervalTheLastOneGave
     const std::lock_guard lock(mutex);
     ASSERT_GE(calls.size(), 4u);
     EXPECT_NE(caller, std::this_thread::get_id());
-    // Never early; late only by what a loaded machine adds.
+    // Never before its deadline: the one before plus the interval the last call returned.
     EXPECT_GE(calls[0] - started, 30ms);
-    EXPECT_GE(calls[1] - calls[0], 60ms) << "the interval the first call returned";
-    EXPECT_GE(calls[2] - calls[1], 10ms);
+    EXPECT_GE(calls[1] - started, 90ms) << "the interval the first call returned";
+    EXPECT_GE(calls[2] - started, 100ms);
+    EXPECT_GE(calls[3] - started, 110ms);
 }
 
 TEST(IntervalThread, StopEndsALongWaitAtOnceAndNoCallRunsAfterIt) {
