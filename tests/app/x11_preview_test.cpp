@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -78,6 +79,28 @@ protected:
         return seen;
     }
     const skin::SkinButton& preview() { return context().layout.colorButtons[cs::kPreview]; }
+    QImage skinImage(std::string_view name) {
+        return decodeRgbImage(skin::skinImagePath(context().paths, name));
+    }
+    // The window started, the lighting page shown cycling pink alone at 200 ms a look, and the
+    // steps on their own thread. `lit` is set to a point where the unlit picture, pink's and
+    // `other`'s (if given) all differ.
+    void startWithPinkCycling(std::optional<std::string_view> other = {}) {
+        ASSERT_TRUE(start());
+        config().ledCycleTime = 5;
+        config().setCycleColoursFromMask(0b0000100);
+        std::vector<std::string_view> looks{image::kColorPink};
+        if (other)
+            looks.push_back(*other);
+        lit = whereLooksDiffer(context().paths, looks, preview());
+        ASSERT_FALSE(lit.isNull());
+        click(centreOfMain(main_spots::kColourTab));
+        ASSERT_EQ(window().pageState().page, Page::Colour);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return previewThreadRuns(); }, 3000))
+            << "the steps did not move to their own thread";
+    }
+
+    QPoint lit;
 };
 
 bool contains(const std::vector<QRgb>& seen, QRgb colour) {
@@ -85,19 +108,9 @@ bool contains(const std::vector<QRgb>& seen, QRgb colour) {
 }
 
 TEST_F(X11Preview, TheServerDrawsEveryStepWhileTheWindowRepaintsNothing) {
-    ASSERT_TRUE(start());
-    config().ledCycleTime = 5;                   // 200 ms a look
-    config().setCycleColoursFromMask(0b0000100); // pink only
-    const AppPaths paths = context().paths;
-    const QPoint lit = whereLooksDiffer(paths, {image::kColorPink}, preview());
-    ASSERT_FALSE(lit.isNull());
-    const QImage pink = decodeRgbImage(skin::skinImagePath(paths, image::kColorPink));
-    const QImage grey = decodeRgbImage(skin::skinImagePath(paths, image::kColorNormalGray));
-
-    click(centreOfMain(main_spots::kColourTab));
-    ASSERT_EQ(window().pageState().page, Page::Colour);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return previewThreadRuns(); }, 3000))
-        << "the steps did not move to their own thread";
+    ASSERT_NO_FATAL_FAILURE(startWithPinkCycling());
+    const QImage pink = skinImage(image::kColorPink);
+    const QImage grey = skinImage(skin::kPreviewOffImage);
     PaintSpy spy;
     window().installEventFilter(&spy);
     const auto seen = watch(lit, 1200ms);
@@ -115,17 +128,10 @@ TEST_F(X11Preview, TheServerDrawsEveryStepWhileTheWindowRepaintsNothing) {
 }
 
 TEST_F(X11Preview, AnEditShowsInTheNextStepsAndHidingEndsTheSteps) {
-    ASSERT_TRUE(start());
-    config().ledCycleTime = 5;
-    config().setCycleColoursFromMask(0b0000100); // pink only
-    const AppPaths paths = context().paths;
     const std::string_view blueImage = skin::kPreviewColourImages[1];
-    const QPoint lit = whereLooksDiffer(paths, {image::kColorPink, blueImage}, preview());
-    ASSERT_FALSE(lit.isNull());
-    const QImage pink = decodeRgbImage(skin::skinImagePath(paths, image::kColorPink));
-    const QImage blue = decodeRgbImage(skin::skinImagePath(paths, blueImage));
-    click(centreOfMain(main_spots::kColourTab));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return previewThreadRuns(); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(startWithPinkCycling(blueImage));
+    const QImage pink = skinImage(image::kColorPink);
+    const QImage blue = skinImage(blueImage);
 
     // As the user does it: blue on, pink off.
     click(centreOfColour(cs::kCycleColours.at(1)));
@@ -147,19 +153,13 @@ TEST_F(X11Preview, AnEditShowsInTheNextStepsAndHidingEndsTheSteps) {
 // A repaint that changes what the area shows makes the pictures again: a skin picture replaced
 // on disk shows after the language switch, which reads the skin again.
 TEST_F(X11Preview, APictureThatChangedIsMadeAgain) {
-    ASSERT_TRUE(start());
-    config().ledCycleTime = 5;
-    config().setCycleColoursFromMask(0b0000100); // pink only
-    const AppPaths paths = context().paths;
     const std::string_view green = skin::kPreviewColourImages[3];
-    const QPoint lit = whereLooksDiffer(paths, {image::kColorPink, green}, preview());
-    ASSERT_FALSE(lit.isNull());
-    const QImage pink = decodeRgbImage(skin::skinImagePath(paths, image::kColorPink));
-    const QImage greenImage = decodeRgbImage(skin::skinImagePath(paths, green));
-    click(centreOfMain(main_spots::kColourTab));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return previewThreadRuns(); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(startWithPinkCycling(green));
+    const QImage pink = skinImage(image::kColorPink);
+    const QImage greenImage = skinImage(green);
     ASSERT_TRUE(contains(watch(lit, 600ms), pink.pixel(lit)));
 
+    const AppPaths paths = context().paths;
     std::filesystem::copy_file(skin::skinImagePath(paths, green),
                                skin::skinImagePath(paths, image::kColorPink),
                                std::filesystem::copy_options::overwrite_existing);
