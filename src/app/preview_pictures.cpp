@@ -78,6 +78,7 @@ bool PreviewPictures::start(QWidget& window, const QRect& area, PreviewLook look
     }
     if (!stepper_.start(
             previewInterval(config), [this] { return step(); }, "zantor-preview")) {
+        refusedFor_ = window.winId(); // no thread: the window steps the preview itself
         close();
         return false;
     }
