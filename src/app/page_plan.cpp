@@ -168,10 +168,9 @@ private:
         for (int i = 0; i < kCycleColourCount; ++i)
             if (c_.cycleColourOn[std::size_t(i)])
                 copy(images_.down, colour(cs::kCycleColours.at(i)));
-        const PreviewLook look = in_.state.preview;
-        copy(look.off || !inRange(look.colour, kCycleColourCount)
-                 ? skin::kPreviewOffImage
-                 : skin::kPreviewColourImages[std::size_t(look.colour)],
+        const int picture = previewPicture(in_.state.preview);
+        copy(picture == kUnlitPreview ? skin::kPreviewOffImage
+                                      : skin::kPreviewColourImages[std::size_t(picture)],
              colour(cs::kPreview));
     }
 
@@ -244,6 +243,12 @@ private:
 };
 
 } // namespace
+
+static_assert(kUnlitPreview == kCycleColourCount, "the unlit picture follows the colours");
+
+int previewPicture(PreviewLook look) {
+    return look.off || !inRange(look.colour, kCycleColourCount) ? kUnlitPreview : look.colour;
+}
 
 int dpiDisplayNumber(int dpiStep) {
     return protocol::dpiStepResolution(dpiStep);

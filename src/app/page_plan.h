@@ -59,6 +59,11 @@ struct PaintInput {
 // selected looks, the values of the configuration, the shared frame and every caption.
 PagePlan planPage(const PaintInput& input);
 
+// The picture a preview look shows: cycle colour 0…6's, or kUnlitPreview for the unlit one
+// (also for a colour out of range).
+inline constexpr int kUnlitPreview = 7;
+int previewPicture(PreviewLook look);
+
 // The resolution shown for a DPI setting; a setting outside 0…11 shows the nearest one.
 int dpiDisplayNumber(int dpiStep);
 

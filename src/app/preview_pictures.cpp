@@ -1,6 +1,7 @@
 #include "app/preview_pictures.h"
 
 #include "app/lighting_preview.h"
+#include "app/page_plan.h"
 #include "platform/ui/x11_picture_area.h"
 
 #include <algorithm>
@@ -12,18 +13,12 @@ namespace {
 
 // The rows of a picture drawn at once: small enough to stay out of the memory the page keeps.
 constexpr int kBandBytes = 64 * 1024;
-constexpr int kUnlitKey = kCycleColourCount;
-constexpr int kKeyCount = kCycleColourCount + 1;
-
-// The skin's picture for a look: one per cycle colour, then the unlit one.
-int keyOf(PreviewLook look) {
-    return look.off || look.colour < 0 || look.colour >= kCycleColourCount ? kUnlitKey
-                                                                           : look.colour;
-}
+// A picture is kept under the number page plans give it.
+constexpr int kKeyCount = kUnlitPreview + 1;
 
 PreviewLook lookOf(int key) {
-    return key == kUnlitKey ? PreviewLook{.colour = 0, .off = true}
-                            : PreviewLook{.colour = key, .off = false};
+    return key == kUnlitPreview ? PreviewLook{.colour = 0, .off = true}
+                                : PreviewLook{.colour = key, .off = false};
 }
 
 // The pictures the steps can show with `config`, from any look: a step depends only on the
@@ -35,7 +30,7 @@ std::array<bool, kKeyCount> reachableKeys(const MouseConfig& config) {
             PreviewLook look{.colour = colour, .off = off};
             for (int step = 0; step < 2 * kKeyCount; ++step) {
                 look = nextPreviewLook(look, config);
-                reached[std::size_t(keyOf(look))] = true;
+                reached[std::size_t(previewPicture(look))] = true;
             }
         }
     return reached;
@@ -71,7 +66,7 @@ bool PreviewPictures::start(QWidget& window, const QRect& area, PreviewLook look
     ratio_ = ratio;
     look_ = look;
     lighting_ = config;
-    if (!makePictures(config) || !area_->show(keyOf(look))) {
+    if (!makePictures(config) || !area_->show(previewPicture(look))) {
         refusedFor_ = window.winId();
         close(); // the window paints the area again
         return false;
@@ -95,7 +90,7 @@ void PreviewPictures::repainted(const QRect& painted, const MouseConfig& config)
         return;
     // What a look does not change (the rest of the page) is the same in every picture: when
     // the picture of the look shown comes out as it was, all are still right.
-    if (painted.intersects(shownArea_) && !unchanged(keyOf(look())))
+    if (painted.intersects(shownArea_) && !unchanged(previewPicture(look())))
         area_->forget();
     {
         const std::lock_guard lock(mutex_);
@@ -106,7 +101,7 @@ void PreviewPictures::repainted(const QRect& painted, const MouseConfig& config)
         return;
     }
     const std::lock_guard lock(mutex_);
-    area_->show(keyOf(look_));
+    area_->show(previewPicture(look_));
 }
 
 PreviewLook PreviewPictures::close() {
@@ -126,7 +121,7 @@ void PreviewPictures::giveUp() {
 
 bool PreviewPictures::makePictures(const MouseConfig& config) {
     auto wanted = reachableKeys(config);
-    wanted[std::size_t(keyOf(look()))] = true;
+    wanted[std::size_t(previewPicture(look()))] = true;
     for (int key = 0; key < kKeyCount; ++key)
         if (wanted[std::size_t(key)] && !area_->has(key) && !makePicture(key))
             return false;
@@ -167,7 +162,7 @@ bool PreviewPictures::unchanged(int key) {
 std::chrono::milliseconds PreviewPictures::step() {
     const std::lock_guard lock(mutex_);
     look_ = nextPreviewLook(look_, lighting_);
-    if (!area_->show(keyOf(look_)))
+    if (!area_->show(previewPicture(look_)))
         QMetaObject::invokeMethod(
             window_, [this] { fillIn(); }, Qt::QueuedConnection);
     return previewInterval(lighting_);
@@ -176,13 +171,13 @@ std::chrono::milliseconds PreviewPictures::step() {
 void PreviewPictures::fillIn() {
     if (!area_)
         return;
-    const int key = keyOf(look());
+    const int key = previewPicture(look());
     if (!area_->has(key) && !makePicture(key)) {
         giveUp();
         return;
     }
     const std::lock_guard lock(mutex_);
-    area_->show(keyOf(look_));
+    area_->show(previewPicture(look_));
 }
 
 } // namespace zantor::app

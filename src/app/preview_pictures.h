@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/page_plan.h"
 #include "app/page_state.h"
 #include "config/mouse_config.h"
 #include "platform/interval_thread.h"
@@ -73,7 +74,7 @@ private:
     QRect shownArea_;
     qreal ratio_ = 1;
     QImage band_; // a few rows of a picture: the whole one is drawn band by band
-    std::array<std::size_t, kCycleColourCount + 1> hashes_{}; // of each picture kept
+    std::array<std::size_t, kUnlitPreview + 1> hashes_{}; // of each picture kept
     WId refusedFor_ = 0; // the window an area could not be opened on: not tried again
     IntervalThread stepper_;
 
