@@ -60,6 +60,7 @@ void tellMouseHostLeaves(device::DeviceContext& device) {
 CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), options_(options),
       images_(context.paths.skinsDir()), files_(context, [this] { onFilesChanged(); }),
+      configurations_(context, worker_, &files_, "window: "),
       preview_([this] { return previewTick(); }),
       previewPictures_([this](QImage& target, const QRect& area,
                               PreviewLook look) { paintArea(target, area, look); },
@@ -124,6 +125,7 @@ bool CKOV_GMouseDlg::initialise() {
         std::fprintf(stderr, "zantor: changes other programs make show at the next start: %s\n",
                      failure.message.c_str());
     filesLoop_ = std::make_unique<LoopDriver>(files_);
+    workerLoop_ = std::make_unique<LoopDriver>(worker_);
     power_ = std::make_unique<ui::PowerMonitor>();
     connect(power_.get(), &ui::PowerMonitor::powerBroadcast, this,
             &CKOV_GMouseDlg::onPowerBroadcast);
@@ -145,7 +147,7 @@ bool CKOV_GMouseDlg::initialise() {
         waitingForMouse_ = true;
     } else if (startupLoad) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        logIfFailed(pushSettings(), "push at start-up");
+        pushSettings("push at start-up", SaveFailure::Log);
     }
     startAutoProfiles();
     tray_->AddTrayIcon();
@@ -183,8 +185,12 @@ void CKOV_GMouseDlg::startHostButtons() {
                     if (tray_)
                         tray_->refreshToolTip();
                     update();
+                },
+            .currentConfig =
+                [this] {
+                    return configurations_.target();
                 }},
-        makeSessionNotifier("zantor", showOnClick(*this, ctx_.settings.language)));
+        makeSessionNotifier("zantor", showOnClick(*this, ctx_.settings.language)), &worker_);
     host_->start();
     hostLoop_ = std::make_unique<LoopDriver>(*host_);
 }
@@ -215,17 +221,25 @@ void CKOV_GMouseDlg::applyShape() {
     ui::setWindowShape(*this, shape_.masked ? shape_.region : QRegion());
 }
 
-Status CKOV_GMouseDlg::pushSettings() {
+void CKOV_GMouseDlg::pushSettings(const char* what, SaveFailure saveFailure) {
     macroPanel_.takeRepeatCount();
-    auto pushed = device::PushSettings(ctx_.settings, ctx_.paths, *ctx_.device, *ctx_.desktop,
-                                       device::PushHooks{.repaint = [this] {
-                                           update();
-                                       }});
+    configurations_.push([this, what, saveFailure](const session::SwitchOutcome& outcome) {
+        showPushed(outcome, what, saveFailure);
+    });
+}
+
+void CKOV_GMouseDlg::showPushed(const session::SwitchOutcome& outcome, const char* what,
+                                SaveFailure saveFailure) {
+    update();
+    const device::PushResult& pushed = outcome.pushed;
     // Without a mouse nothing could be sent, and the window is in the tray anyway.
-    if (pushed.failedSends > 0 && ctx_.device->link.connected())
+    if (pushed.failedSends > 0 && outcome.mousePresent)
         ctx_.dialogs->message(this, qs(kMouseRefusedSettings.of(ctx_.settings.language)),
                               QString::fromStdString(pushed.lastFailure));
-    return std::move(pushed.saved);
+    if (saveFailure == SaveFailure::Tell)
+        reportSaveFailure(pushed.saved, kPushedNotSaved);
+    else
+        logIfFailed(pushed.saved, what);
 }
 
 void CKOV_GMouseDlg::takeBaseline(std::int32_t section) {
@@ -305,7 +319,7 @@ void CKOV_GMouseDlg::onMouseArrived() {
     if (std::exchange(waitingForMouse_, false)) {
         std::fprintf(stderr, "zantor: mouse connected\n");
         if (!settingsUnread_)
-            logIfFailed(pushSettings(), "push at the mouse's arrival");
+            pushSettings("push at the mouse's arrival", SaveFailure::Log);
         return;
     }
     ShowFromTray();
@@ -321,7 +335,7 @@ void CKOV_GMouseDlg::onPowerBroadcast() {
         logDebug("no push after a power event: the configuration file could not be read");
         return;
     }
-    logIfFailed(pushSettings(), "push after a power event");
+    pushSettings("push after a power event", SaveFailure::Log);
 }
 
 void CKOV_GMouseDlg::displayLost() {

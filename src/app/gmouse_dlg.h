@@ -13,7 +13,9 @@
 #include "app/window_shape.h"
 #include "platform/files/user_lock.h"
 #include "session/config_file_follower.h"
+#include "session/configuration_switch.h"
 #include "session/host_side.h"
+#include "session/session_worker.h"
 #include "skin/function_menu.h"
 #include "skin/menu_dlg.h"
 
@@ -65,8 +67,8 @@ public:
     // Shows, raises and activates the window; `activationToken` is a later start's (see
     // ui::activateWithToken), which Wayland needs to bring the window to the front.
     void ShowFromTray(const QString& activationToken = {});
-    // An automatic profile's switch: configuration n loaded, pushed and saved under the file
-    // lock of config.ini.
+    // An automatic profile's switch: configuration n loaded, pushed and saved by the session's
+    // one switch; the window shows it when it is done.
     void switchByRule(int n);
     // Removes the tray icon, tells the mouse the host program ends (when its command
     // collection is open) and ends the event loop with `exitCode`.
@@ -84,6 +86,8 @@ public:
 
     // Ends the host-side button threads and the lighting preview's; waits for them.
     void stopWorkers();
+    // Waits until the saves and pushes asked for so far are done and shows what they did.
+    void finishWork() { worker_.finish(); }
 
     bool ended() const { return ended_; }
     int exitCode() const { return exitCode_; }
@@ -143,8 +147,14 @@ private:
     // The two popup menus of the interface language, in the window's small font.
     void loadMenus();
     void applyShape();
-    // The settings push; returns the first of its saves that failed.
-    Status pushSettings();
+    // The settings push of the record, on the worker; when it is done a mouse that did not take
+    // it is told in a message box, and a failed save too when `saveFailure` is Tell (the
+    // user's Apply), else in the debug log as `what`.
+    enum class SaveFailure { Log, Tell };
+    void pushSettings(const char* what, SaveFailure saveFailure);
+    // A push or a switch is done: tell what failed.
+    void showPushed(const session::SwitchOutcome& outcome, const char* what,
+                    SaveFailure saveFailure);
     // Tells the user, in a message box, when a save failed.
     void reportSaveFailure(const Status& saved, const UiText& text);
     // The record was just loaded from configuration `section`: edits count from here.
@@ -168,6 +178,8 @@ private:
     // False, with a message, when configuration n cannot be loaded: nothing changed.
     bool chooseConfig(int n);
     Status loadChosenConfig(int n);
+    // The record was loaded from another configuration: the editor and the page show it.
+    void showLoaded();
     void minimise();
     void importConfig();
     void exportConfig();
@@ -198,7 +210,12 @@ private:
     std::unique_ptr<TrayController> tray_;
     std::unique_ptr<DeviceWatcher> watcher_;
     std::unique_ptr<ui::PowerMonitor> power_;
+    // Saves and the desktop's helpers run here, off the window's thread; it outlives the switch,
+    // and finishes what was asked of it when the window goes.
+    session::SessionWorker worker_;
     session::ConfigFileFollower files_;
+    session::ConfigurationSwitch configurations_;
+    std::unique_ptr<LoopDriver> workerLoop_;
     std::unique_ptr<LoopDriver> filesLoop_;
     std::optional<UserLock> hostButtonsLock_;
     std::unique_ptr<session::HostSide> host_;

@@ -101,7 +101,7 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
         return;
     case Command::Apply:
         if (!refuseUnreadSettings())
-            reportSaveFailure(pushSettings(), kPushedNotSaved);
+            pushSettings("Apply", SaveFailure::Tell);
         return;
     case Command::ChooseConfig:
         chooseConfig(click.argument);
@@ -211,9 +211,14 @@ bool CKOV_GMouseDlg::refuseUnreadSettings() {
 }
 
 void CKOV_GMouseDlg::save() {
-    Settings& s = ctx_.settings;
-    reportSaveFailure(saveConfig(s, ctx_.paths.configFile(), s.currentConfig, MacroCopy::Include),
-                      kSaveFailed);
+    // The job keeps no pointer to the window; only its result, run by the window, does.
+    worker_.post([this, &session = ctx_,
+                  record = session::snapshotOf(ctx_.settings)]() -> session::SessionWorker::Done {
+        Status saved = session::saveRecord(session, record);
+        return [this, saved = std::move(saved)] {
+            reportSaveFailure(saved, kSaveFailed);
+        };
+    });
 }
 
 void CKOV_GMouseDlg::sendToTray() {
@@ -235,40 +240,30 @@ bool CKOV_GMouseDlg::chooseConfig(int n) {
 }
 
 void CKOV_GMouseDlg::switchByRule(int n) {
-    Status loaded = Ok{}, saved = Ok{};
-    {
-        // The load and the push's saves are one step for every other writer: a `zantorctl set`
-        // between them would be overwritten by the older value just loaded.
-        auto hold = ctx_.profiles.hold(ctx_.paths.configFile());
-        const auto action =
-            ctx_.history.begin("window: automatic switch to configuration " + std::to_string(n));
-        if (!hold)
-            logDebug("automatic switch without the file lock: %s", hold.error().message.c_str());
-        loaded = loadChosenConfig(n);
-        if (loaded)
-            saved = pushSettings();
-    }
-    // Told once the lock is given back: a message box waits for the user.
-    if (!loaded)
-        ctx_.dialogs->message(this, qs(kConfigNotLoaded.of(ctx_.settings.language)),
-                              QString::fromStdString(loaded.error().message));
-    reportSaveFailure(saved, kPushedNotSaved);
+    configurations_.makeCurrent(n, {}, [this](const session::SwitchOutcome& outcome) {
+        if (!outcome.loaded) {
+            ctx_.dialogs->message(this, qs(kConfigNotLoaded.of(ctx_.settings.language)),
+                                  QString::fromStdString(outcome.loaded.error().message));
+            return;
+        }
+        settingsUnread_ = false;
+        showLoaded();
+        showPushed(outcome, "automatic switch", SaveFailure::Tell);
+    });
 }
 
 Status CKOV_GMouseDlg::loadChosenConfig(int n) {
-    Settings& s = ctx_.settings;
-    // Deleted or replaced under the window: keep the last good settings.
-    if (Status readable = checkConfigFile(s.profiles, ctx_.paths.configFile(), n); !readable)
-        return readable;
-    s.currentConfig = n;
-    // The list keeps the library, as at start-up: a configuration's macro copy is only as new as
-    // that configuration's last save, and the next Save macros would write it over the library.
-    logIfFailed(loadConfigKeepingMacros(s, ctx_.paths.configFile(), n), "choosing a configuration");
+    if (Status loaded = session::loadChosenConfiguration(ctx_.settings, ctx_.paths, n); !loaded)
+        return loaded;
     settingsUnread_ = false;
     takeBaseline(n);
+    showLoaded();
+    return Ok{};
+}
+
+void CKOV_GMouseDlg::showLoaded() {
     macroPanel_.RefreshMacroEditor();
     update();
-    return Ok{};
 }
 
 void CKOV_GMouseDlg::minimise() {
@@ -316,9 +311,11 @@ void CKOV_GMouseDlg::factoryReset() {
                                                  macroPanel_.RefreshMacroEditor();
                                                  update();
                                              },
+                                         // On the worker; its failures are told when done.
                                          .pushSettings =
                                              [this] {
-                                                 return pushSettings();
+                                                 pushSettings("factory reset", SaveFailure::Tell);
+                                                 return Status(Ok{});
                                              }});
     reportSaveFailure(reset, kSaveFailed);
 }

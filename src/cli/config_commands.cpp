@@ -5,6 +5,7 @@
 #include "cli/device_session.h"
 #include "config/config_file.h"
 #include "config/exchange.h"
+#include "session/configuration_switch.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -39,7 +40,13 @@ int applyCommand(const GlobalOptions& options, std::optional<int> number, std::o
         return status; // nothing changed
     if (Status loaded = session->load(n); !loaded)
         return reportFailure(loaded, err);
-    const auto pushed = session->push(err);
+    // The switch the window and listen make, run here on the command's own thread.
+    const auto outcome = session::switchConfiguration(*session->store, n,
+                                                      session::snapshotOf(session->settings()), {});
+    if (!outcome.loaded)
+        return reportFailure(outcome.loaded, err);
+    const auto& pushed = outcome.pushed;
+    reportFailedSends(pushed, err);
     if (!pushed.saved && pushed.failedSends == 0) {
         err << "zantorctl: " << pushed.saved.error().message << " (the mouse has configuration "
             << n << " now, but it was not saved)\n";
@@ -94,10 +101,23 @@ int importCommand(const GlobalOptions& options, const std::string& file, std::op
     Settings& settings = e.session->settings;
     if (Status imported = importConfig(settings, e.file); !imported)
         return reportFailure(imported, err);
-    if (Status s = saveConfig(settings, e.session->paths.configFile(), e.n, MacroCopy::Include); !s)
-        return reportFailure(s, err);
-    out << e.file << " imported as configuration " << e.n << '\n';
-    return kExitOk;
+    const std::string configFile = e.session->paths.configFile();
+    {
+        // The check of which configuration is current and the save are one step for other
+        // writers, as in set.
+        const auto hold = settings.profiles.hold(configFile);
+        if (!hold)
+            return reportFailure(hold.error(), err);
+        if (Status s = saveConfig(settings, configFile, e.n, MacroCopy::Include); !s)
+            return reportFailure(s, err);
+        out << e.file << " imported as configuration " << e.n << '\n';
+        if (e.n != readCurrentConfig(settings.profiles, configFile))
+            return kExitOk;
+    }
+    // Into the current configuration: the mouse gets it, as after set.
+    e.session.reset();
+    auto device = DeviceSession::open(options, out, err);
+    return device ? device->sendCurrent(out, err) : kExitError;
 }
 
 int resetCommand(const GlobalOptions& options, std::ostream& out, std::ostream& err) {

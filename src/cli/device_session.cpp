@@ -1,5 +1,8 @@
 #include "cli/device_session.h"
 
+#include "cli/device_commands.h"
+#include "config/config_file.h"
+
 namespace zantor::cli {
 
 std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options, std::ostream& out,
@@ -23,10 +26,45 @@ Status DeviceSession::load(int n) {
 
 device::PushResult DeviceSession::push(std::ostream& err) {
     auto pushed = device::PushSettings(settings(), paths(), device(), *store->desktop);
+    reportFailedSends(pushed, err);
+    return pushed;
+}
+
+int DeviceSession::sendCurrent(std::ostream& out, std::ostream& err) {
+    device().link.Scan();
+    if (!mousePresent()) {
+        reportNoMouse(device().link, err);
+        out << "the mouse was not updated (run zantorctl apply later)\n";
+        return kExitOk;
+    }
+    const int current = readCurrentConfig(settings().profiles, paths().configFile());
+    if (Status loaded = load(current); !loaded) {
+        err << "zantorctl: " << loaded.error().message << '\n';
+        return kExitError;
+    }
+    const auto outcome =
+        session::switchConfiguration(*store, current, session::snapshotOf(settings()), {});
+    reportOutcome(outcome, err);
+    if (!outcome.loaded || outcome.pushed.failedSends > 0)
+        return kExitError;
+    out << "configuration " << current << " applied to the mouse\n";
+    return outcome.pushed.saved ? kExitOk : kExitError;
+}
+
+void reportFailedSends(const device::PushResult& pushed, std::ostream& err) {
     if (pushed.failedSends > 0)
         err << "zantorctl: the mouse did not take the settings: " << pushed.failedSends << " of "
             << device::kPushReports << " reports were not sent (" << pushed.lastFailure << ")\n";
-    return pushed;
+}
+
+void reportOutcome(const session::SwitchOutcome& outcome, std::ostream& err) {
+    if (!outcome.loaded) {
+        err << "zantorctl: " << outcome.loaded.error().message << '\n';
+        return;
+    }
+    reportFailedSends(outcome.pushed, err);
+    if (!outcome.pushed.saved)
+        err << "zantorctl: " << outcome.pushed.saved.error().message << '\n';
 }
 
 } // namespace zantor::cli

@@ -2,6 +2,7 @@
 
 #include "cli/cli_session.h"
 #include "device/settings_push.h"
+#include "session/configuration_switch.h"
 
 #include <memory>
 #include <ostream>
@@ -29,6 +30,16 @@ struct DeviceSession {
     // The settings push. When reports did not reach the mouse it says how many and why on err;
     // the result also holds the first save that failed, for the caller to tell.
     device::PushResult push(std::ostream& err);
+    // After a save that changed the current configuration in config.ini (restore, import): sends
+    // it to the mouse as apply does, through the same switch. Without the mouse it says to apply
+    // later. kExitOk, or kExitError when the mouse did not take it or it could not be loaded.
+    int sendCurrent(std::ostream& out, std::ostream& err);
 };
+
+// The reports the mouse did not take, one line on err; nothing when every report went out.
+void reportFailedSends(const device::PushResult& pushed, std::ostream& err);
+// Every part of a switch or push that failed, one line each on err: the load, the sends, the
+// save.
+void reportOutcome(const session::SwitchOutcome& outcome, std::ostream& err);
 
 } // namespace zantor::cli

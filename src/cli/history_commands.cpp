@@ -1,6 +1,7 @@
 // zantorctl history and restore: the versions that saves replaced, and bringing one back.
 #include "cli/cli_session.h"
 #include "cli/commands.h"
+#include "cli/device_session.h"
 #include "cli/json_text.h"
 
 #include <CLI/CLI.hpp>
@@ -51,7 +52,7 @@ int historyCommand(const GlobalOptions& options, bool json, std::ostream& out, s
 
 int restoreCommand(const GlobalOptions& options, std::uint64_t number, std::ostream& out,
                    std::ostream& err) {
-    const auto session = CliSession::make(options);
+    auto session = CliSession::make(options);
     const auto entries = session->history.list();
     if (!entries) {
         err << "zantorctl restore: " << entries.error().message << '\n';
@@ -76,12 +77,18 @@ int restoreCommand(const GlobalOptions& options, std::uint64_t number, std::ostr
         return kExitError;
     }
     const auto after = session->history.list();
-    if (after && !after->empty() && after->front().number > newest)
-        out << "Restored " << found->file << " as it was before " << found->action
-            << "; the version it replaced is kept as " << after->front().number << ".\n";
-    else
+    if (!after || after->empty() || after->front().number <= newest) {
         out << found->file << " is already as version " << number << "; nothing changed.\n";
-    return kExitOk;
+        return kExitOk;
+    }
+    out << "Restored " << found->file << " as it was before " << found->action
+        << "; the version it replaced is kept as " << after->front().number << ".\n";
+    if (file != session->paths.configFile())
+        return kExitOk; // a macro library: the running program follows it, the mouse keeps none
+    // The mouse gets the current configuration as the file holds it now, as after set.
+    session.reset();
+    auto device = DeviceSession::open(options, out, err);
+    return device ? device->sendCurrent(out, err) : kExitError;
 }
 
 } // namespace

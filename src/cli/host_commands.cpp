@@ -7,11 +7,15 @@
 #include "platform/files/user_lock.h"
 #include "platform/log.h"
 #include "platform/process/termination_pipe.h"
+#include "session/config_file_follower.h"
+#include "session/configuration_switch.h"
 #include "session/host_side.h"
+#include "session/session_worker.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <poll.h>
@@ -223,17 +227,39 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
         return kExitError;
     auto& link = session->device().link;
     logIfFailed(session->device().backend->registerNotifications(), "device notifications");
-    if (Status loaded = session->load(
-            readCurrentConfig(session->settings().profiles, session->paths().configFile()));
-        !loaded) {
+    const int current =
+        readCurrentConfig(session->settings().profiles, session->paths().configFile());
+    if (Status loaded = session->load(current); !loaded) {
         err << "zantorctl: " << loaded.error().message << '\n';
         return kExitError;
     }
+
+    // What the other programs save reaches the buttons: the record follows the files.
+    session::ConfigFileFollower files(*session->store, [] {
+        logDebug("listen: the configuration files changed; the buttons follow them");
+    });
+    files.takeBaseline(current);
+    for (const Error& failure : files.unwatched())
+        err << "zantorctl: changes other programs make are followed at the next start: "
+            << failure.message << '\n';
+    // Sends and saves run on the worker, so that Ctrl+C, the buttons and the focus are taken
+    // while the disk flushes or a desktop helper hangs.
+    session::SessionWorker worker;
+    session::ConfigurationSwitch configurations(*session->store, worker, &files,
+                                                "zantorctl listen: ");
+    const auto showPush = [&out, &err](const session::SwitchOutcome& outcome) {
+        reportOutcome(outcome, err);
+        if (outcome.config != 0 && outcome.loaded) {
+            out << "configuration " << outcome.config;
+            if (!outcome.program.empty())
+                out << " for " << outcome.program;
+            out << '\n';
+        }
+        out.flush();
+    };
     link.Scan();
     if (session->mousePresent()) {
-        // Listening goes on when the push failed: it was told on err.
-        if (const auto pushed = session->push(err); !pushed.saved)
-            err << "zantorctl: " << pushed.saved.error().message << '\n';
+        configurations.push(showPush);
         out << "listening to the mouse; Ctrl+C ends\n";
     } else {
         // Access may come later (a udev rule and its "change" event): each change rescans.
@@ -243,46 +269,34 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
     out.flush();
 
     // A rule's switch makes the configuration current and pushes it, as apply does.
-    session::HostSide host(
-        *session->store,
-        {.switchTo =
-             [&session, &out, &err](const AutoProfileSwitch::Switch& to) {
-                 // The load and the push's saves are one step for every other writer, as
-                 // in the window's switch.
-                 const auto hold = session->settings().profiles.hold(session->paths().configFile());
-                 if (!hold)
-                     logDebug("automatic switch without the file lock: %s",
-                              hold.error().message.c_str());
-                 // A configuration read as zeros is neither sent nor
-                 // saved over it.
-                 if (Status loaded = session->store->loadConfiguration(to.config); !loaded) {
-                     err << "zantorctl: " << loaded.error().message << '\n';
-                     return;
-                 }
-                 // Failed sends are told by the push; a failed save is told
-                 // here.
-                 if (const auto pushed = session->push(err); !pushed.saved)
-                     err << "zantorctl: " << pushed.saved.error().message << '\n';
-                 out << "configuration " << to.config;
-                 if (!to.program.empty())
-                     out << " for " << to.program;
-                 out << '\n';
-                 out.flush();
-             },
-         .changed = {}},
-        makeSessionNotifier("zantor"));
+    session::HostSide host(*session->store,
+                           {.switchTo =
+                                [&configurations, &showPush](const AutoProfileSwitch::Switch& to) {
+                                    configurations.makeCurrent(to.config, to.program, showPush);
+                                },
+                            .changed = {},
+                            .currentConfig =
+                                [&configurations] {
+                                    return configurations.target();
+                                }},
+                           makeSessionNotifier("zantor"), &worker);
     host.startAutoProfiles();
     host.start();
+    const std::array<session::LoopClient*, 3> clients{&worker, &files, &host};
     for (;;) {
         // No rules: no timeout, so the loop sleeps until an fd wakes it.
         using Clock = session::LoopClient::Clock;
-        const auto wait = host.timeout(Clock::now());
+        std::optional<Clock::duration> wait;
+        for (const session::LoopClient* client : clients)
+            if (const auto due = client->timeout(Clock::now()))
+                wait = std::min(wait.value_or(*due), *due);
         const int timeoutMs =
             wait ? int(std::chrono::ceil<std::chrono::milliseconds>(*wait).count()) : -1;
         std::vector<pollfd> fds{{termination.fd(), POLLIN, 0},
                                 {session->device().backend->notificationFd(), POLLIN, 0}};
-        for (const int fd : host.fds())
-            fds.push_back({fd, POLLIN, 0});
+        for (const session::LoopClient* client : clients)
+            for (const int fd : client->fds())
+                fds.push_back({fd, POLLIN, 0});
         if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
             break;
         if ((fds[0].revents & POLLIN) && termination.takeRequest())
@@ -296,8 +310,11 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
             }
             out.flush();
         }
-        host.process(Clock::now());
+        for (session::LoopClient* client : clients)
+            client->process(Clock::now());
     }
+    // The saves asked for are made before the end.
+    worker.finish();
     host.stop();
     host.process(session::LoopClient::Clock::now()); // the DPI levels reported last
     out << "stopped\n";

@@ -24,6 +24,10 @@ std::vector<int> ConfigFileFollower::fds() const {
 void ConfigFileFollower::process(Clock::time_point) {
     if (!watch_ || !watch_->takeChange())
         return;
+    syncNow();
+}
+
+void ConfigFileFollower::syncNow() {
     if (sync_.sync(session_.settings, session_.paths) != ConfigFileSync::Outcome::Unchanged &&
         changed_)
         changed_();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/result.h"
 #include "platform/files/file_watch.h"
+#include "platform/result.h"
 #include "session/config_file_sync.h"
 #include "session/loop_client.h"
 
@@ -23,6 +23,9 @@ public:
 
     // The record was just loaded from configuration `section`: edits count from here.
     void takeBaseline(std::int32_t section);
+    const std::optional<ConfigFileSync::Stored>& baseline() const { return sync_.baseline(); }
+    // Takes what the files hold now, as after a change seen on them.
+    void syncNow();
     // Why some of the files are not watched: changes to them show only at the next start.
     std::vector<Error> unwatched() const;
 

@@ -41,6 +41,13 @@ ConfigFileSync::Stored ConfigFileSync::read(Settings& settings, const AppPaths& 
     return stored;
 }
 
+bool ConfigFileSync::filesHold(const Stored& base, Settings& settings, const AppPaths& paths) {
+    const Stored files = read(settings, paths, base.section);
+    return files.currentConfig == base.currentConfig &&
+           configValues(files.config) == configValues(base.config) &&
+           std::ranges::equal(userMacros(files), userMacros(base));
+}
+
 void ConfigFileSync::takeBaseline(Settings& settings, const AppPaths& paths, std::int32_t section) {
     baseline_ = read(settings, paths, section);
 }

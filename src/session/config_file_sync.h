@@ -32,7 +32,7 @@ public:
     void takeBaseline(Settings& settings, const AppPaths& paths, std::int32_t section);
     Outcome sync(Settings& settings, const AppPaths& paths);
 
-private:
+    // What the files held when the record last took them.
     struct Stored {
         std::int32_t currentConfig = 0; // CurConfig of the file
         std::int32_t section = 0;
@@ -40,7 +40,12 @@ private:
         std::array<macro::MacroRecord, macro::MAX_USER_MACROS> userMacros{};
         std::uint16_t userMacroCount = 0;
     };
+    const std::optional<Stored>& baseline() const { return baseline_; }
+    // Whether the files still hold `base`: no other program saved anything the record has not
+    // taken. Reads through `settings`' store in its language; on any thread.
+    static bool filesHold(const Stored& base, Settings& settings, const AppPaths& paths);
 
+private:
     static Stored read(Settings& settings, const AppPaths& paths, std::int32_t section);
 
     std::optional<Stored> baseline_;

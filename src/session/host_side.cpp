@@ -2,7 +2,9 @@
 
 #include "config/config_file.h"
 #include "platform/log.h"
+#include "session/record_snapshot.h"
 #include "session/session.h"
+#include "session/session_worker.h"
 
 #include <sys/eventfd.h>
 
@@ -12,8 +14,9 @@
 
 namespace zantor::session {
 
-HostSide::HostSide(Session& session, Front front, std::unique_ptr<DesktopNotifier> notifier)
-    : session_(session), front_(std::move(front)), notices_(std::move(notifier)),
+HostSide::HostSide(Session& session, Front front, std::unique_ptr<DesktopNotifier> notifier,
+                   SessionWorker* worker)
+    : session_(session), front_(std::move(front)), worker_(worker), notices_(std::move(notifier)),
       posted_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       buttons_(session.settings, *session.device,
                {.launch = {}, .dpiLevelReported = [this](device::DpiLevelReport r) {
@@ -34,7 +37,12 @@ void HostSide::startAutoProfiles() {
         return;
     service_.emplace(session_.profiles, session_.paths.autoProfileFile(),
                      AutoProfileService::Hooks{
-                         .currentConfig = [this] { return session_.settings.currentConfig.load(); },
+                         .currentConfig =
+                             [this] {
+                                 return front_.currentConfig
+                                            ? front_.currentConfig()
+                                            : session_.settings.currentConfig.load();
+                             },
                          .switchTo = [this](const AutoProfileSwitch::Switch& to) { switchTo(to); },
                          .openFocus = [this] { return session_.openFocus(); },
                          .scan = {},
@@ -86,15 +94,31 @@ std::vector<device::DpiLevelReport> HostSide::takePosted() {
 void HostSide::followDpiLevel(const device::DpiLevelReport& report) {
     Settings& s = session_.settings;
     s.config.applyDeviceDpiLevel(report.level);
-    const Status saved = saveDpiLevel(s, session_.paths.configFile(), s.currentConfig);
+    notices_.dpiLevelChanged(s.config);
+    if (front_.changed)
+        front_.changed();
+    if (!worker_) {
+        dpiLevelSaved(saveDpiLevel(s, session_.paths.configFile(), s.currentConfig));
+        return;
+    }
+    worker_->post([&session = session_, record = snapshotOf(s), this]() -> SessionWorker::Done {
+        CollectedMessages quiet;
+        Settings work(session.profiles, quiet);
+        fillFrom(work, record);
+        Status saved = saveDpiLevel(work, session.paths.configFile(), record.currentConfig);
+        return [this, saved = std::move(saved)] {
+            dpiLevelSaved(saved);
+        };
+    });
+}
+
+void HostSide::dpiLevelSaved(const Status& saved) {
     // Set before telling: a message box may run the loop, and the next failure in it is the same.
     const bool tell = !saved && !dpiSaveFailing_;
     dpiSaveFailing_ = !saved;
     if (tell)
-        s.messages.showMessage("The DPI level could not be saved.", saved.error().message);
-    notices_.dpiLevelChanged(s.config);
-    if (front_.changed)
-        front_.changed();
+        session_.settings.messages.showMessage("The DPI level could not be saved.",
+                                               saved.error().message);
 }
 
 void HostSide::switchTo(const AutoProfileSwitch::Switch& to) {

@@ -16,11 +16,12 @@
 namespace zantor::session {
 
 struct Session;
+class SessionWorker;
 
 // The host side of a run: the host-side buttons, the automatic profiles and the change notices.
 // The buttons' threads only carry out actions; a DPI level the mouse reports is posted here, by
-// value, and followed, saved and told on the owner's thread, in process(). The settings are
-// touched only there.
+// value, and followed and told on the owner's thread, in process(), and saved on the worker. The
+// settings are touched only there.
 class HostSide final : public LoopClient {
 public:
     // What the program adds: its way of switching and of showing a change.
@@ -30,9 +31,14 @@ public:
         std::function<void(const AutoProfileSwitch::Switch& to)> switchTo;
         // The DPI level or the profile changed: show it.
         std::function<void()> changed;
+        // The configuration current once the switches asked for have run; by default the
+        // record's.
+        std::function<int()> currentConfig;
     };
 
-    HostSide(Session& session, Front front, std::unique_ptr<DesktopNotifier> notifier);
+    // `worker`: where the DPI levels are saved; null saves them on the owner's thread.
+    HostSide(Session& session, Front front, std::unique_ptr<DesktopNotifier> notifier,
+             SessionWorker* worker = nullptr);
     ~HostSide() override;
     HostSide(const HostSide&) = delete;
     HostSide& operator=(const HostSide&) = delete;
@@ -58,10 +64,12 @@ private:
     void post(device::DpiLevelReport report);
     std::vector<device::DpiLevelReport> takePosted();
     void followDpiLevel(const device::DpiLevelReport& report);
+    void dpiLevelSaved(const Status& saved);
     void switchTo(const AutoProfileSwitch::Switch& to);
 
     Session& session_;
     Front front_;
+    SessionWorker* worker_;
     ChangeNotices notices_;
     UniqueFd posted_; // an eventfd, readable while reports wait
     std::mutex postLock_;

@@ -38,7 +38,9 @@ void WindowTest::TearDown() {
 bool WindowTest::start() {
     window_ = std::make_unique<CKOV_GMouseDlg>(
         context(), CKOV_GMouseDlg::Options{.takeHostButtonsLock = false});
-    return window_->initialise();
+    const bool started = window_->initialise();
+    window_->finishWork(); // the push at start-up
+    return started;
 }
 
 namespace {
@@ -65,6 +67,7 @@ void WindowTest::press(QPoint at) {
 void WindowTest::release(QPoint at) {
     QTest::mouseMove(window_.get(), at);
     QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, at);
+    window_->finishWork(); // what the click asked the worker for is done
 }
 
 void WindowTest::click(QPoint at) {

@@ -87,6 +87,7 @@ TEST_F(WindowLife, AConfigurationFileWithoutReadPermissionIsToldAndNothingIsSent
     ASSERT_TRUE(zantorctl.write(file, "Config1", "K3", "44"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return config().buttonFunction[3] == 44; }, 5000));
     window().onPowerBroadcast();
+    window().finishWork();
     EXPECT_EQ(commandsSent().size(), kPushReports);
 }
 
@@ -377,6 +378,7 @@ TEST_F(WindowLife, AnotherProgramsSaveDuringAnAutomaticSwitchIsKept) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     };
     window().switchByRule(2);
+    window().finishWork();
     zantorctl.join();
     EXPECT_EQ(ini("Config2", "K3"), "44") << "the switch saved over another program's save";
     EXPECT_EQ(ini("Init", "CurConfig"), "2");
@@ -431,8 +433,10 @@ TEST_F(WindowLife, TheWayBackSurvivesAnotherProgramsSaveDuringARule) {
             << "still configuration " << context().settings.currentConfig.load();
         EXPECT_EQ(ini("Init", "CurConfig"), std::to_string(c.back));
         EXPECT_EQ(ini("Config3", "DPI_SET0"), saved) << "the other program's save is kept";
-        if (context().settings.currentConfig != 1)
+        if (context().settings.currentConfig != 1) {
             window().switchByRule(1);
+            window().finishWork();
+        }
     }
 }
 

@@ -1,0 +1,166 @@
+// `zantorctl listen` on the real hidraw backend over umockdev's fake tree follows what another
+// program saves: a press after `zantorctl set` carries out the new function. Runs under
+// umockdev-wrapper, whose preload the zantorctl processes inherit.
+#include "platform/profile/profile_store.h"
+#include "platform/umockdev_fixture.h"
+#include "support/temp_home.h"
+#include "tools/data/shipped_data.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace zantor::hid {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A zantorctl of its own, its standard output and error read together as it runs.
+class Zantorctl {
+public:
+    explicit Zantorctl(std::vector<std::string> args) {
+        int output[2];
+        if (::pipe2(output, O_CLOEXEC) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::dup2(output[1], STDOUT_FILENO);
+            ::dup2(output[1], STDERR_FILENO);
+            std::vector<char*> argv{const_cast<char*>(ZANTORCTL_BINARY)};
+            for (std::string& arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            ::execv(ZANTORCTL_BINARY, argv.data());
+            ::_exit(127);
+        }
+        ::close(output[1]);
+        output_ = output[0];
+    }
+    ~Zantorctl() {
+        if (child_ > 0 && !ended_) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        if (output_ >= 0)
+            ::close(output_);
+    }
+    // Reads until `marker` has appeared after `from`, or the deadline passed.
+    bool readUntil(const std::string& marker, Clock::time_point deadline, std::size_t from = 0) {
+        while (text_.find(marker, from) == std::string::npos) {
+            pollfd fd{output_, POLLIN, 0};
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 || ::poll(&fd, 1, int(left.count())) <= 0)
+                return false;
+            char buffer[512];
+            const ssize_t n = ::read(output_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            text_.append(buffer, std::size_t(n));
+        }
+        return true;
+    }
+    // The exit status once it ended, reading the rest of its output.
+    int wait() {
+        while (readUntil("\x01never", Clock::now() + 20s)) {
+        }
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void terminate() { ::kill(child_, SIGTERM); }
+    const std::string& text() const { return text_; }
+
+private:
+    pid_t child_ = -1;
+    int output_ = -1;
+    bool ended_ = false;
+    std::string text_;
+};
+
+class ListenFollows : public test::HidrawUmockdevTest {
+protected:
+    void SetUp() override {
+        HidrawUmockdevTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(tools::writeShippedData(home.path()));
+        ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+        ::unsetenv("XDG_CURRENT_DESKTOP");
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("XDG_CONFIG_HOME");
+        HidrawUmockdevTest::TearDown();
+    }
+    void sendReport(const std::string& node, std::vector<std::uint8_t> report) {
+        const int fd = umockdev_testbed_get_dev_fd(testbed_, node.c_str());
+        ASSERT_GE(fd, 0);
+        termios mode{};
+        if (::tcgetattr(fd, &mode) == 0) {
+            ::cfmakeraw(&mode);
+            ::tcsetattr(fd, TCSANOW, &mode);
+        }
+        ASSERT_EQ(::write(fd, report.data(), report.size()), ssize_t(report.size()));
+    }
+    // The right button (device button 2) pressed and released on the vendor node.
+    void clickRight() {
+        sendReport("/dev/hidraw3", {0x06, 0xF2, 0x01, 0, 0, 0, 0, 0});
+        sendReport("/dev/hidraw3", {0x06, 0xF2, 0x80, 0, 0, 0, 0, 0});
+    }
+    // zantorctl set on the home, a function by its code (this home has no skin to name it);
+    // the mouse of this tree takes no feature report, so only the save is looked at.
+    void set(const std::string& function) {
+        Zantorctl set({"--home", home.path(), "set", "button", "right", function});
+        set.wait();
+        const std::string saved =
+            profiles_.read(home.file("skins/config/config.ini"), "Config1", "K1", 8);
+        ASSERT_EQ(saved, function) << set.text();
+    }
+
+    zantor::test::TempDir home;
+    profile::ProfileStore profiles_;
+};
+
+TEST_F(ListenFollows, APressAfterSetCarriesOutTheNewFunction) {
+    addBootInterface(1, 1);
+    addVendorInterface(1, 2);
+    set("28"); // Mute
+    Zantorctl listen({"--home", home.path(), "--trace", "listen"});
+    ASSERT_TRUE(listen.readUntil("listening to the mouse", Clock::now() + 10s)) << listen.text();
+
+    constexpr const char* kMute = "> 07 17 00 E2";
+    constexpr const char* kVolumeUp = "> 07 17 00 E9";
+    std::size_t from = listen.text().size();
+    clickRight();
+    ASSERT_TRUE(listen.readUntil(kMute, Clock::now() + 5s, from)) << listen.text();
+
+    set("24"); // Volume Up
+    // Each press until the listener has followed the save: the first presses may still find the
+    // old function; one within a few seconds carries out the new one.
+    const auto deadline = Clock::now() + 5s;
+    bool followed = false;
+    while (!followed && Clock::now() < deadline) {
+        from = listen.text().size();
+        clickRight();
+        followed = listen.readUntil(kVolumeUp, Clock::now() + 200ms, from);
+    }
+    EXPECT_TRUE(followed) << listen.text();
+    listen.terminate();
+    EXPECT_EQ(listen.wait(), 0) << listen.text();
+}
+
+} // namespace
+} // namespace zantor::hid
