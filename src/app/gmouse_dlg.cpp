@@ -225,6 +225,8 @@ Status CKOV_GMouseDlg::pushSettings() {
     if (pushed.failedSends > 0 && ctx_.device->link.connected())
         ctx_.dialogs->message(this, qs(kMouseRefusedSettings.of(ctx_.settings.language)),
                               QString::fromStdString(pushed.lastFailure));
+    for (const std::string& line : pushed.desktopFailures)
+        std::fprintf(stderr, "zantor: %s\n", line.c_str());
     return std::move(pushed.saved);
 }
 

@@ -26,6 +26,8 @@ device::PushResult DeviceSession::push(std::ostream& err) {
     if (pushed.failedSends > 0)
         err << "zantorctl: the mouse did not take the settings: " << pushed.failedSends << " of "
             << device::kPushReports << " reports were not sent (" << pushed.lastFailure << ")\n";
+    for (const std::string& line : pushed.desktopFailures)
+        err << "zantorctl: " << line << '\n';
     return pushed;
 }
 

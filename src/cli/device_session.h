@@ -26,8 +26,9 @@ struct DeviceSession {
     // library of the language and the built-in macros. Fails when the library is there but
     // cannot be read.
     Status load(int n);
-    // The settings push. When reports did not reach the mouse it says how many and why on err;
-    // the result also holds the first save that failed, for the caller to tell.
+    // The settings push. When reports did not reach the mouse it says how many and why on err,
+    // and one line for each desktop setting that was not set; the result also holds the first
+    // save that failed, for the caller to tell.
     device::PushResult push(std::ostream& err);
 };
 
