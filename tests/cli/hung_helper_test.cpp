@@ -51,8 +51,14 @@ protected:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // In a group of its own: a hang is ended with every helper it started.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         pid_t pid = 0;
-        const int error = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         Finished finished;
         if (error != 0) {
@@ -63,7 +69,7 @@ protected:
         pollfd watched{exited, POLLIN, 0};
         finished.ended = exited >= 0 && ::poll(&watched, 1, kOuterDeadlineMs) == 1;
         if (!finished.ended)
-            ::kill(pid, SIGKILL);
+            ::kill(-pid, SIGKILL);
         ::waitpid(pid, &finished.status, 0);
         if (exited >= 0)
             ::close(exited);
