@@ -240,6 +240,8 @@ void CKOV_GMouseDlg::showPushed(const session::SwitchOutcome& outcome, const cha
         reportSaveFailure(pushed.saved, kPushedNotSaved);
     else
         logIfFailed(pushed.saved, what);
+    for (const std::string& line : pushed.desktopFailures)
+        std::fprintf(stderr, "zantor: %s\n", line.c_str());
 }
 
 void CKOV_GMouseDlg::takeBaseline(std::int32_t section) {

@@ -46,7 +46,7 @@ int applyCommand(const GlobalOptions& options, std::optional<int> number, std::o
     if (!outcome.loaded)
         return reportFailure(outcome.loaded, err);
     const auto& pushed = outcome.pushed;
-    reportFailedSends(pushed, err);
+    reportPushFailures(pushed, err);
     if (!pushed.saved && pushed.failedSends == 0) {
         err << "zantorctl: " << pushed.saved.error().message << " (the mouse has configuration "
             << n << " now, but it was not saved)\n";

@@ -26,7 +26,7 @@ Status DeviceSession::load(int n) {
 
 device::PushResult DeviceSession::push(std::ostream& err) {
     auto pushed = device::PushSettings(settings(), paths(), device(), *store->desktop);
-    reportFailedSends(pushed, err);
+    reportPushFailures(pushed, err);
     return pushed;
 }
 
@@ -51,10 +51,12 @@ int DeviceSession::sendCurrent(std::ostream& out, std::ostream& err) {
     return outcome.pushed.saved ? kExitOk : kExitError;
 }
 
-void reportFailedSends(const device::PushResult& pushed, std::ostream& err) {
+void reportPushFailures(const device::PushResult& pushed, std::ostream& err) {
     if (pushed.failedSends > 0)
         err << "zantorctl: the mouse did not take the settings: " << pushed.failedSends << " of "
             << device::kPushReports << " reports were not sent (" << pushed.lastFailure << ")\n";
+    for (const std::string& line : pushed.desktopFailures)
+        err << "zantorctl: " << line << '\n';
 }
 
 void reportOutcome(const session::SwitchOutcome& outcome, std::ostream& err) {
@@ -62,7 +64,7 @@ void reportOutcome(const session::SwitchOutcome& outcome, std::ostream& err) {
         err << "zantorctl: " << outcome.loaded.error().message << '\n';
         return;
     }
-    reportFailedSends(outcome.pushed, err);
+    reportPushFailures(outcome.pushed, err);
     if (!outcome.pushed.saved)
         err << "zantorctl: " << outcome.pushed.saved.error().message << '\n';
 }

@@ -27,8 +27,9 @@ struct DeviceSession {
     // library of the language and the built-in macros. Fails when the library is there but
     // cannot be read.
     Status load(int n);
-    // The settings push. When reports did not reach the mouse it says how many and why on err;
-    // the result also holds the first save that failed, for the caller to tell.
+    // The settings push. When reports did not reach the mouse it says how many and why on err,
+    // and one line for each desktop setting that was not set; the result also holds the first
+    // save that failed, for the caller to tell.
     device::PushResult push(std::ostream& err);
     // After a save that changed the current configuration in config.ini (restore, import): sends
     // it to the mouse as apply does, through the same switch. Without the mouse it says to apply
@@ -36,8 +37,8 @@ struct DeviceSession {
     int sendCurrent(std::ostream& out, std::ostream& err);
 };
 
-// The reports the mouse did not take, one line on err; nothing when every report went out.
-void reportFailedSends(const device::PushResult& pushed, std::ostream& err);
+// The reports the mouse did not take and the desktop settings not set, a line each on err.
+void reportPushFailures(const device::PushResult& pushed, std::ostream& err);
 // Every part of a switch or push that failed, one line each on err: the load, the sends, the
 // save.
 void reportOutcome(const session::SwitchOutcome& outcome, std::ostream& err);

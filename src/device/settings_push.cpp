@@ -5,8 +5,8 @@
 #include "config/function_codes.h"
 #include "config/settings.h"
 #include "device/device_context.h"
-#include "platform/log.h"
 #include "platform/desktop/desktop_settings.h"
+#include "platform/log.h"
 
 namespace zantor::device {
 namespace {
@@ -14,6 +14,16 @@ namespace {
 void logFailure(const Status& status, const char* what) {
     if (!status)
         logDebug("settings push, %s: %s", what, status.error().message.c_str());
+}
+
+// Sets one desktop setting when its query succeeds; a line for the result when it is not set.
+template <class Set>
+void setDesktop(const char* what, const Result<int>& query, Set set, PushResult& result) {
+    const Status status = query ? set() : Status(query.error());
+    if (status)
+        return;
+    logFailure(status, what);
+    result.desktopFailures.push_back(std::string(what) + " not set: " + status.error().message);
 }
 
 // Keeps the first failed save of a push.
@@ -72,10 +82,12 @@ PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext
     if (hooks.repaint)
         hooks.repaint();
 
-    if (desktop.pointerSpeed())
-        logFailure(desktop.setPointerSpeed(desktopPointerSpeed(c.pointerSpeed)), "pointer speed");
-    if (desktop.wheelLines())
-        logFailure(desktop.setWheelLines(desktopWheelLines(c.wheelSpeed)), "wheel lines");
+    setDesktop(
+        "pointer speed", desktop.pointerSpeed(),
+        [&] { return desktop.setPointerSpeed(desktopPointerSpeed(c.pointerSpeed)); }, result);
+    setDesktop(
+        "wheel lines", desktop.wheelLines(),
+        [&] { return desktop.setWheelLines(desktopWheelLines(c.wheelSpeed)); }, result);
     keepFirstFailure(saved, saveConfig(settings, configFile, current, MacroCopy::Include));
     logFailure(saved, "saving");
     result.saved = std::move(saved);

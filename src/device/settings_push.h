@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zantor {
 struct AppPaths;
@@ -34,18 +35,20 @@ inline constexpr int kPushReports = kButtonCount + 1 + 1 + 2 * kDpiLevelCount + 
 static_assert(kPushReports == 21);
 
 // What a push achieved: the command reports that did not go out and why the last of them did
-// not, and the first save that failed.
+// not, one line for each desktop setting that was not set ("pointer speed not set: gsettings
+// did not answer within 2 s"), and the first save that failed.
 struct PushResult {
     int failedSends = 0;
     std::string lastFailure;
+    std::vector<std::string> desktopFailures;
     Status saved = Ok{};
 };
 
 // Makes the mouse and the desktop match the configuration being edited and stores it: the
 // macro library, CurConfig and the current section, the kPushReports command reports, the desktop's
-// pointer speed and wheel lines, then the section again. The reports are sent even when a save
-// fails, and the result says both what the mouse did not take and which save failed, so the
-// user can be told.
+// pointer speed and wheel lines, then the section again. A desktop setting whose query fails is
+// not set. The reports are sent even when a save fails, and the result says what the mouse did
+// not take, which desktop setting was not set and which save failed, so the user can be told.
 PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
                         DesktopSettings& desktop, const PushHooks& hooks = {});
 

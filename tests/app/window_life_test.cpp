@@ -353,13 +353,13 @@ TEST_F(WindowLife, ImportRefusesAFileWithNoExportedConfiguration) {
 TEST_F(WindowLife, AnotherProgramsSaveDuringAnAutomaticSwitchIsKept) {
     struct MidPush final : DesktopSettings {
         std::function<void()> during;
-        std::optional<int> pointerSpeed() override { return 10; }
+        Result<int> pointerSpeed() override { return 10; }
         Status setPointerSpeed(int) override {
             if (during)
                 during();
             return Ok{};
         }
-        std::optional<int> wheelLines() override { return 3; }
+        Result<int> wheelLines() override { return 3; }
         Status setWheelLines(int) override { return Ok{}; }
     };
     auto desktop = std::make_unique<MidPush>();

@@ -3,9 +3,9 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "device/device_context.h"
+#include "platform/desktop/desktop_settings.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
-#include "platform/desktop/desktop_settings.h"
 #include "protocol/clock.h"
 #include "simulator/simulated_mouse.h"
 #include "support/temp_home.h"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -21,19 +22,25 @@
 
 namespace zantor::test {
 
-// Remembers what was set; a query can be made to fail.
+// Remembers what was set; a query or a set can be made to fail.
 class RecordingDesktop final : public DesktopSettings {
 public:
-    std::optional<int> pointerSpeed() override {
-        return speedQueryFails ? std::nullopt : std::optional(speed);
+    Result<int> pointerSpeed() override {
+        if (speedQueryFails)
+            return Error{ETIMEDOUT, "gsettings did not answer within 2 s"};
+        return speed;
     }
     Status setPointerSpeed(int s) override {
+        if (speedSetFails)
+            return Error{0, "gsettings failed with exit status 1"};
         speed = s;
         ++sets;
         return Ok{};
     }
-    std::optional<int> wheelLines() override {
-        return linesQueryFails ? std::nullopt : std::optional(lines);
+    Result<int> wheelLines() override {
+        if (linesQueryFails)
+            return Error{EPROTO, "kreadconfig6 gave no number for WheelScrollLines"};
+        return lines;
     }
     Status setWheelLines(int l) override {
         lines = l;
@@ -41,7 +48,7 @@ public:
         return Ok{};
     }
     int speed = 10, lines = 3, sets = 0;
-    bool speedQueryFails = false, linesQueryFails = false;
+    bool speedQueryFails = false, linesQueryFails = false, speedSetFails = false;
 };
 
 // A fresh home with a factory configuration 1, the simulated mouse found and opened.

@@ -80,8 +80,34 @@ TEST_F(SettingsPushTest, DesktopSpeedsFollowTheirTablesAndAFailedQuerySkipsTheSe
     }
     desktop.sets = 0;
     desktop.speedQueryFails = true;
-    ASSERT_TRUE(PushSettings(settings, paths, device, desktop).saved);
+    const PushResult pushed = PushSettings(settings, paths, device, desktop);
+    ASSERT_TRUE(pushed.saved);
     EXPECT_EQ(desktop.sets, 1) << "only the wheel lines";
+    EXPECT_EQ(
+        pushed.desktopFailures,
+        std::vector<std::string>{"pointer speed not set: gsettings did not answer within 2 s"})
+        << "a skipped set is told with why its query failed";
+}
+
+// A desktop setting that is not set is told, one line each, and changes nothing of what the
+// mouse and the files got.
+TEST_F(SettingsPushTest, DesktopSettingsNotSetAreToldAndTheRestStands) {
+    settings.config.wheelSpeed = 4;
+    desktop.speedSetFails = true;
+    desktop.linesQueryFails = true;
+    const PushResult pushed = PushSettings(settings, paths, device, desktop);
+    EXPECT_TRUE(pushed.saved);
+    EXPECT_EQ(pushed.failedSends, 0);
+    EXPECT_EQ(takeSent().size(), std::size_t(kPushReports));
+    EXPECT_EQ(desktop.lines, 3) << "not set after its query failed";
+    EXPECT_EQ(pushed.desktopFailures,
+              (std::vector<std::string>{
+                  "pointer speed not set: gsettings failed with exit status 1",
+                  "wheel lines not set: kreadconfig6 gave no number for WheelScrollLines"}));
+
+    desktop.speedSetFails = desktop.linesQueryFails = false;
+    EXPECT_TRUE(PushSettings(settings, paths, device, desktop).desktopFailures.empty());
+    EXPECT_EQ(desktop.lines, 5);
 }
 
 TEST_F(SettingsPushTest, WithoutAMouseTheFilesAndDesktopAreStillWritten) {

@@ -7,6 +7,7 @@
 #include "platform/desktop/sway_settings.h"
 #include "platform/process/process_table.h"
 
+#include "support/result_value.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +75,10 @@ TEST(SessionDesktopSettings, TheSessionChoosesAndTheFileKeepsWhatNoneTakes) {
     EXPECT_EQ(where, "sway IPC");
     // sway cannot be reached: the values stay readable from the file, a set says it failed.
     auto sway = makeSessionDesktopSettings({Desktop::Sway, true, "/nonexistent/s"}, file);
-    EXPECT_EQ(sway->pointerSpeed(), 14);
-    EXPECT_EQ(sway->wheelLines(), 5);
+    EXPECT_EQ(test::valueOf(sway->pointerSpeed()), 14);
+    EXPECT_EQ(test::valueOf(sway->wheelLines()), 5);
     EXPECT_FALSE(sway->setPointerSpeed(3));
-    EXPECT_EQ(sway->pointerSpeed(), 3) << "kept in the file all the same";
+    EXPECT_EQ(test::valueOf(sway->pointerSpeed()), 3) << "kept in the file all the same";
 }
 
 TEST(SessionDesktopSettings, SwayScrollFactorIsThreeLinesAUnit) {

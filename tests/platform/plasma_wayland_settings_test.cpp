@@ -6,6 +6,7 @@
 
 #include "support/fake_programs.h"
 #include "support/private_bus.h"
+#include "support/result_value.h"
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
@@ -167,14 +168,15 @@ TEST_F(PlasmaWaylandTest, EveryMouseKwinListsIsSetAtOnceAndInItsGroup) {
                       {"event5", {"Keyboard", 3, 4, false, false, false, 0}},
                       {"event6", {"Old Mouse", 5, 6, true, false, true, 0}}});
     PlasmaWaylandSettings settings(programs_.file("desktop.ini"), "6");
-    EXPECT_EQ(settings.pointerSpeed(), speedOfGnome(0.5)) << "the first mouse KWin lists";
+    EXPECT_EQ(test::valueOf(settings.pointerSpeed()), speedOfGnome(0.5))
+        << "the first mouse KWin lists";
 
     ASSERT_TRUE(settings.setPointerSpeed(15));
     EXPECT_EQ(kwin.sets(), (std::vector<std::string>{"event3", "event6"}));
     EXPECT_DOUBLE_EQ(kwin.acceleration("event3"), gnomeSpeedOf(15));
     EXPECT_DOUBLE_EQ(kwin.acceleration("event6"), gnomeSpeedOf(15));
     EXPECT_DOUBLE_EQ(kwin.acceleration("event4"), 0.25) << "touchpads are left alone";
-    EXPECT_EQ(settings.pointerSpeed(), 15);
+    EXPECT_EQ(test::valueOf(settings.pointerSpeed()), 15);
     const std::string calls = programs_.calls();
     EXPECT_NE(calls.find("kwriteconfig6 --file kcminputrc --group Libinput --group 4660 --group "
                          "22136 --group Gaming Mouse --key PointerAcceleration -- " +
@@ -192,14 +194,14 @@ TEST_F(PlasmaWaylandTest, WithoutAMouseOrWithoutKwinTheFileKeepsTheSpeed) {
         PlasmaWaylandSettings settings(programs_.file("desktop.ini"), "6");
         ASSERT_TRUE(settings.setPointerSpeed(4));
         EXPECT_TRUE(kwin.sets().empty());
-        EXPECT_EQ(settings.pointerSpeed(), 4) << "read back from the file";
+        EXPECT_EQ(test::valueOf(settings.pointerSpeed()), 4) << "read back from the file";
     }
     // KWin gone from the bus: the file still keeps the speed (the debug log says KWin lists no
     // mouse).
     PlasmaWaylandSettings settings(programs_.file("desktop.ini"), "6");
-    EXPECT_EQ(settings.pointerSpeed(), 4);
+    EXPECT_EQ(test::valueOf(settings.pointerSpeed()), 4);
     EXPECT_TRUE(settings.setPointerSpeed(6));
-    EXPECT_EQ(settings.pointerSpeed(), 6);
+    EXPECT_EQ(test::valueOf(settings.pointerSpeed()), 6);
 }
 
 } // namespace

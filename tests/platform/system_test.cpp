@@ -6,6 +6,7 @@
 #include "platform/process/termination_pipe.h"
 
 #include "support/fake_programs.h"
+#include "support/result_value.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <pthread.h>
 #include <sstream>
@@ -44,12 +46,12 @@ TEST(DesktopSettings, OutsideGnomeTheValuesLiveInTheUsersFile) {
     ScopedEnv display("DISPLAY", ""); // no X server to ask either
     const std::string file = dir.file("cfg/zantor/desktop.ini");
     auto settings = makeDesktopSettings(file);
-    EXPECT_EQ(settings->pointerSpeed(), 10);
-    EXPECT_EQ(settings->wheelLines(), 3);
+    EXPECT_EQ(test::valueOf(settings->pointerSpeed()), 10);
+    EXPECT_EQ(test::valueOf(settings->wheelLines()), 3);
     ASSERT_TRUE(settings->setPointerSpeed(18));
     ASSERT_TRUE(settings->setWheelLines(10));
     EXPECT_EQ(test::readFile(file), "[Mouse]\nSpeed=18\nWheelLines=10\n");
-    EXPECT_EQ(makeDesktopSettings(file)->pointerSpeed(), 18);
+    EXPECT_EQ(test::valueOf(makeDesktopSettings(file)->pointerSpeed()), 18);
 }
 
 // A comma locale for the numeric category for one test: de_DE.UTF-8, built into a temporary
@@ -94,7 +96,7 @@ TEST(DesktopSettings, GnomeGetsAndGivesNumbersWithADotUnderACommaLocale) {
     ASSERT_TRUE(comma.active()) << "no comma locale: install the package locales";
 
     auto settings = makeDesktopSettings(dir.file("desktop.ini"));
-    EXPECT_EQ(settings->pointerSpeed(), 15); // 0.5 on GNOME's -1…1
+    EXPECT_EQ(test::valueOf(settings->pointerSpeed()), 15); // 0.5 on GNOME's -1…1
     ASSERT_TRUE(settings->setPointerSpeed(10));
     ASSERT_TRUE(settings->setPointerSpeed(20));
     EXPECT_EQ(test::readFile(log), "get org.gnome.desktop.peripherals.mouse speed\n"
@@ -113,8 +115,8 @@ TEST(DesktopSettings, KdePlasmaKeepsThemInItsConfigurationFiles) {
     CommaLocale comma;
 
     auto settings = makeDesktopSettings(programs.file("desktop.ini"));
-    EXPECT_EQ(settings->pointerSpeed(), 15);
-    EXPECT_EQ(settings->wheelLines(), 5);
+    EXPECT_EQ(test::valueOf(settings->pointerSpeed()), 15);
+    EXPECT_EQ(test::valueOf(settings->wheelLines()), 5);
     ASSERT_TRUE(settings->setPointerSpeed(10));
     ASSERT_TRUE(settings->setWheelLines(7));
     const std::string told =
@@ -137,7 +139,7 @@ TEST(DesktopSettings, KdePlasma5AndUnsetValues) {
     programs.add("kwriteconfig5");
     ScopedEnv desktop("XDG_CURRENT_DESKTOP", "KDE");
     auto settings = makeDesktopSettings(programs.file("desktop.ini"));
-    EXPECT_EQ(settings->wheelLines(), 3);
+    EXPECT_EQ(test::valueOf(settings->wheelLines()), 3);
     EXPECT_TRUE(settings->pointerSpeed());
     ASSERT_TRUE(settings->setWheelLines(4)) << "no session bus to tell is no failure";
     EXPECT_NE(programs.calls().find("kwriteconfig5 --file kdeglobals --group KDE --key "
@@ -184,7 +186,7 @@ TEST(DesktopSettings, OnAnotherXDesktopTheMiceGetTheirAccelerationFromTheXServer
 
     const std::string file = programs.file("desktop.ini");
     auto settings = makeDesktopSettings(file);
-    EXPECT_EQ(settings->pointerSpeed(), 15);
+    EXPECT_EQ(test::valueOf(settings->pointerSpeed()), 15);
     ASSERT_TRUE(settings->setPointerSpeed(20));
     ASSERT_TRUE(settings->setWheelLines(6));
     const std::string listing = "xinput list --id-only\nxinput list-props 8\nxinput list-props 9\n"
@@ -207,8 +209,69 @@ TEST(Programs, RunAndCaptureWithoutAShell) {
     auto out = runProgram({"printf", "%s;%s", "a b", "$HOME"});
     ASSERT_TRUE(out);
     EXPECT_EQ(*out, "a b;$HOME") << "arguments are passed as they are";
-    EXPECT_FALSE(runProgram({"false"}));
     EXPECT_FALSE(runProgram({"no-such-program-zantor"}));
+
+    // More than a pipe holds, and the end after a pause.
+    const auto big =
+        runProgram({"sh", "-c", "head -c 300000 /dev/zero | tr '\\0' x; sleep 0.2; echo y"});
+    ASSERT_TRUE(big) << big.error().message;
+    EXPECT_EQ(*big, std::string(300000, 'x') + "y\n");
+
+    const auto failed = runProgram({"sh", "-c", "echo partial; exit 3"});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "sh failed with exit status 3");
+    const auto killed = runProgram({"sh", "-c", "kill -TERM $$"});
+    ASSERT_FALSE(killed);
+    EXPECT_EQ(killed.error().message, "sh was ended by signal " + std::to_string(SIGTERM));
+    const auto flood =
+        runProgram({"head", "-c", std::to_string(kProgramOutputLimit + 1), "/dev/zero"});
+    ASSERT_FALSE(flood);
+    EXPECT_EQ(flood.error().message, "head wrote more than 4 MB");
+}
+
+// Whether a process is there and not a zombie.
+bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && line.compare(close + 2, 1, "Z") != 0;
+}
+
+// A helper that never answers is killed with what it started, reaped, and told as such, however
+// it hangs: still running, or gone with a child of its own holding its stdout open, or running
+// with its stdout closed.
+TEST(Programs, AProgramThatDoesNotAnswerIsKilledWithItsGroupAtTheDeadline) {
+    test::TempDir dir;
+    const std::string pids = dir.file("pids");
+    const std::string record = "echo $$ > '" + pids + "'; ";
+    const std::string hangs[] = {
+        record + "echo started; exec sleep 1000",
+        record + "sleep 1000 & echo $! >> '" + pids + "'; exit 0",
+        record + "exec >&-; sleep 1000 & echo $! >> '" + pids + "'; wait",
+    };
+    for (const std::string& hang : hangs) {
+        SCOPED_TRACE(hang);
+        const auto start = std::chrono::steady_clock::now();
+        const auto out = runProgram({"sh", "-c", hang});
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_FALSE(out);
+        EXPECT_EQ(out.error().code, ETIMEDOUT);
+        EXPECT_EQ(out.error().message, "sh did not answer within 2 s");
+        EXPECT_GE(took, kProgramDeadline);
+        EXPECT_LT(took, kProgramDeadline + std::chrono::seconds(8)) << "the wait has no deadline";
+
+        std::istringstream started(test::readFile(pids));
+        pid_t child = 0, grandchild = 0;
+        ASSERT_TRUE(started >> child);
+        EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), -1) << "reaped, no zombie left";
+        if (started >> grandchild) {
+            for (int i = 0; i < 500 && running(grandchild); ++i) // the kill is on its way
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_FALSE(running(grandchild)) << "the program's group is killed";
+        }
+    }
 }
 
 TEST(Programs, TheLauncherStartsTheFirstInstalledCandidate) {

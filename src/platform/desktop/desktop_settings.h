@@ -11,13 +11,14 @@
 namespace zantor {
 
 // The desktop's pointer speed (1…20, 10 the neutral middle) and wheel scroll lines. A query
-// that fails means "do not set" to the caller.
+// that fails means "do not set" to the caller; its error says why (a helper that did not
+// answer, a value that is no number).
 class DesktopSettings {
 public:
     virtual ~DesktopSettings() = default;
-    virtual std::optional<int> pointerSpeed() = 0;
+    virtual Result<int> pointerSpeed() = 0;
     virtual Status setPointerSpeed(int speed) = 0;
-    virtual std::optional<int> wheelLines() = 0;
+    virtual Result<int> wheelLines() = 0;
     virtual Status setWheelLines(int lines) = 0;
 };
 
@@ -32,9 +33,9 @@ std::unique_ptr<DesktopSettings> makeDesktopSettings(const std::string& settings
 class PrintedDesktopSettings final : public DesktopSettings {
 public:
     explicit PrintedDesktopSettings(std::ostream& out) : out_(out) {}
-    std::optional<int> pointerSpeed() override { return 10; }
+    Result<int> pointerSpeed() override { return 10; }
     Status setPointerSpeed(int speed) override;
-    std::optional<int> wheelLines() override { return 3; }
+    Result<int> wheelLines() override { return 3; }
     Status setWheelLines(int lines) override;
 
 private:

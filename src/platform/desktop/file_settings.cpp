@@ -13,7 +13,7 @@ constexpr int kDefaultWheelLines = 3;
 
 } // namespace
 
-std::optional<int> FileSettings::pointerSpeed() {
+Result<int> FileSettings::pointerSpeed() {
     return read("Speed", kDefaultSpeed);
 }
 
@@ -21,7 +21,7 @@ Status FileSettings::setPointerSpeed(int speed) {
     return write("Speed", speed);
 }
 
-std::optional<int> FileSettings::wheelLines() {
+Result<int> FileSettings::wheelLines() {
     return read("WheelLines", kDefaultWheelLines);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/profile/profile_store.h"
 #include "platform/desktop/desktop_settings.h"
+#include "platform/profile/profile_store.h"
 
 #include <string>
 
@@ -13,9 +13,9 @@ class FileSettings : public DesktopSettings {
 public:
     explicit FileSettings(std::string file) : file_(std::move(file)) {}
 
-    std::optional<int> pointerSpeed() override;
+    Result<int> pointerSpeed() override;
     Status setPointerSpeed(int speed) override;
-    std::optional<int> wheelLines() override;
+    Result<int> wheelLines() override;
     Status setWheelLines(int lines) override;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "platform/process/run_program.h"
 
+#include <cerrno>
+
 namespace zantor {
 namespace {
 
@@ -13,13 +15,13 @@ bool GnomeSettings::available() {
     return !findOnPath({"gsettings"}).empty();
 }
 
-std::optional<int> GnomeSettings::pointerSpeed() {
+Result<int> GnomeSettings::pointerSpeed() {
     auto out = runProgram({"gsettings", "get", kGnomeSchema, "speed"});
     if (!out)
-        return std::nullopt;
+        return out.error();
     const auto value = parseNumber(*out);
     if (!value)
-        return std::nullopt;
+        return Error{EPROTO, "gsettings gave no number for the mouse speed"};
     return speedOfGnome(*value);
 }
 

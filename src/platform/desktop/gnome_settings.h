@@ -14,7 +14,7 @@ public:
     // True with the gsettings program installed.
     static bool available();
 
-    std::optional<int> pointerSpeed() override;
+    Result<int> pointerSpeed() override;
     Status setPointerSpeed(int speed) override;
 };
 

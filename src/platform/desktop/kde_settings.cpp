@@ -4,6 +4,7 @@
 #include "platform/process/run_program.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -72,6 +73,16 @@ Result<std::string> KdeSettings::read(const char* file, const char* group, const
     return *out;
 }
 
+Result<int> KdeSettings::readNumber(const char* file, const char* group, const char* key,
+                                    std::optional<int> (*valueOf)(std::string_view)) {
+    const auto text = read(file, group, key);
+    if (!text)
+        return text.error();
+    if (const auto value = valueOf(*text))
+        return *value;
+    return Error{EPROTO, "kreadconfig" + version_ + " gave no number for " + key};
+}
+
 Status KdeSettings::write(const char* file, const std::vector<std::string>& groups, const char* key,
                           const std::string& value) {
     std::vector<std::string> argv{"kwriteconfig" + version_, "--file", file};
@@ -96,18 +107,16 @@ Status KdeSettings::write(const char* file, const std::vector<std::string>& grou
     return Ok{};
 }
 
-std::optional<int> KdeSettings::pointerSpeed() {
-    const auto value = read(kInputFile, kMouseGroup, kAccelerationKey);
-    return value ? kdePointerSpeedOf(*value) : std::nullopt;
+Result<int> KdeSettings::pointerSpeed() {
+    return readNumber(kInputFile, kMouseGroup, kAccelerationKey, kdePointerSpeedOf);
 }
 
 Status KdeSettings::setPointerSpeed(int speed) {
     return write(kInputFile, {kMouseGroup}, kAccelerationKey, formatNumber(gnomeSpeedOf(speed)));
 }
 
-std::optional<int> KdeSettings::wheelLines() {
-    const auto value = read(kGlobalsFile, kGlobalsGroup, kWheelLinesKey);
-    return value ? kdeWheelLinesOf(*value) : std::nullopt;
+Result<int> KdeSettings::wheelLines() {
+    return readNumber(kGlobalsFile, kGlobalsGroup, kWheelLinesKey, kdeWheelLinesOf);
 }
 
 Status KdeSettings::setWheelLines(int lines) {

@@ -29,9 +29,9 @@ public:
     // True on a Plasma session with kwriteconfig6 or kwriteconfig5 installed; sets `version`.
     static bool available(std::string& version);
 
-    std::optional<int> pointerSpeed() override;
+    Result<int> pointerSpeed() override;
     Status setPointerSpeed(int speed) override;
-    std::optional<int> wheelLines() override;
+    Result<int> wheelLines() override;
     Status setWheelLines(int lines) override;
 
 protected:
@@ -41,6 +41,10 @@ protected:
                  const std::string& value);
 
 private:
+    // The value kreadconfig prints, as valueOf reads it; an error says why there is none.
+    Result<int> readNumber(const char* file, const char* group, const char* key,
+                           std::optional<int> (*valueOf)(std::string_view));
+
     std::string version_;
 };
 

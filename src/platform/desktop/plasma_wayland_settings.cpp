@@ -136,7 +136,7 @@ std::vector<std::string> kcminputGroupsOf(const KwinMouse& mouse) {
     return {"Libinput", std::to_string(mouse.vendor), std::to_string(mouse.product), mouse.name};
 }
 
-std::optional<int> PlasmaWaylandSettings::pointerSpeed() {
+Result<int> PlasmaWaylandSettings::pointerSpeed() {
     std::string why;
     if (const BusConnection bus = openSessionBus(why))
         if (const auto found = kwinMice(bus.get()); !found.empty())

@@ -25,7 +25,7 @@ class PlasmaWaylandSettings final : public KdeSettings {
 public:
     using KdeSettings::KdeSettings;
 
-    std::optional<int> pointerSpeed() override;
+    Result<int> pointerSpeed() override;
     Status setPointerSpeed(int speed) override;
 };
 

@@ -69,7 +69,7 @@ Status SwaySettings::run(const std::string& command) {
     return Ok{};
 }
 
-std::optional<int> SwaySettings::pointerSpeed() {
+Result<int> SwaySettings::pointerSpeed() {
     if (const auto accel = firstMouse("accel_speed", true))
         return speedOfGnome(*accel);
     return FileSettings::pointerSpeed();
@@ -80,7 +80,7 @@ Status SwaySettings::setPointerSpeed(int speed) {
                       "input type:pointer pointer_accel " + formatNumber(gnomeSpeedOf(speed)));
 }
 
-std::optional<int> SwaySettings::wheelLines() {
+Result<int> SwaySettings::wheelLines() {
     if (const auto factor = firstMouse("scroll_factor", false))
         return wheelLinesOfSway(*factor);
     return FileSettings::wheelLines();

@@ -15,9 +15,9 @@ public:
     SwaySettings(std::string file, std::string socketPath)
         : FileSettings(std::move(file)), socket_(std::move(socketPath)) {}
 
-    std::optional<int> pointerSpeed() override;
+    Result<int> pointerSpeed() override;
     Status setPointerSpeed(int speed) override;
-    std::optional<int> wheelLines() override;
+    Result<int> wheelLines() override;
     Status setWheelLines(int lines) override;
 
 private:

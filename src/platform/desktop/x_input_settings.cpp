@@ -61,17 +61,17 @@ Result<std::vector<std::string>> XInputSettings::mice() {
     return result;
 }
 
-std::optional<int> XInputSettings::pointerSpeed() {
+Result<int> XInputSettings::pointerSpeed() {
     auto ids = mice();
     if (!ids)
-        return std::nullopt;
+        return ids.error();
     auto props = runProgram({"xinput", "list-props", ids->front()});
     if (!props)
-        return std::nullopt;
+        return props.error();
     const auto value = propertyValue(*props, kAccelerationProperty);
     const auto number = value ? parseNumber(*value) : std::nullopt;
     if (!number)
-        return std::nullopt;
+        return Error{EPROTO, "xinput gave no number for " + std::string(kAccelerationProperty)};
     return speedOfGnome(*number);
 }
 

@@ -17,7 +17,7 @@ public:
     // True on an X display with xinput installed.
     static bool available();
 
-    std::optional<int> pointerSpeed() override;
+    Result<int> pointerSpeed() override;
     Status setPointerSpeed(int speed) override;
     // Kept in the file, and the debug log says that no program reads them there.
     Status setWheelLines(int lines) override;

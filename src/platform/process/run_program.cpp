@@ -1,7 +1,6 @@
 #include "platform/process/run_program.h"
 
 #include "platform/log.h"
-#include "platform/read_all.h"
 #include "platform/unique_fd.h"
 
 #include <algorithm>
@@ -10,10 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <limits>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +23,8 @@ extern char** environ;
 namespace zantor {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 std::vector<char*> argvOf(const std::vector<std::string>& argv) {
     std::vector<char*> out;
     for (const auto& a : argv)
@@ -31,17 +33,23 @@ std::vector<char*> argvOf(const std::vector<std::string>& argv) {
     return out;
 }
 
-// A clean start for the child: no signal blocked, none ignored or caught.
+// A clean start for the child: no signal blocked, none ignored or caught; with ownGroup, in a
+// process group of its own, so it can be killed with whatever it started.
 class SpawnAttributes {
 public:
-    SpawnAttributes() {
+    explicit SpawnAttributes(bool ownGroup) {
         posix_spawnattr_init(&attributes_);
         sigset_t signals;
         sigemptyset(&signals);
         posix_spawnattr_setsigmask(&attributes_, &signals);
         sigfillset(&signals);
         posix_spawnattr_setsigdefault(&attributes_, &signals);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (ownGroup) {
+            posix_spawnattr_setpgroup(&attributes_, 0);
+            flags |= POSIX_SPAWN_SETPGROUP;
+        }
+        posix_spawnattr_setflags(&attributes_, flags);
     }
     ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
     SpawnAttributes(const SpawnAttributes&) = delete;
@@ -59,8 +67,8 @@ int niceOf(id_t id) {
 }
 
 Result<pid_t> spawnHere(const std::string& program, const std::vector<std::string>& argv,
-                        posix_spawn_file_actions_t* actions) {
-    const SpawnAttributes attributes;
+                        posix_spawn_file_actions_t* actions, bool ownGroup) {
+    const SpawnAttributes attributes(ownGroup);
     auto args = argvOf(argv);
     pid_t pid = 0;
     const int error =
@@ -70,7 +78,8 @@ Result<pid_t> spawnHere(const std::string& program, const std::vector<std::strin
     return pid;
 }
 
-Result<pid_t> spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions) {
+Result<pid_t> spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions,
+                    bool ownGroup) {
     if (argv.empty())
         return Error{EINVAL, "no program to start"};
     const std::string program =
@@ -81,13 +90,13 @@ Result<pid_t> spawn(const std::vector<std::string>& argv, posix_spawn_file_actio
     // was changed (a device thread), start it from a helper thread set back to the process's.
     const int processNice = niceOf(static_cast<id_t>(::getpid()));
     if (niceOf(static_cast<id_t>(::gettid())) == processNice)
-        return spawnHere(program, argv, actions);
+        return spawnHere(program, argv, actions, ownGroup);
     Result<pid_t> result = Error{EINVAL, "not started"};
     std::thread([&] {
         if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), processNice) != 0)
             logDebug("%s starts at this thread's priority: %s", argv[0].c_str(),
                      std::strerror(errno));
-        result = spawnHere(program, argv, actions);
+        result = spawnHere(program, argv, actions, ownGroup);
     }).join();
     return result;
 }
@@ -97,6 +106,105 @@ bool isExecutableFile(const std::string& file) {
     return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
            ::access(file.c_str(), X_OK) == 0;
 }
+
+void reapInBackground(pid_t pid) {
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+timespec timespecOf(Clock::duration time) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
+    return timespec{static_cast<time_t>(seconds.count()),
+                    static_cast<long>(std::chrono::nanoseconds(time - seconds).count())};
+}
+
+// A started program, watched through a pidfd: its exit is waited for in the same poll as its
+// output, and it is reaped only after its group is killed, so that the group's id cannot have
+// gone to another process in between.
+class Child {
+public:
+    explicit Child(pid_t pid)
+        : pid_(pid), exitFd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+
+    // Reads stdout until it ends and the program has exited; ETIMEDOUT when the deadline
+    // comes first.
+    Status readUntilExit(int out, Clock::time_point deadline, std::string& output) {
+        bool ended = false, exited = false;
+        char buffer[16384];
+        while (!ended || !exited) {
+            auto left = deadline - Clock::now();
+            if (left <= Clock::duration::zero())
+                return Error{ETIMEDOUT, "did not answer"};
+            pollfd watched[2]{};
+            nfds_t count = 0;
+            if (!ended)
+                watched[count++] = pollfd{out, POLLIN, 0};
+            const nfds_t exitAt = count;
+            if (!exited && exitFd_.valid())
+                watched[count++] = pollfd{exitFd_.get(), POLLIN, 0};
+            // Without a pidfd (older kernels) the exit is looked at every few milliseconds.
+            if (!exitFd_.valid())
+                left = std::min<Clock::duration>(left, kExitCheck);
+            const timespec wait = timespecOf(left);
+            const int ready = ::ppoll(watched, count, &wait, nullptr);
+            if (ready < 0 && errno != EINTR)
+                return Error{errno, std::string("cannot be waited for: ") + std::strerror(errno)};
+            if (!ended && ready > 0 && watched[0].revents != 0) {
+                const ssize_t n = ::read(out, buffer, sizeof buffer);
+                if (n < 0 && errno != EINTR)
+                    return Error{errno,
+                                 std::string("output cannot be read: ") + std::strerror(errno)};
+                ended = n == 0;
+                if (n > 0)
+                    output.append(buffer, static_cast<std::size_t>(n));
+                if (output.size() > kProgramOutputLimit)
+                    return Error{EFBIG, "wrote more than " +
+                                            std::to_string(kProgramOutputLimit >> 20) + " MB"};
+            }
+            exited = exitFd_.valid() ? exited || (exitAt < count && watched[exitAt].revents != 0)
+                                     : hasExited();
+        }
+        return Ok{};
+    }
+
+    void killGroup() const { ::kill(-pid_, SIGKILL); }
+
+    // Reaps the program and returns its wait status. One that a kill has not ended within
+    // kReapGrace (stuck in the kernel) is reaped in the background instead.
+    int reap() {
+        const auto until = Clock::now() + kReapGrace;
+        int status = 0;
+        for (;;) {
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_ || (done < 0 && errno != EINTR))
+                return status;
+            const auto left = until - Clock::now();
+            if (left <= Clock::duration::zero()) {
+                reapInBackground(pid_);
+                return status;
+            }
+            pollfd watched{exitFd_.get(), POLLIN, 0};
+            const timespec wait =
+                timespecOf(exitFd_.valid() ? left : std::min<Clock::duration>(left, kExitCheck));
+            ::ppoll(&watched, exitFd_.valid() ? 1 : 0, &wait, nullptr);
+        }
+    }
+
+private:
+    bool hasExited() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid_;
+    }
+
+    static constexpr std::chrono::milliseconds kExitCheck{5};
+    static constexpr std::chrono::milliseconds kReapGrace{500};
+    pid_t pid_;
+    UniqueFd exitFd_;
+};
 
 } // namespace
 
@@ -119,6 +227,7 @@ std::string findOnPath(const std::vector<std::string>& names) {
 }
 
 Result<std::string> runProgram(const std::vector<std::string>& argv) {
+    const auto deadline = Clock::now() + kProgramDeadline;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return Error{errno, "cannot create a pipe"};
@@ -127,32 +236,38 @@ Result<std::string> runProgram(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    auto pid = spawn(argv, &actions);
+    auto pid = spawn(argv, &actions, true);
     posix_spawn_file_actions_destroy(&actions);
     writeEnd.reset();
     if (!pid)
         return pid.error();
 
-    auto output = readAll(readEnd.get(), std::numeric_limits<std::size_t>::max());
-    int status = 0;
-    while (::waitpid(*pid, &status, 0) < 0 && errno == EINTR) {
+    Child child(*pid);
+    std::string output;
+    const Status answered = child.readUntilExit(readEnd.get(), deadline, output);
+    readEnd.reset();
+    if (!answered) {
+        child.killGroup();
+        child.reap();
+        if (answered.error().code == ETIMEDOUT)
+            return Error{ETIMEDOUT, argv[0] + " did not answer within " +
+                                        std::to_string(kProgramDeadline.count()) + " s"};
+        return Error{answered.error().code, argv[0] + " " + answered.error().message};
     }
+    const int status = child.reap();
+    if (WIFSIGNALED(status))
+        return Error{0, argv[0] + " was ended by signal " + std::to_string(WTERMSIG(status))};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return Error{0, argv[0] + " failed"};
-    if (!output)
-        return Error{output.error().code, "cannot read the output of " + argv[0]};
-    return *output;
+        return Error{0,
+                     argv[0] + " failed with exit status " + std::to_string(WEXITSTATUS(status))};
+    return output;
 }
 
 Status startProgram(const std::vector<std::string>& argv) {
-    auto pid = spawn(argv, nullptr);
+    auto pid = spawn(argv, nullptr, false);
     if (!pid)
         return pid.error();
-    std::thread([p = *pid] {
-        int status = 0;
-        while (::waitpid(p, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    reapInBackground(*pid);
     return Ok{};
 }
 

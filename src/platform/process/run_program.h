@@ -2,6 +2,8 @@
 
 #include "platform/result.h"
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,16 @@ namespace zantor {
 // priority the process was started with: a device thread's raised priority and a blocked
 // Ctrl+C stay with this program.
 
-// Runs a program, waits for it, and returns what it wrote to stdout; an exit status other
-// than 0 is an error.
+// How long a program run by runProgram has to finish: a desktop helper that hangs must not
+// hold the caller longer than this.
+inline constexpr std::chrono::seconds kProgramDeadline{2};
+// Output beyond this is no answer any helper gives.
+inline constexpr std::size_t kProgramOutputLimit = 4 << 20;
+
+// Runs a program in a process group of its own, waits for it, and returns what it wrote to
+// stdout; an exit status other than 0 is an error. A program that has not exited and closed
+// its stdout within kProgramDeadline (a child it left behind may hold stdout open) is an
+// error: its process group is killed and the program reaped.
 Result<std::string> runProgram(const std::vector<std::string>& argv);
 
 // Starts a program detached: the caller does not wait, and the finished process is reaped
