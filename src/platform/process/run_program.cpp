@@ -80,8 +80,8 @@ struct Scheduling {
 };
 
 // Gives the calling thread the scheduling of the process (its first thread). A real-time
-// policy is left by a plain sched_setscheduler; a raised nice value needs the privilege to
-// come back down, so without it the thread stays lower.
+// policy is left by a plain sched_setscheduler; a nice value above the process's needs the
+// privilege to come back down, so without it the thread stays lower.
 void takeProcessScheduling(const Scheduling& process, const std::string& program) {
     const auto tid = ::gettid();
     sched_param param{};
