@@ -1,6 +1,9 @@
 // Host-side buttons on the simulated mouse:
 //  - latency from an event report arriving to the first report of its action being sent;
-//  - timing of a 100-event macro with 15 ms pauses against its nominal times;
+//  - timing of a 100-event macro with 15 ms pauses against its nominal times, on an idle
+//    machine and with two CPU hogs on the executor's CPU (the executor's scheduling printed:
+//    real-time where this run may, else normal; `prlimit --rtprio=0 setpriv
+//    --bounding-set=-sys_nice --inh-caps=-sys_nice` makes a root run refused);
 //  - idle wake-ups per second of the worker threads, connected and with the mouse unplugged,
 //    against the two 2 ms polling loops the threads could have been.
 #include "bench_home.h"
@@ -13,6 +16,9 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -61,6 +67,94 @@ void waitIdle(const device::HostButtons& buttons, std::uint32_t actions) {
     }
 }
 
+// Every event's send time against the first event's time + k x 15 ms, over `plays` plays of
+// the macro on device button 4.
+std::string macroTiming(bench::BenchHome& home, const device::HostButtons& buttons,
+                        std::uint32_t& actions, int plays) {
+    const std::uint8_t macroPress[] = {0x06, 0xF4, 0x01, 0, 0, 0, 0, 0};
+    std::vector<double> errorUs, absError;
+    for (int play = 0; play < plays; ++play) {
+        const std::size_t traceStart = home.mouse.trace().size();
+        home.mouse.injectInputReport(macroPress);
+        waitIdle(buttons, ++actions);
+        std::vector<std::chrono::nanoseconds> sends;
+        const auto trace = home.mouse.trace();
+        for (std::size_t i = traceStart; i < trace.size(); ++i)
+            if (trace[i].direction == '>' && trace[i].bytes[1] == 0x15)
+                sends.push_back(trace[i].time);
+        for (std::size_t k = 1; k < 100 && k < sends.size(); ++k) {
+            errorUs.push_back(
+                std::chrono::duration<double, std::micro>(sends[k] - sends[0] - k * 15ms).count());
+            absError.push_back(std::abs(errorUs.back()));
+        }
+    }
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "send-time error median %.1f us, p99 %.1f us, max %.1f us; last event %+.1f us "
+                  "from nominal (drift)",
+                  bench::percentile(absError, 0.5), bench::percentile(absError, 0.99),
+                  bench::percentile(absError, 1.0), errorUs.back());
+    return line;
+}
+
+// What the executor says of its scheduling as it starts.
+class ScheduledLine {
+public:
+    void set(const std::string& line) {
+        std::lock_guard lock(mutex_);
+        line_ = line;
+    }
+    std::string take() {
+        std::lock_guard lock(mutex_);
+        return line_.empty() ? "executor thread: not started" : line_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::string line_;
+};
+
+void pinThisThread(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
+}
+
+// Two threads that spin on one CPU until they go.
+class CpuHogs {
+public:
+    explicit CpuHogs(int cpu) {
+        for (auto& hog : hogs_)
+            hog = std::thread([this, cpu] {
+                pinThisThread(cpu);
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~CpuHogs() {
+        stop_ = true;
+        for (auto& hog : hogs_)
+            hog.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread hogs_[2];
+};
+
+// The CPUs this process may run on.
+std::vector<int> allowedCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ::sched_getaffinity(0, sizeof set, &set);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            cpus.push_back(cpu);
+    return cpus;
+}
+
 } // namespace
 
 int main() {
@@ -78,7 +172,18 @@ int main() {
         std::fprintf(stderr, "host_buttons_bench: %s\n", saved.error().message.c_str());
         return 1;
     }
-    device::HostButtons buttons(home.settings, home.device, {});
+    // The executor is pinned to one CPU as it starts, so that the hogs share it on any machine;
+    // this thread, which waits for it by spinning, to another where there is one.
+    const std::vector<int> cpus = allowedCpus();
+    const int executorCpu = cpus.front();
+    pinThisThread(cpus.back());
+    ScheduledLine scheduled;
+    device::HostButtons buttons(
+        home.settings, home.device,
+        {.launch = {}, .dpiLevelReported = {}, .scheduled = [&](const std::string& line) {
+             pinThisThread(executorCpu);
+             scheduled.set(line);
+         }});
     buttons.start();
 
     // Latency: press reports of the media-key button, whose whole action is its one report, so
@@ -97,27 +202,14 @@ int main() {
                 "(1000 presses)\n",
                 bench::percentile(latencyUs, 0.5), bench::percentile(latencyUs, 0.99));
 
-    // Macro timing: every event's send time against the first event's time + k x 15 ms.
-    const std::size_t traceStart = home.mouse.trace().size();
-    const std::uint8_t macroPress[] = {0x06, 0xF4, 0x01, 0, 0, 0, 0, 0};
-    home.mouse.injectInputReport(macroPress);
-    waitIdle(buttons, ++actions);
-    std::vector<std::chrono::nanoseconds> sends;
-    const auto trace = home.mouse.trace();
-    for (std::size_t i = traceStart; i < trace.size(); ++i)
-        if (trace[i].direction == '>' && trace[i].bytes[1] == 0x15)
-            sends.push_back(trace[i].time);
-    std::vector<double> errorUs;
-    for (std::size_t k = 0; k < 100 && k < sends.size(); ++k)
-        errorUs.push_back(
-            std::chrono::duration<double, std::micro>(sends[k] - sends[0] - k * 15ms).count());
-    std::vector<double> absError;
-    for (double e : errorUs)
-        absError.push_back(std::abs(e));
-    std::printf("100-event macro, 15 ms pauses: send-time error median %.1f us, p99 %.1f us, "
-                "max %.1f us; last event %+.1f us from nominal (drift)\n",
-                bench::percentile(absError, 0.5), bench::percentile(absError, 0.99),
-                bench::percentile(absError, 1.0), errorUs.back());
+    std::printf("100-event macro, 15 ms pauses, idle: %s\n",
+                macroTiming(home, buttons, actions, 1).c_str());
+    std::printf("%s\n", scheduled.take().c_str());
+    {
+        const CpuHogs hogs(executorCpu);
+        std::printf("100-event macro, 15 ms pauses, two CPU hogs on the executor's CPU %d: %s\n",
+                    executorCpu, macroTiming(home, buttons, actions, 3).c_str());
+    }
 
     std::printf("idle wake-ups per second, connected: %.1f\n", wakeupsPerSecond(10s));
     home.mouse.unplug();

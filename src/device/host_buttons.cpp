@@ -4,6 +4,7 @@
 #include "config/settings.h"
 #include "device/device_context.h"
 #include "platform/log.h"
+#include "platform/process/realtime_thread.h"
 #include "protocol/event_report.h"
 
 #include <algorithm>
@@ -37,6 +38,12 @@ void raisePriority() {
         logDebug("device thread keeps the normal priority: %s", std::strerror(errno));
 }
 
+// Macro pauses end on time on a busy machine only when the executor need not wait for a CPU:
+// a low real-time priority, above every normal thread and below the system's own.
+constexpr int kExecutorRealtimePriority = 5;
+// Each bus call rtkit needs ends within this; the executor takes no action until then.
+constexpr std::chrono::milliseconds kRealtimeBusDeadline = 1s;
+
 } // namespace
 
 void HostButtons::start() {
@@ -46,10 +53,7 @@ void HostButtons::start() {
         raisePriority();
         listen();
     });
-    executor_ = std::thread([this] {
-        raisePriority();
-        execute();
-    });
+    executor_ = std::thread([this] { execute(); });
 }
 
 void HostButtons::stop() {
@@ -156,9 +160,26 @@ bool HostButtons::waitUntil(SteadyTime deadline) {
     return !wake_.wait_until(lock, deadline, [this] { return stopping_; });
 }
 
+// Asked on the executor itself, as it starts: the bus calls that rtkit needs wait on no loop or
+// window thread. A refusal is no fault: the macros play at normal priority.
+void HostButtons::takeRealtimePriority() {
+    const auto grant = makeThreadRealtime(kExecutorRealtimePriority, kRealtimeBusDeadline);
+    std::string line = "executor thread: ";
+    if (grant) {
+        line += "real-time (" + describe(*grant) + ")";
+    } else {
+        line += "normal priority: " + grant.error().message;
+        raisePriority();
+    }
+    logDebug("%s", line.c_str());
+    if (hooks_.scheduled)
+        hooks_.scheduled(line);
+}
+
 void HostButtons::execute() {
     // Macro pauses end on time: no timer slack (50 us by default) on this thread's waits.
     ::prctl(PR_SET_TIMERSLACK, 1UL);
+    takeRealtimePriority();
     for (;;) {
         {
             std::unique_lock lock(mutex_);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/result.h"
 #include "platform/process/program_launcher.h"
+#include "platform/result.h"
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 
 namespace zantor {
@@ -44,6 +45,10 @@ public:
         // From the executor thread, which must not wait: hand the level to the thread that owns
         // the settings, to follow, save and tell it there.
         std::function<void(DpiLevelReport)> dpiLevelReported;
+        // Once, from the executor thread as it starts: how it is scheduled, for the trace
+        // ("executor thread: real-time (SCHED_RR 5, by rtkit)", "executor thread: normal
+        // priority: <why>"). The debug log has the same line.
+        std::function<void(const std::string&)> scheduled;
     };
 
     HostButtons(Settings& settings, DeviceContext& device, Hooks hooks);
@@ -73,6 +78,7 @@ private:
     void listen();
     void onEventReport(std::span<const std::uint8_t> report, std::uint32_t connection);
     void execute();
+    void takeRealtimePriority();
     void carryOut(int button, std::uint8_t level, std::uint32_t number, std::uint32_t connection);
     void playMacro(MacroKind kind, std::size_t index, std::uint32_t number,
                    std::uint32_t connection);

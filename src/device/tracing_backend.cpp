@@ -32,7 +32,9 @@ struct TracingBackend::Sink {
     std::mutex mutex;
 
     void print(char direction, std::span<const std::uint8_t> bytes) {
-        const std::string line = traceLine(clock.now() - start, direction, bytes);
+        write(traceLine(clock.now() - start, direction, bytes));
+    }
+    void write(const std::string& line) {
         std::lock_guard lock(mutex);
         out << line << '\n';
         out.flush();
@@ -92,6 +94,10 @@ int TracingBackend::notificationFd() const {
 }
 std::vector<hid::DeviceChange> TracingBackend::takeNotifications() {
     return inner_->takeNotifications();
+}
+
+void TracingBackend::note(const std::string& line) {
+    sink_->write(line);
 }
 
 } // namespace zantor::device

@@ -31,6 +31,9 @@ public:
     int notificationFd() const override;
     std::vector<hid::DeviceChange> takeNotifications() override;
 
+    // A line of the trace's own, untimed (how a worker thread runs), from any thread.
+    void note(const std::string& line);
+
 private:
     struct Sink;
     class Handle;

@@ -1,6 +1,7 @@
 #include "session/host_side.h"
 
 #include "config/config_file.h"
+#include "device/tracing_backend.h"
 #include "platform/log.h"
 #include "session/record_snapshot.h"
 #include "session/session.h"
@@ -19,9 +20,13 @@ HostSide::HostSide(Session& session, Front front, std::unique_ptr<DesktopNotifie
     : session_(session), front_(std::move(front)), worker_(worker), notices_(std::move(notifier)),
       posted_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       buttons_(session.settings, *session.device,
-               {.launch = {}, .dpiLevelReported = [this](device::DpiLevelReport r) {
-                    post(r);
-                }}) {
+               {.launch = {},
+                .dpiLevelReported = [this](device::DpiLevelReport r) { post(r); },
+                .scheduled =
+                    [this](const std::string& line) {
+                        if (session_.tracing)
+                            session_.tracing->note(line);
+                    }}) {
     if (!posted_.valid())
         logDebug("DPI levels are followed only when the loop wakes: %s", std::strerror(errno));
     notices_.setEnabled(

@@ -43,6 +43,7 @@ void Session::openDevice(const DeviceOptions& options) {
     simulate = options.simulate;
     device =
         std::make_unique<device::DeviceContext>(makeHidBackend(clock, options, &simulated), clock);
+    tracing = dynamic_cast<device::TracingBackend*>(device->backend.get());
     if (options.simulate && !options.realDesktop) {
         desktop = std::make_unique<PrintedDesktopSettings>(options.printed ? *options.printed
                                                                            : std::cout);

@@ -17,6 +17,10 @@
 #include <memory>
 #include <ostream>
 
+namespace zantor::device {
+class TracingBackend;
+} // namespace zantor::device
+
 namespace zantor::session {
 
 // How a run reaches the mouse.
@@ -54,6 +58,7 @@ struct Session {
     protocol::SteadyClock clock;
     std::unique_ptr<device::DeviceContext> device;
     simulator::SimulatedMouse* simulated = nullptr; // the mouse of a simulated run
+    device::TracingBackend* tracing = nullptr;      // the trace of a traced run, for its notes
     std::unique_ptr<DesktopSettings> desktop;
     bool simulate = false;
     // The desktop session, from the environment: where the pointer settings go and what follows

@@ -4,9 +4,15 @@
 #include "device/engine_fixture.h"
 #include "device/settings_push.h"
 
+#include "support/fake_programs.h"
+
 #include <atomic>
+#include <linux/capability.h>
 #include <mutex>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace zantor::device {
@@ -21,18 +27,24 @@ class HostButtonsTest : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        buttons = std::make_unique<HostButtons>(settings, device,
-                                                HostButtons::Hooks{.launch =
-                                                                       [this](LaunchTarget t) {
-                                                                           launched.push_back(t);
-                                                                           return Status(Ok{});
-                                                                       },
-                                                                   .dpiLevelReported =
-                                                                       [this](DpiLevelReport r) {
-                                                                           std::lock_guard lock(
-                                                                               reportedLock);
-                                                                           reported.push_back(r);
-                                                                       }});
+        buttons = std::make_unique<HostButtons>(
+            settings, device,
+            HostButtons::Hooks{.launch =
+                                   [this](LaunchTarget t) {
+                                       launched.push_back(t);
+                                       return Status(Ok{});
+                                   },
+                               .dpiLevelReported =
+                                   [this](DpiLevelReport r) {
+                                       std::lock_guard lock(reportedLock);
+                                       reported.push_back(r);
+                                   },
+                               .scheduled =
+                                   [this](const std::string& l) {
+                                       std::lock_guard lock(reportedLock);
+                                       scheduledAs = l;
+                                       executorPolicy = ::sched_getscheduler(0);
+                                   }});
     }
     void TearDown() override { buttons->stop(); }
 
@@ -73,6 +85,18 @@ protected:
     std::mutex reportedLock;
     std::vector<DpiLevelReport> reported;
     std::vector<LaunchTarget> launched;
+    // What the executor said of its scheduling, and its policy as it said it.
+    std::string scheduledAs;
+    int executorPolicy = -1;
+
+    std::pair<std::string, int> executorScheduling() {
+        EXPECT_TRUE(eventually([&] {
+            std::lock_guard lock(reportedLock);
+            return !scheduledAs.empty();
+        }));
+        std::lock_guard lock(reportedLock);
+        return {scheduledAs, executorPolicy};
+    }
 };
 
 TEST_F(HostButtonsTest, AMediaKeyIsOneReportAndItsReleaseNothing) {
@@ -257,6 +281,51 @@ TEST_F(HostButtonsTest, StopEndsALongPauseAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     buttons->stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+TEST_F(HostButtonsTest, TheExecutorRunsRealTimeWhereAllowed) {
+    assign(41);
+    const auto [line, policy] = executorScheduling();
+    if (line.find("normal priority") != std::string::npos)
+        GTEST_SKIP() << "real-time scheduling not permitted here: " << line;
+    EXPECT_EQ(policy, SCHED_RR | SCHED_RESET_ON_FORK) << line;
+    EXPECT_TRUE(line.starts_with("executor thread: real-time (SCHED_RR 5, by ")) << line;
+}
+
+// Only this thread and the ones it starts lose the privilege (capabilities are per thread).
+void dropNicePrivilege() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
+    data[0].effective &= ~(1U << CAP_SYS_NICE);
+    data[0].permitted &= ~(1U << CAP_SYS_NICE);
+    ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
+}
+
+TEST_F(HostButtonsTest, ARefusedRequestLeavesTheExecutorNormalAndMacrosPlay) {
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_RTPRIO, &saved), 0);
+    const rlimit none{0, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_RTPRIO, &none), 0);
+    // No rtkit to ask: a bus that is not there.
+    test::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + dir.file("no-bus"));
+    userMacro(0, macro::MACRO_ONCE, 1);
+    std::thread([this] {
+        dropNicePrivilege();
+        assign(41);
+    }).join();
+    const auto [line, policy] = executorScheduling();
+    ::setrlimit(RLIMIT_RTPRIO, &saved);
+    EXPECT_EQ(policy, SCHED_OTHER) << line;
+    EXPECT_TRUE(line.starts_with("executor thread: normal priority: SCHED_RR 5: Operation not "
+                                 "permitted (RLIMIT_RTPRIO 0); rtkit: system bus unix:path="))
+        << line;
+
+    mouse.pressButton(kSideDevice);
+    ASSERT_TRUE(finished(1));
+    EXPECT_EQ(takeSent(),
+              (std::vector<std::string>{"07 15 04 00 00 00 00 00", "07 15 00 00 00 00 00 00",
+                                        "07 16 00 FF 00 00 00 00", "07 15 00 00 00 00 00 00"}));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <optional>
 #include <pthread.h>
+#include <sched.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -300,16 +301,17 @@ std::string waitForFile(const std::string& file) {
     return std::filesystem::exists(file) ? test::readFile(file) : "(never written)";
 }
 
-// A stand-in program that writes its own path, then its blocked and ignored signals and nice
-// value as they were when it started (read with shell builtins only: a shell that runs a
-// command blocks signals around it).
+// A stand-in program that writes its own path, then its blocked and ignored signals, nice
+// value and scheduling policy as they were when it started (read with shell builtins only: a
+// shell that runs a command blocks signals around it).
 std::string writeReporter(const std::string& script, const std::string& marker) {
     test::writeFile(script, "#!/bin/sh\n"
                             "while read -r key value rest; do case $key in SigBlk:|SigIgn:) "
                             "out=\"$out$key $value\n\";; esac; done < /proc/self/status\n"
                             "read -r stat < /proc/self/stat\n"
                             "set -- $stat; shift 18\n"
-                            "printf '%s\\n%bnice %s\\n' \"$0\" \"$out\" \"$1\" > '" +
+                            "printf '%s\\n%bnice %s\\npolicy %s\\n' \"$0\" \"$out\" \"$1\" "
+                            "\"${23}\" > '" +
                                 marker + ".part'\n/bin/mv '" + marker + ".part' '" + marker +
                                 "'\n");
     EXPECT_EQ(::chmod(script.c_str(), 0755), 0);
@@ -319,9 +321,9 @@ std::string writeReporter(const std::string& script, const std::string& marker) 
 // The value of "key value" in a reporter's output.
 std::uint64_t reported(const std::string& report, const std::string& key) {
     const auto at = report.find("\n" + key + " ");
-    return at == std::string::npos
-               ? ~std::uint64_t(0)
-               : std::stoull(report.substr(at + key.size() + 2), nullptr, key == "nice" ? 10 : 16);
+    return at == std::string::npos ? ~std::uint64_t(0)
+                                   : std::stoull(report.substr(at + key.size() + 2), nullptr,
+                                                 key.ends_with(':') ? 16 : 10);
 }
 
 TEST(Programs, OnlyAbsoluteDirectoriesOfPathAreSearched) {
@@ -355,9 +357,14 @@ TEST(Programs, AStartedProgramGetsNoBlockedSignalsDefaultActionsAndTheProcessPri
     const int processNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
 
     // Started from a thread like the listener's: Ctrl+C and SIGTERM blocked, SIGINT ignored,
-    // the thread's priority raised (or, without the privilege, lowered).
+    // the thread's priority raised (or, without the privilege, lowered); and like the executor's,
+    // real-time where allowed, without the reset on fork that the executor asks for.
     std::string report;
+    bool realtime = false;
     std::thread([&] {
+        sched_param param{};
+        param.sched_priority = 5;
+        realtime = ::pthread_setschedparam(::pthread_self(), SCHED_RR, &param) == 0;
         sigset_t blocked;
         sigemptyset(&blocked);
         sigaddset(&blocked, SIGINT);
@@ -382,6 +389,9 @@ TEST(Programs, AStartedProgramGetsNoBlockedSignalsDefaultActionsAndTheProcessPri
     // The C library itself ignores two of its own real-time signals in every child.
     constexpr std::uint64_t kStandardSignals = (std::uint64_t(1) << 31) - 1;
     EXPECT_EQ(reported(report, "SigIgn:") & kStandardSignals, 0u) << report;
+    if (realtime) {
+        EXPECT_EQ(reported(report, "policy"), std::uint64_t(SCHED_OTHER)) << report;
+    }
     const auto nice = static_cast<int>(reported(report, "nice"));
     if (::getuid() != 0 && nice == processNice + 5)
         GTEST_SKIP() << "without the privilege a thread cannot go back to the process's priority";

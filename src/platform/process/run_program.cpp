@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -66,6 +68,39 @@ int niceOf(id_t id) {
     return errno == 0 ? nice : 0;
 }
 
+// A thread's nice value, policy (without the reset-on-fork flag) and real-time priority.
+struct Scheduling {
+    int nice = 0;
+    int policy = SCHED_OTHER;
+    int priority = 0;
+
+    static Scheduling of(pid_t id) {
+        Scheduling s;
+        s.nice = niceOf(static_cast<id_t>(id));
+        const int policy = ::sched_getscheduler(id);
+        sched_param param{};
+        if (policy >= 0 && ::sched_getparam(id, &param) == 0) {
+            s.policy = policy & ~SCHED_RESET_ON_FORK;
+            s.priority = param.sched_priority;
+        }
+        return s;
+    }
+    bool operator==(const Scheduling&) const = default;
+};
+
+// Gives the calling thread the scheduling of the process (its first thread). A real-time
+// policy is left by a plain sched_setscheduler; a nice value above the process's needs the
+// privilege to come back down, so without it the thread stays lower.
+void takeProcessScheduling(const Scheduling& process, const std::string& program) {
+    const auto tid = ::gettid();
+    sched_param param{};
+    param.sched_priority = process.priority;
+    if (::sched_setscheduler(tid, process.policy, &param) != 0)
+        logDebug("%s starts with this thread's policy: %s", program.c_str(), std::strerror(errno));
+    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), process.nice) != 0)
+        logDebug("%s starts at this thread's priority: %s", program.c_str(), std::strerror(errno));
+}
+
 Result<pid_t> spawnHere(const std::string& program, const std::vector<std::string>& argv,
                         posix_spawn_file_actions_t* actions, bool ownGroup) {
     const SpawnAttributes attributes(ownGroup);
@@ -86,16 +121,15 @@ Result<pid_t> spawn(const std::vector<std::string>& argv, posix_spawn_file_actio
         argv[0].find('/') != std::string::npos ? argv[0] : findOnPath({argv[0]});
     if (program.empty())
         return Error{ENOENT, "cannot start " + argv[0] + ": not found on PATH"};
-    // The child takes the priority of the thread that starts it. From a thread whose priority
-    // was changed (a device thread), start it from a helper thread set back to the process's.
-    const int processNice = niceOf(static_cast<id_t>(::getpid()));
-    if (niceOf(static_cast<id_t>(::gettid())) == processNice)
+    // The child takes the scheduling of the thread that starts it. From a thread whose
+    // priority or policy was changed (a device thread, the real-time executor), start it from
+    // a helper thread set back to the process's.
+    const Scheduling process = Scheduling::of(::getpid());
+    if (Scheduling::of(::gettid()) == process)
         return spawnHere(program, argv, actions, ownGroup);
     Result<pid_t> result = Error{EINVAL, "not started"};
     std::thread([&] {
-        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), processNice) != 0)
-            logDebug("%s starts at this thread's priority: %s", argv[0].c_str(),
-                     std::strerror(errno));
+        takeProcessScheduling(process, argv[0]);
         result = spawnHere(program, argv, actions, ownGroup);
     }).join();
     return result;
@@ -108,7 +142,10 @@ bool isExecutableFile(const std::string& file) {
 }
 
 void reapInBackground(pid_t pid) {
-    std::thread([pid] {
+    // The reaper only waits; it runs as the process does, not as the thread that started it.
+    std::thread([pid, process = Scheduling::of(::getpid())] {
+        if (Scheduling::of(::gettid()) != process)
+            takeProcessScheduling(process, "a finished program's reaper");
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -11,8 +11,8 @@ namespace zantor {
 
 // Programs are started as findOnPath finds them (argv[0] with a '/' as it stands), never
 // through a shell, with no signal blocked, every signal at its default action and the
-// priority the process was started with: a device thread's raised priority and a blocked
-// Ctrl+C stay with this program.
+// priority and scheduling policy the process was started with: a device thread's raised or
+// real-time priority and a blocked Ctrl+C stay with this program.
 
 // How long a program run by runProgram has to finish: a desktop helper that hangs must not
 // hold the caller longer than this.
