@@ -167,6 +167,10 @@ Status replaceFile(const std::string& path, std::string_view text, int folderFd)
 
 } // namespace
 
+ProfileStore::Snapshot ProfileStore::Snapshot::ofText(std::string_view text) {
+    return Snapshot(std::make_shared<const IniDocument>(IniDocument::parse(text)));
+}
+
 std::string ProfileStore::Snapshot::read(std::string_view section, std::string_view key,
                                          std::size_t bufferSize, std::string_view fallback) const {
     std::string_view value = fallback;

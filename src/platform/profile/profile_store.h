@@ -48,6 +48,8 @@ public:
     // A parsed file as it was when taken; reads from one snapshot cost no system call.
     class Snapshot {
     public:
+        // A text as the file holding it would read (a kept version before it is brought back).
+        static Snapshot ofText(std::string_view text);
         bool exists() const { return document_ != nullptr; }
         // Why the file could not be read, when it exists but could not; null when it was read
         // or does not exist.
