@@ -177,5 +177,20 @@ TEST_F(HistoryCommandTest, RestoreRefusesATextThatWouldEmptyALibraryOrAConfigura
     EXPECT_EQ(zantor::test::readFile(home.file("Macro_EN.dat")), "[Macros]\nmacroNum=0\n");
 }
 
+// A save killed before its rename leaves its temporary file; the next start of either program
+// removes it, not only the next save of that file.
+TEST_F(HistoryCommandTest, TheNextStartRemovesWhatAKilledSaveLeft) {
+    const std::string leftovers[] = {home.file(".autoprofile.ini.tmp-a1B2c3"),
+                                     home.file("skins/config/.config.ini.tmp-d4E5f6"),
+                                     home.file("history/.entry.tmp-g7H8i9")};
+    std::filesystem::create_directories(home.file("history"));
+    zantor::test::writeFile(home.file("history/.lock"), "");
+    for (const auto& file : leftovers)
+        zantor::test::writeFile(file, "[S]\nk=half");
+    ASSERT_EQ(run({"history"}), kExitOk) << err.str();
+    for (const auto& file : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+}
+
 } // namespace
 } // namespace zantor::cli

@@ -103,6 +103,11 @@ public:
     // Replaces the whole file by `text` (a kept version brought back), under the same lock.
     Status replace(const std::string& path, std::string_view text);
 
+    // Removes the temporary files that saves killed before their rename left in `folder`: those
+    // of each file whose lock is free, so none of a save under way in another program. Never
+    // waits for a lock.
+    void removeKilledSaves(const std::string& folder);
+
     // Where the versions that saves replace are kept; null: nowhere. Set before any save.
     void keepHistory(SaveHistory* history) { history_ = history; }
     // The program's own folder: its files are locked beside them, where every program that
