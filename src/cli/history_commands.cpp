@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/device_session.h"
 #include "cli/json_text.h"
+#include "config/config_file_check.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -32,21 +33,35 @@ int historyCommand(const GlobalOptions& options, bool json, std::ostream& out, s
     }
     if (json) {
         auto versions = nlohmann::ordered_json::array();
-        for (const auto& e : *entries)
+        for (const auto& e : *entries) {
+            // A damaged entry whose header is unreadable says nothing but its number.
+            const bool known = !e.file.empty();
+            const auto orNull = [&](auto value) {
+                return known ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
+            };
             versions.push_back({{"number", e.number},
-                                {"time", localTime(e.time)},
-                                {"file", e.file},
-                                {"replacedBy", e.action},
-                                {"changes", e.changes},
-                                {"bytes", e.text.size()}});
+                                {"time", orNull(localTime(e.time))},
+                                {"file", orNull(e.file)},
+                                {"replacedBy", orNull(e.action)},
+                                {"changes", orNull(e.changes)},
+                                {"bytes", orNull(e.bytes)},
+                                {"damaged", e.damage.empty() ? nlohmann::ordered_json()
+                                                             : nlohmann::ordered_json(e.damage)}});
+        }
         out << jsonText(nlohmann::ordered_json{{"versions", versions}}) << '\n';
         return kExitOk;
     }
     if (entries->empty())
         out << "No versions kept yet.\n";
-    for (const auto& e : *entries)
-        out << e.number << "  " << localTime(e.time) << "  " << e.file << "  replaced by "
-            << e.action << (e.changes.empty() ? "" : ": ") << e.changes << '\n';
+    for (const auto& e : *entries) {
+        out << e.number << "  ";
+        if (!e.file.empty())
+            out << localTime(e.time) << "  " << e.file << "  replaced by " << e.action
+                << (e.changes.empty() ? "" : ": ") << e.changes << (e.damage.empty() ? "" : "  ");
+        if (!e.damage.empty())
+            out << "DAMAGED, cannot be restored: " << e.damage;
+        out << '\n';
+    }
     return kExitOk;
 }
 
@@ -64,15 +79,26 @@ int restoreCommand(const GlobalOptions& options, std::uint64_t number, std::ostr
         err << "zantorctl restore: no version " << number << " is kept (see zantorctl history)\n";
         return kExitError;
     }
-    const std::string file = session->history.keptFile(found->file);
+    const auto version = session->history.read(number);
+    if (!version) {
+        err << "zantorctl restore: " << version.error().message << '\n';
+        return kExitError;
+    }
+    const std::string file = session->history.keptFile(version->file);
     if (file.empty()) {
         err << "zantorctl restore: version " << number << " names " << found->file
             << ", which is not a file whose versions are kept\n";
         return kExitError;
     }
     const std::uint64_t newest = entries->front().number;
+    if (const Status fits = checkKeptText(session->paths, file, version->text); !fits) {
+        err << "zantorctl restore: version " << number
+            << " is not restored: " << fits.error().message << "; " << found->file
+            << " is unchanged\n";
+        return kExitError;
+    }
     // The save keeps the version it replaces, so a restore is itself undone the same way.
-    if (const Status saved = session->profiles.replace(file, found->text); !saved) {
+    if (const Status saved = session->profiles.replace(file, version->text); !saved) {
         err << "zantorctl restore: " << saved.error().message << '\n';
         return kExitError;
     }

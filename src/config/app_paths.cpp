@@ -1,12 +1,16 @@
 #include "config/app_paths.h"
 
+#include "platform/files/private_folder.h"
 #include "platform/log.h"
 #include "platform/path.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -37,8 +41,13 @@ constexpr std::array<std::string_view, 3> kUserFiles{"skins/config/config.ini", 
                                                      "Macro_CN.dat"};
 
 // Copies each user file that is missing in the user's home from the installed defaults, never
-// overwriting one.
+// overwriting one. The home is made 0700 before anything lands in it, so no copy is ever
+// reachable by others; makePrivate() then gives the copies 0600.
 void seedUserFiles(const std::string& installed, const std::string& home) {
+    std::error_code error;
+    fs::create_directories(folderOf(home), error);
+    if (::mkdir(home.c_str(), 0700) != 0 && errno != EEXIST)
+        logDebug("cannot create %s: %s", home.c_str(), std::strerror(errno));
     for (const std::string_view file : kUserFiles) {
         const fs::path from = fs::path(installed) / "defaults" / file, to = fs::path(home) / file;
         std::error_code error;
@@ -66,6 +75,9 @@ AppPaths AppPaths::homeFor(const std::string& executablePath, const std::string&
         return AppPaths{exeDir};
     const std::string home = userDataHome() + "/zantor";
     seedUserFiles(installed, home);
+    // Homes seeded by earlier versions were readable by everyone; a build tree or a --home
+    // folder keeps the modes its owner gave it.
+    makePrivate(home);
     return AppPaths{home, installed};
 }
 

@@ -2,7 +2,6 @@
 
 #include "config/config_file.h"
 #include "config/config_file_check.h"
-#include "config/setting_ranges.h"
 #include "config/settings.h"
 #include "platform/log.h"
 
@@ -17,12 +16,8 @@ Status exportConfig(Settings& settings, const std::string& file) {
 Status importConfig(Settings& settings, const std::string& file) {
     if (Status readable = checkConfigFile(settings.profiles, file, kExchangeConfig); !readable)
         return readable;
-    MouseConfig imported;
-    const auto snapshot = settings.profiles.snapshot(file);
-    readConfigValues(imported, [&](const std::string& key, std::size_t bufferSize) {
-        return snapshot.read(configSection(kExchangeConfig), key, bufferSize);
-    });
-    if (const auto outside = firstSettingOutOfRange(imported))
+    if (const auto outside = firstStoredSettingOutOfRange(settings.profiles.snapshot(file),
+                                                          configSection(kExchangeConfig)))
         return Error{EINVAL, file + ": " + *outside + " (nothing imported)"};
     return loadConfig(settings, file, kExchangeConfig, ConfigSource::Saved);
 }

@@ -56,17 +56,23 @@ bool isWholeNumber(std::string_view text) {
 
 } // namespace
 
-Status importMacroLibrary(const MacroFileContext& context, const std::string& file,
-                          MacroTables& tables) {
-    const auto snapshot = context.profiles.snapshot(file);
+Status checkMacroLibrary(const profile::ProfileStore::Snapshot& snapshot, const std::string& name) {
     if (snapshot.failure())
         return *snapshot.failure();
     if (!snapshot.exists())
-        return Error{ENOENT, "cannot read the macro file " + file + ": no such file"};
+        return Error{ENOENT, "cannot read the macro file " + name + ": no such file"};
     if (!isWholeNumber(snapshot.read(kLibrarySection, kMacroCountKey, kCountBuffer)))
-        return Error{EINVAL, file + " is not a macro file: it has no [" +
+        return Error{EINVAL, name + " is not a macro file: it has no [" +
                                  std::string(kLibrarySection) + "] " + std::string(kMacroCountKey) +
                                  " count"};
+    return Ok{};
+}
+
+Status importMacroLibrary(const MacroFileContext& context, const std::string& file,
+                          MacroTables& tables) {
+    const auto snapshot = context.profiles.snapshot(file);
+    if (Status library = checkMacroLibrary(snapshot, file); !library)
+        return library;
     tables.userMacroCount = loadRecords(context, snapshot, kLibrarySection, tables.userMacros);
     selectLastMacro(tables);
     return Ok{};

@@ -38,6 +38,9 @@ Status importMacroLibrary(const MacroFileContext& context, const std::string& fi
                           MacroTables& tables);
 void loadMacroSection(const MacroFileContext& context, const std::string& file,
                       std::string_view section, MacroTables& tables);
+// Whether a snapshot of the file `name` is a macro library as import takes one: read, and
+// holding a macro count. Anything else would load as an empty library.
+Status checkMacroLibrary(const profile::ProfileStore::Snapshot& snapshot, const std::string& name);
 // Replace the built-in table by section "Macros" of the file.
 void loadBuiltInMacros(const MacroFileContext& context, const std::string& file,
                        MacroTables& tables);

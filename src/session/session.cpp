@@ -6,6 +6,7 @@
 #include "platform/desktop/session_focus.h"
 #include "platform/hid/hidraw_backend.h"
 #include "platform/log.h"
+#include "platform/path.h"
 
 #include <iostream>
 
@@ -37,6 +38,10 @@ Session::Session(AppPaths homePaths, std::unique_ptr<UserMessages> userMessages)
       settings(profiles, *messages) {
     profiles.keepHistory(&history);
     profiles.lockBesideFilesIn(paths.exeDir);
+    // What saves killed before their rename left behind, unless another program is saving.
+    for (const std::string& folder : {paths.exeDir, folderOf(paths.configFile())})
+        profiles.removeKilledSaves(folder);
+    history.removeLeftovers();
 }
 
 void Session::openDevice(const DeviceOptions& options) {

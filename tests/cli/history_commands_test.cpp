@@ -91,5 +91,106 @@ TEST_F(HistoryCommandTest, RestoreWorksWhenConfigIniIsGoneAndRefusesAForeignFile
     EXPECT_NE(err.str().find("not a file whose versions are kept"), std::string::npos) << err.str();
 }
 
+// A version as the history writes it, holding `text` for `file`.
+std::string keptVersion(int number, const std::string& file, const std::string& text) {
+    return "zantor history 1\nnumber=" + std::to_string(number) +
+           "\ntime=1700000000\nfile=" + file +
+           "\naction=zantorctl set x\nchanges=S: k\nbytes=" + std::to_string(text.size()) + "\n\n" +
+           text;
+}
+
+// A version cut short (a power cut before the disk had it) or not ours is listed as damaged, in
+// both outputs, and a restore of it says why and changes nothing.
+TEST_F(HistoryCommandTest, ADamagedVersionIsListedAsDamagedAndNotRestored) {
+    const auto shippedBytes = configFile().size();
+    ASSERT_EQ(run({"set", "pointer-speed", "4"}), kExitOk) << err.str();
+    const std::string whole = zantor::test::readFile(home.file("history/entry-1"));
+    zantor::test::writeFile(home.file("history/entry-1"), whole.substr(0, whole.size() / 2));
+    zantor::test::writeFile(home.file("history/entry-2"), "not one of ours");
+
+    ASSERT_EQ(run({"history"}), kExitOk) << err.str();
+    EXPECT_NE(out.str().find("2  DAMAGED, cannot be restored: not a kept version\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("skins/config/config.ini  replaced by zantorctl --home"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("DAMAGED, cannot be restored: cut short: "), std::string::npos)
+        << out.str();
+    ASSERT_EQ(run({"history", "--json"}), kExitOk) << err.str();
+    const auto versions = nlohmann::json::parse(out.str())["versions"];
+    ASSERT_EQ(versions.size(), 2u) << out.str();
+    EXPECT_EQ(versions[0]["number"], 2);
+    EXPECT_EQ(versions[0]["damaged"], "not a kept version");
+    EXPECT_TRUE(versions[0]["file"].is_null());
+    EXPECT_EQ(versions[1]["file"], "skins/config/config.ini");
+    EXPECT_TRUE(versions[1]["damaged"].get<std::string>().starts_with("cut short: "));
+    EXPECT_EQ(versions[1]["bytes"], shippedBytes) << "as the header says";
+
+    const std::string now = configFile();
+    for (const char* number : {"1", "2"}) {
+        EXPECT_EQ(run({"restore", number}), kExitError) << number;
+        EXPECT_NE(err.str().find("is damaged and cannot be brought back"), std::string::npos)
+            << err.str();
+    }
+    EXPECT_EQ(configFile(), now);
+}
+
+// A version whose text would load as an empty library or as configurations of zeros is refused
+// as import refuses such a file: exit 1, the file as it was, nothing kept.
+TEST_F(HistoryCommandTest, RestoreRefusesATextThatWouldEmptyALibraryOrAConfiguration) {
+    const std::string config = configFile();
+    const std::string library = zantor::test::readFile(home.file("Macro_EN.dat"));
+    std::string noConfig4 = config, outOfRange = config;
+    noConfig4.replace(noConfig4.find("[Config4]"), 9, "[Other4]");
+    const auto usb = outOfRange.find("USB_SPEED=", outOfRange.find("[Config2]"));
+    outOfRange.replace(usb, outOfRange.find('\n', usb) - usb, "USB_SPEED=9");
+    struct Case {
+        std::string file, text, why;
+    } cases[] = {
+        {"Macro_EN.dat", "[Foo]\na=1\n", "this version of Macro_EN.dat is not a macro file"},
+        {"Macro_EN.dat", "", "is not a macro file"},
+        {"skins/config/config.ini", "[Foo]\na=1\n",
+         "this version of config.ini holds no configuration 1"},
+        {"skins/config/config.ini", noConfig4, "holds no configuration 4 (no [Config4] section)"},
+        {"skins/config/config.ini", outOfRange, "configuration 2: USB_SPEED=9 is outside 0 to 3"},
+    };
+    int number = 1;
+    for (const auto& c : cases) {
+        zantor::test::writeFile(home.file("history/entry-" + std::to_string(number)),
+                                keptVersion(number, c.file, c.text));
+        EXPECT_EQ(run({"restore", std::to_string(number)}), kExitError) << c.why;
+        EXPECT_NE(err.str().find(c.why), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.file + " is unchanged"), std::string::npos) << err.str();
+        ++number;
+    }
+    EXPECT_EQ(configFile(), config);
+    EXPECT_EQ(zantor::test::readFile(home.file("Macro_EN.dat")), library);
+    ASSERT_EQ(run({"history", "--json"}), kExitOk);
+    EXPECT_EQ(nlohmann::json::parse(out.str())["versions"].size(), std::size(cases))
+        << "no version kept by a refused restore";
+
+    // An empty library is a library: a version of one comes back.
+    zantor::test::writeFile(home.file("history/entry-9"),
+                            keptVersion(9, "Macro_EN.dat", "[Macros]\nmacroNum=0\n"));
+    ASSERT_EQ(run({"restore", "9"}), kExitOk) << err.str();
+    EXPECT_EQ(zantor::test::readFile(home.file("Macro_EN.dat")), "[Macros]\nmacroNum=0\n");
+}
+
+// A save killed before its rename leaves its temporary file; the next start of either program
+// removes it, not only the next save of that file.
+TEST_F(HistoryCommandTest, TheNextStartRemovesWhatAKilledSaveLeft) {
+    const std::string leftovers[] = {home.file(".autoprofile.ini.tmp-a1B2c3"),
+                                     home.file("skins/config/.config.ini.tmp-d4E5f6"),
+                                     home.file("history/.entry.tmp-g7H8i9")};
+    std::filesystem::create_directories(home.file("history"));
+    zantor::test::writeFile(home.file("history/.lock"), "");
+    for (const auto& file : leftovers)
+        zantor::test::writeFile(file, "[S]\nk=half");
+    ASSERT_EQ(run({"history"}), kExitOk) << err.str();
+    for (const auto& file : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+}
+
 } // namespace
 } // namespace zantor::cli

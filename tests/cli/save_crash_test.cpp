@@ -254,7 +254,9 @@ TEST_F(SaveCrash, AKilledSaveOrPruneLeavesTheHistoryReadable) {
         EXPECT_GE(kept->size(), profile::SaveHistory::kKept) << how;
         EXPECT_LE(kept->size(), profile::SaveHistory::kKept + 1) << how;
         for (std::size_t i = 0; i < kept->size(); ++i) {
-            EXPECT_TRUE(versions.contains((*kept)[i].text)) << how << ": a torn version";
+            const auto whole = history.read((*kept)[i].number);
+            ASSERT_TRUE(whole) << how << ": " << whole.error().message;
+            EXPECT_TRUE(versions.contains(whole->text)) << how << ": a torn version";
             if (i > 0) {
                 EXPECT_LT((*kept)[i].number, (*kept)[i - 1].number) << how;
             }

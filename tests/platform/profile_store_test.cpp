@@ -152,6 +152,36 @@ TEST(ProfileStore, SeesChangesMadeBehindItsBackAndKeepsPermissionsAndLinks) {
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(readFile(target), "[S]\nk=3\n");
+
+    // A file the store creates holds the user's settings: nobody else's to read, whatever the
+    // umask would give.
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(store.write(dir.file("new.ini"), "S", "k", "1"));
+    ::umask(mask);
+    ASSERT_EQ(::stat(dir.file("new.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A save killed before its rename leaves ".NAME.tmp-XXXXXX"; at start the store removes those
+// whose file's lock is free, never one of a save another program has under way.
+TEST(ProfileStore, KilledSavesLeftoversGoAtStartButNotThoseOfASaveUnderWay) {
+    TempDir dir;
+    writeFile(dir.file("autoprofile.ini"), "[S]\nk=1\n");
+    writeFile(dir.file(".autoprofile.ini.tmp-a1B2c3"), "[S]\nk=half");
+    writeFile(dir.file(".config.ini.tmp-d4E5f6"), "being written");
+    writeFile(dir.file(".notes.tmp-x"), "not ours: no six-character suffix");
+    UniqueFd busy(::open(dir.file(".config.ini.lock").c_str(), O_RDWR | O_CREAT, 0600));
+    ASSERT_EQ(::flock(busy.get(), LOCK_EX), 0); // another program saving config.ini
+    ProfileStore store;
+    store.removeKilledSaves(dir.path());
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".autoprofile.ini.tmp-a1B2c3")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(".config.ini.tmp-d4E5f6")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(".notes.tmp-x")));
+    EXPECT_EQ(readFile(dir.file("autoprofile.ini")), "[S]\nk=1\n");
+
+    ::flock(busy.get(), LOCK_UN); // that save ended without its rename (killed)
+    store.removeKilledSaves(dir.path());
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".config.ini.tmp-d4E5f6")));
 }
 
 // A file that exists but cannot be read must never be replaced by what a write builds from

@@ -23,6 +23,12 @@ protected:
         EXPECT_TRUE(list) << list.error().message;
         return list ? *list : std::vector<SaveHistory::Entry>{};
     }
+    // The text a version holds, read whole as a restore reads it.
+    std::string textOf(const SaveHistory::Entry& entry) {
+        auto whole = history.read(entry.number);
+        EXPECT_TRUE(whole) << whole.error().message;
+        return whole ? whole->text : std::string();
+    }
 
     test::TempDir home;
     std::string config = home.file("config.ini"), macros = home.file("Macro_EN.dat");
@@ -49,7 +55,7 @@ TEST_F(SaveHistoryTest, ASaveThatChangesSomethingKeepsTheVersionItReplaces) {
     EXPECT_EQ(kept[0].file, "config.ini");
     EXPECT_EQ(kept[0].action, "zantor");
     EXPECT_EQ(kept[0].changes, "Config1: DPI1, K0");
-    EXPECT_EQ(kept[0].text, before);
+    EXPECT_EQ(textOf(kept[0]), before);
     EXPECT_NEAR(double(kept[0].time), double(std::time(nullptr)), 60);
 }
 
@@ -78,17 +84,17 @@ TEST_F(SaveHistoryTest, OneActionKeepsOneVersionOfEachFileAndARunOfLikeSavesKeep
     const auto kept = entries();
     ASSERT_EQ(kept.size(), 5u);
     EXPECT_EQ(kept[4].action, "Factory reset"); // on one line whatever it held
-    EXPECT_EQ(kept[4].text, configBefore);
+    EXPECT_EQ(textOf(kept[4]), configBefore);
     EXPECT_EQ(kept[3].file, "Macro_EN.dat");
-    EXPECT_EQ(kept[3].text, macrosBefore);
+    EXPECT_EQ(textOf(kept[3]), macrosBefore);
     EXPECT_EQ(kept[2].action, "zantor");
-    EXPECT_EQ(kept[2].text, beforeRun);
+    EXPECT_EQ(textOf(kept[2]), beforeRun);
     EXPECT_EQ(kept[1].changes, "Config1: K0");
     EXPECT_EQ(kept[0].action, "Import");
     EXPECT_EQ(kept[0].number, 5u);
 }
 
-TEST_F(SaveHistoryTest, TheNewestTwentyAreKeptAndDamagedFilesAreLeftOut) {
+TEST_F(SaveHistoryTest, TheNewestTwentyAreKeptAndDamagedFilesAreListedAsDamaged) {
     ASSERT_TRUE(store.write(config, "S", "k", "0"));
     for (int i = 1; i <= 25; ++i) {
         auto action = history.begin("set " + std::to_string(i));
@@ -98,26 +104,92 @@ TEST_F(SaveHistoryTest, TheNewestTwentyAreKeptAndDamagedFilesAreLeftOut) {
     ASSERT_EQ(kept.size(), SaveHistory::kKept);
     EXPECT_EQ(kept.front().number, 25u);
     EXPECT_EQ(kept.back().number, 6u);
-    EXPECT_EQ(kept.front().text, "[S]\nk=24\n");
+    EXPECT_EQ(textOf(kept.front()), "[S]\nk=24\n");
     std::size_t files = 0;
     for (const auto& f : std::filesystem::directory_iterator(history.folder()))
         files += f.path().filename().string().starts_with("entry-");
     EXPECT_EQ(files, SaveHistory::kKept);
 
-    // Cut short (as by a power cut), foreign, or claiming another number: left out, never fatal.
-    const std::string whole = readFile(history.folder() + "/entry-25");
-    writeFile(history.folder() + "/entry-24", whole.substr(0, whole.size() - 3));
-    writeFile(history.folder() + "/entry-23", "\xff\xfe garbage");
-    writeFile(history.folder() + "/entry-22", whole);
+    EXPECT_EQ(kept.front().bytes, 9u) << "from the header";
+
+    // Cut short (as by a power cut), foreign, or claiming another number: listed as damaged,
+    // never fatal, never brought back.
+    const auto entry = [&](int n) {
+        return history.folder() + "/entry-" + std::to_string(n);
+    };
+    const std::string whole = readFile(entry(25)), cut = readFile(entry(24));
+    writeFile(entry(24), cut.substr(0, cut.size() - 3));
+    writeFile(entry(23), "\xff\xfe garbage");
+    writeFile(entry(22), whole);
+    writeFile(entry(21), readFile(entry(21)) + "more");
     writeFile(history.folder() + "/.entry.tmp-abcdef", "left by a killed writer");
     kept = entries();
-    ASSERT_EQ(kept.size(), SaveHistory::kKept - 3);
-    EXPECT_EQ(kept[1].number, 21u);
+    ASSERT_EQ(kept.size(), SaveHistory::kKept);
+    struct Damaged {
+        std::size_t index;
+        std::uint64_t number;
+        std::string damage, file;
+    } damaged[] = {
+        {0, 25, "", "config.ini"},
+        {1, 24, "cut short: 6 of its 9 bytes", "config.ini"},
+        {2, 23, "not a kept version", ""},
+        {3, 22, "it says it is version 25", "config.ini"},
+        {4, 21, "longer than its header says", "config.ini"},
+    };
+    for (const auto& d : damaged) {
+        EXPECT_EQ(kept[d.index].number, d.number);
+        EXPECT_EQ(kept[d.index].damage, d.damage) << d.number;
+        EXPECT_EQ(kept[d.index].file, d.file) << d.number;
+        const auto read = history.read(d.number);
+        EXPECT_EQ(bool(read), d.damage.empty()) << d.number;
+        if (!read) {
+            EXPECT_NE(read.error().message.find(d.damage), std::string::npos)
+                << read.error().message;
+        }
+    }
     // The next version is numbered after the highest name, and the leftover is gone.
     auto action = history.begin("set x");
     ASSERT_TRUE(store.write(config, "S", "k", "x"));
     EXPECT_EQ(entries().front().number, 26u);
     EXPECT_FALSE(std::filesystem::exists(history.folder() + "/.entry.tmp-abcdef"));
+}
+
+// Only names as the history writes them are versions: a stray file neither lists nor numbers.
+// The highest number there is stops the history with a message instead of wrapping to 0 and
+// overwriting one version after another.
+TEST_F(SaveHistoryTest, StrayNamesAreIgnoredAndANumberThatWouldWrapFailsTheSave) {
+    const auto save = [&](const std::string& value) {
+        auto action = history.begin("set " + value);
+        return store.write(config, "S", "k", value);
+    };
+    ASSERT_TRUE(save("0"));
+    ASSERT_TRUE(save("1"));
+    const std::string one = readFile(history.folder() + "/entry-1");
+    for (const char* stray : {"entry-0", "entry-07", "entry-9.bak", "entry-+8", "entry-",
+                              "entry-99999999999999999999", "Entry-6", "entry-5 "})
+        writeFile(history.folder() + "/" + stray, one);
+    ASSERT_TRUE(save("2"));
+    auto kept = entries();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].number, 2u);
+    EXPECT_EQ(kept[1].number, 1u);
+
+    const std::string highest = "entry-18446744073709551615";
+    std::string last = one;
+    last.replace(last.find("number=1\n"), 9, "number=18446744073709551615\n");
+    writeFile(history.folder() + "/" + highest, last);
+    ASSERT_EQ(entries().front().number, 18446744073709551615u);
+    ASSERT_EQ(entries().front().damage, "");
+    for (const char* value : {"3", "4"}) {
+        const Status saved = save(value);
+        ASSERT_FALSE(saved) << value;
+        EXPECT_NE(saved.error().message.find(highest + " has the highest number"),
+                  std::string::npos)
+            << saved.error().message;
+        EXPECT_EQ(readFile(config), "[S]\nk=2\n") << "left as it was";
+    }
+    EXPECT_EQ(entries().size(), 3u);
+    EXPECT_EQ(readFile(history.folder() + "/entry-0"), one) << "the stray file is not overwritten";
 }
 
 TEST_F(SaveHistoryTest, ASaveThatCannotKeepTheVersionItReplacesReplacesNothing) {
@@ -135,15 +207,15 @@ TEST_F(SaveHistoryTest, ReplaceBringsAVersionBackAndKeepsTheOneItReplaces) {
     writeFile(config, "; hand-written\r\n[S]\r\nk = 0\r\n");
     const std::string original = readFile(config);
     ASSERT_TRUE(store.write(config, "S", "k", "1"));
-    const auto first = entries().front();
-    ASSERT_EQ(first.text, original);
+    const std::string first = textOf(entries().front());
+    ASSERT_EQ(first, original);
     const std::string changed = readFile(config);
-    ASSERT_TRUE(store.replace(config, first.text));
+    ASSERT_TRUE(store.replace(config, first));
     EXPECT_EQ(readFile(config), original); // byte for byte
     EXPECT_EQ(store.read(config, "S", "k", 10), "0");
     const auto kept = entries();
     ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept[0].text, changed);
+    EXPECT_EQ(textOf(kept[0]), changed);
     EXPECT_EQ(kept[0].changes, "the whole file");
     // Bringing back what is there already changes nothing and keeps nothing.
     ASSERT_TRUE(store.replace(config, original));

@@ -95,8 +95,9 @@ std::string resolvedPathOf(const std::string& path) {
 
 // The lock every writer of path takes: ".config.ini.lock" beside it, a file of the user's own
 // with mode 0600 so no other user can open it and hold the lock (a lock on the folder, which any
-// user can open, would let anyone freeze every save).
-Result<UniqueFd> lockFileOf(const std::string& path, int folderFd) {
+// user can open, would let anyone freeze every save). Without `wait`, a lock another holds is
+// EWOULDBLOCK at once.
+Result<UniqueFd> lockFileOf(const std::string& path, int folderFd, bool wait = true) {
     const std::string lockName = "." + nameOf(path) + ".lock";
     const std::string lockPath = folderOf(path) + "/" + lockName;
     UniqueFd fd(
@@ -112,28 +113,54 @@ Result<UniqueFd> lockFileOf(const std::string& path, int folderFd) {
                                 " belongs to another user"};
     if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid() && ::fchmod(fd.get(), 0600) != 0)
         logDebug("cannot make %s private: %s", lockPath.c_str(), std::strerror(errno));
+    if (!wait) {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            return systemError("cannot lock", lockPath);
+        return fd;
+    }
     return lockWaiting(std::move(fd), lockPath);
+}
+
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporarySuffix = 6; // mkostemp's XXXXXX
+
+// The names in a folder.
+std::vector<std::string> namesIn(int folderFd) {
+    std::vector<std::string> names;
+    UniqueFd listFd(::dup(folderFd));
+    DIR* folder = listFd.valid() ? ::fdopendir(listFd.release()) : nullptr;
+    if (!folder)
+        return names;
+    ::rewinddir(folder); // the dup shares the offset an earlier listing left at the end
+    while (const dirent* entry = ::readdir(folder))
+        names.emplace_back(entry->d_name);
+    ::closedir(folder);
+    return names;
+}
+
+// The file whose temporary file `name` is (".config.ini.tmp-a1B2c3": "config.ini"); empty when
+// it is not one of ours.
+std::string fileOfTemporary(std::string_view name) {
+    if (!name.starts_with('.') || name.size() < 2 + kTemporaryInfix.size() + kTemporarySuffix)
+        return {};
+    const std::size_t infix = name.size() - kTemporarySuffix - kTemporaryInfix.size();
+    if (name.substr(infix, kTemporaryInfix.size()) != kTemporaryInfix)
+        return {};
+    return std::string(name.substr(1, infix - 1));
 }
 
 // A writer killed between creating its temporary file and the rename leaves the file behind;
 // the next writer, holding the lock, knows no save is under way and removes it.
 void removeStaleTemporaries(const std::string& path, int folderFd) {
-    const std::string prefix = temporaryPrefix(path);
-    const std::string namePrefix = prefix.substr(prefix.rfind('/') + 1);
-    UniqueFd listFd(::dup(folderFd));
-    DIR* folder = listFd.valid() ? ::fdopendir(listFd.release()) : nullptr;
-    if (!folder)
-        return;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name(entry->d_name);
-        if (name.size() == namePrefix.size() + 6 && name.starts_with(namePrefix))
-            ::unlinkat(folderFd, entry->d_name, 0);
-    }
-    ::closedir(folder);
+    const std::string name = nameOf(path);
+    for (const auto& entry : namesIn(folderFd))
+        if (fileOfTemporary(entry) == name)
+            ::unlinkat(folderFd, entry.c_str(), 0);
 }
 
 // Replaces path by a file holding text: written beside it, flushed, then renamed over it, so a
-// crash leaves either the old or the new file. The new file keeps the old one's permissions.
+// crash leaves either the old or the new file. The new file keeps the old one's permissions; a
+// file that was not there is the user's alone (0600).
 Status replaceFile(const std::string& path, std::string_view text, int folderFd) {
     std::string temp = temporaryPrefix(path) + "XXXXXX";
     UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
@@ -145,9 +172,10 @@ Status replaceFile(const std::string& path, std::string_view text, int folderFd)
     if (::stat(path.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
+        // The user's settings and recorded keystrokes are nobody else's to read.
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0600 & ~mask;
     }
     // Errors name the file being saved: the temporary file means nothing to the user.
     Status status = writeAll(fd.get(), text, path);
@@ -166,6 +194,10 @@ Status replaceFile(const std::string& path, std::string_view text, int folderFd)
 }
 
 } // namespace
+
+ProfileStore::Snapshot ProfileStore::Snapshot::ofText(std::string_view text) {
+    return Snapshot(std::make_shared<const IniDocument>(IniDocument::parse(text)));
+}
 
 std::string ProfileStore::Snapshot::read(std::string_view section, std::string_view key,
                                          std::size_t bufferSize, std::string_view fallback) const {
@@ -317,6 +349,24 @@ Status ProfileStore::apply(const std::string& path, const std::vector<Batch::Wri
             return std::nullopt;
         return edit;
     });
+}
+
+void ProfileStore::removeKilledSaves(const std::string& folder) {
+    UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
+        return;
+    std::vector<std::string> files;
+    for (const auto& entry : namesIn(folderFd.get()))
+        if (auto file = fileOfTemporary(entry);
+            !file.empty() && std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(std::move(file));
+    std::lock_guard writer(writeMutex_);
+    for (const auto& file : files) {
+        const std::string path = folder + "/" + file;
+        // A writer at work holds the lock: its temporary file is left to it.
+        if (path != heldPath_ && lockFileOf(path, folderFd.get(), false))
+            removeStaleTemporaries(path, folderFd.get());
+    }
 }
 
 void ProfileStore::lockBesideFilesIn(const std::string& folder) {

@@ -48,6 +48,8 @@ public:
     // A parsed file as it was when taken; reads from one snapshot cost no system call.
     class Snapshot {
     public:
+        // A text as the file holding it would read (a kept version before it is brought back).
+        static Snapshot ofText(std::string_view text);
         bool exists() const { return document_ != nullptr; }
         // Why the file could not be read, when it exists but could not; null when it was read
         // or does not exist.
@@ -100,6 +102,11 @@ public:
     Batch batch(std::string path) { return Batch(*this, std::move(path)); }
     // Replaces the whole file by `text` (a kept version brought back), under the same lock.
     Status replace(const std::string& path, std::string_view text);
+
+    // Removes the temporary files that saves killed before their rename left in `folder`: those
+    // of each file whose lock is free, so none of a save under way in another program. Never
+    // waits for a lock.
+    void removeKilledSaves(const std::string& folder);
 
     // Where the versions that saves replace are kept; null: nowhere. Set before any save.
     void keepHistory(SaveHistory* history) { history_ = history; }

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <map>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,39 +20,37 @@
 namespace zantor::profile {
 namespace {
 
-constexpr std::string_view kMagic = "zantor history 1";
 constexpr std::string_view kEntryPrefix = "entry-";
 constexpr std::string_view kTemporaryPrefix = ".entry.tmp-";
 constexpr std::size_t kNamesShown = 6;
 constexpr const char* kNoAction = "zantor";
-// A history file holds one configuration or macro file, which is at most 16 MB, and its header.
-constexpr std::size_t kMaxEntryBytes = 17 * 1024 * 1024;
 
 Error systemError(const std::string& what, const std::string& path) {
     const int code = errno;
     return Error{code, what + " " + path + ": " + std::strerror(code)};
 }
 
-// A header value stays on its line whatever the command line held.
-std::string oneLine(std::string_view text) {
-    std::string line(text);
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    return line;
+std::string entryName(std::uint64_t number) {
+    return std::string(kEntryPrefix) + std::to_string(number);
 }
 
-template <class Number> bool parseNumber(std::string_view text, Number& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-// The number of a history file's name; 0 for any other name.
+// The number of a history file's name; 0 for any other name. Only a name as we write it counts
+// ("entry-7", never "entry-07", "entry-0" or "entry-7.bak"): a stray file is not a version.
 std::uint64_t numberOfName(std::string_view name) {
     std::uint64_t number = 0;
-    if (!name.starts_with(kEntryPrefix) || !parseNumber(name.substr(kEntryPrefix.size()), number))
+    const std::string_view digits = name.substr(std::min(name.size(), kEntryPrefix.size()));
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (!name.starts_with(kEntryPrefix) || error != std::errc() ||
+        end != digits.data() + digits.size() || name != entryName(number))
         return 0;
     return number;
+}
+
+// The history file of a version, opened for reading without following a link or blocking on
+// a FIFO put in its place.
+UniqueFd openEntry(int folderFd, std::uint64_t number) {
+    return UniqueFd(::openat(folderFd, entryName(number).c_str(),
+                             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // The numbers of the versions in the folder, lowest first; removes what a writer killed before
@@ -75,10 +73,6 @@ std::vector<std::uint64_t> scanFolder(int folderFd, bool removeTemporaries) {
     return numbers;
 }
 
-std::string entryName(std::uint64_t number) {
-    return std::string(kEntryPrefix) + std::to_string(number);
-}
-
 } // namespace
 
 SaveHistory::SaveHistory(std::string home, std::vector<std::string> files)
@@ -96,7 +90,7 @@ SaveHistory::Action SaveHistory::begin(std::string action) {
     std::lock_guard lock(mutex_);
     if (!action_.empty())
         return Action(nullptr);
-    action_ = action.empty() ? "zantor" : oneLine(action);
+    action_ = action.empty() ? "zantor" : headerValue(action);
     keptInAction_.clear();
     return Action(this);
 }
@@ -148,20 +142,27 @@ Status SaveHistory::keep(const std::string& path, std::string_view text, std::st
             return failed(systemError("cannot lock", dir));
 
     std::vector<std::uint64_t> numbers = scanFolder(folderFd.get(), true);
+    if (!numbers.empty() && numbers.back() == std::numeric_limits<std::uint64_t>::max())
+        return failed(Error{EOVERFLOW, dir + "/" + entryName(numbers.back()) +
+                                           " has the highest number a version can have; move "
+                                           "it away to keep versions again"});
     const std::uint64_t number = numbers.empty() ? 1 : numbers.back() + 1;
+    HistoryEntry kept{.number = number,
+                      .time = std::time(nullptr),
+                      .file = relativeName(path),
+                      .action = action,
+                      .changes = std::string(changes)};
     // Saves outside any action are the mouse's own DPI buttons and the like: a run of them that
     // changes the same keys keeps the version before the run, not twenty steps of it.
     if (action == kNoAction && !numbers.empty()) {
-        const auto newest = readEntry(dir + "/" + entryName(numbers.back()));
-        if (newest && newest->action == action && newest->file == relativeName(path) &&
-            newest->changes == oneLine(changes))
+        const UniqueFd newestFd = openEntry(folderFd.get(), numbers.back());
+        const auto newest = newestFd.valid() ? readHistoryHeader(newestFd.get(), numbers.back())
+                                             : Result<HistoryEntry>(Error{errno, {}});
+        if (newest && newest->damage.empty() && newest->action == action &&
+            newest->file == headerValue(kept.file) && newest->changes == headerValue(changes))
             return Ok{};
     }
-    std::string entry = std::string(kMagic) + "\nnumber=" + std::to_string(number) +
-                        "\ntime=" + std::to_string(std::time(nullptr)) +
-                        "\nfile=" + oneLine(relativeName(path)) + "\naction=" + action +
-                        "\nchanges=" + oneLine(changes) + "\nbytes=" + std::to_string(text.size()) +
-                        "\n\n";
+    std::string entry = formatHistoryHeader(kept, text.size());
     entry.append(text);
 
     // No flush: a kill leaves the renamed file whole, and a version that a power cut cut short
@@ -185,47 +186,6 @@ Status SaveHistory::keep(const std::string& path, std::string_view text, std::st
     return Ok{};
 }
 
-Result<SaveHistory::Entry> parseHistoryEntry(std::string_view text) {
-    const auto bad = [](std::string why) {
-        return Error{EINVAL, std::move(why)};
-    };
-    const auto headerEnd = text.find("\n\n");
-    if (!text.starts_with(std::string(kMagic) + "\n") || headerEnd == std::string_view::npos)
-        return bad("not a kept version");
-    std::map<std::string_view, std::string_view> fields;
-    std::string_view header = text.substr(kMagic.size() + 1, headerEnd - kMagic.size());
-    while (!header.empty()) {
-        const auto end = header.find('\n');
-        const std::string_view line = header.substr(0, end);
-        header.remove_prefix(end == std::string_view::npos ? header.size() : end + 1);
-        if (const auto eq = line.find('='); eq != std::string_view::npos)
-            fields.emplace(line.substr(0, eq), line.substr(eq + 1));
-    }
-    SaveHistory::Entry entry;
-    std::size_t bytes = 0;
-    if (!parseNumber(fields["number"], entry.number) || entry.number == 0 ||
-        !parseNumber(fields["time"], entry.time) || !parseNumber(fields["bytes"], bytes) ||
-        fields["file"].empty())
-        return bad("a kept version with a damaged header");
-    entry.text = text.substr(headerEnd + 2);
-    if (entry.text.size() != bytes)
-        return bad("a kept version that is not whole");
-    entry.file = fields["file"];
-    entry.action = fields["action"];
-    entry.changes = fields["changes"];
-    return entry;
-}
-
-Result<SaveHistory::Entry> readEntry(const std::string& path) {
-    auto fd = openRegularFile(path);
-    if (!fd)
-        return fd.error();
-    auto text = readAll(fd->get(), kMaxEntryBytes);
-    if (!text)
-        return text.error();
-    return parseHistoryEntry(*text);
-}
-
 Result<std::vector<SaveHistory::Entry>> SaveHistory::list() const {
     std::vector<Entry> entries;
     const std::string dir = folder();
@@ -237,12 +197,42 @@ Result<std::vector<SaveHistory::Entry>> SaveHistory::list() const {
     }
     const auto numbers = scanFolder(folderFd.get(), false);
     for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
-        // One pruned since the scan, or not whole, is left out.
-        auto entry = readEntry(dir + "/" + entryName(*it));
-        if (entry && entry->number == *it)
-            entries.push_back(std::move(*entry));
+        const UniqueFd fd = openEntry(folderFd.get(), *it);
+        if (!fd.valid() && errno == ENOENT)
+            continue; // pruned since the scan
+        auto entry = fd.valid() ? readHistoryHeader(fd.get(), *it)
+                                : Result<Entry>(Error{errno, std::string("cannot read it: ") +
+                                                                 std::strerror(errno)});
+        if (!entry)
+            entry = Entry{.number = *it, .damage = entry.error().message};
+        entries.push_back(std::move(*entry));
     }
     return entries;
+}
+
+Result<SaveHistory::Entry> SaveHistory::read(std::uint64_t number) const {
+    const std::string path = folder() + "/" + entryName(number);
+    UniqueFd folderFd(::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd = folderFd.valid() ? openEntry(folderFd.get(), number) : UniqueFd();
+    if (!fd.valid())
+        return errno == ENOENT ? Error{ENOENT, "no version " + std::to_string(number) + " is kept"}
+                               : systemError("cannot read", path);
+    auto entry = readHistoryEntry(fd.get(), number);
+    if (!entry)
+        return Error{entry.error().code,
+                     "version " + std::to_string(number) +
+                         " is damaged and cannot be brought back: " + entry.error().message};
+    return entry;
+}
+
+void SaveHistory::removeLeftovers() const {
+    UniqueFd folderFd(::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folderFd.valid())
+        return;
+    UniqueFd lockFd(::openat(folderFd.get(), ".lock", O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    // No lock file: no writer ever got as far as a temporary file.
+    if (lockFd.valid() && ::flock(lockFd.get(), LOCK_EX | LOCK_NB) == 0)
+        scanFolder(folderFd.get(), true);
 }
 
 std::string SaveHistory::summarize(const std::vector<std::pair<std::string, std::string>>& keys) {

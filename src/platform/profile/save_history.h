@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/profile/history_entry.h"
 #include "platform/result.h"
 
 #include <cstdint>
@@ -17,10 +18,12 @@ namespace zantor::profile {
 // per version ("entry-N"), the newest kKept of them. Each version is written beside its final
 // name and renamed there, and pruning removes whole files, oldest first, so a process killed at
 // any moment leaves every listed version whole; a version that cannot be read whole (a power
-// cut before the disk had it) is left out of the list.
+// cut before the disk had it) is listed as damaged and cannot be brought back.
 //
-// Numbers only grow, so `restore N` names the same version whatever was saved since. Saves in
-// several processes number their versions under a lock file in the folder.
+// Numbers only grow, so `restore N` names the same version whatever was saved since; one that
+// would wrap is refused, and the save with it. Names that are not "entry-" and a number written
+// as we write it are not ours and are ignored. Saves in several processes number their versions
+// under a lock file in the folder.
 class SaveHistory {
 public:
     static constexpr std::size_t kKept = 20;
@@ -28,14 +31,7 @@ public:
     // `home`: the user's data folder; `files`: the files under it whose versions are kept.
     SaveHistory(std::string home, std::vector<std::string> files);
 
-    struct Entry {
-        std::uint64_t number = 0;
-        std::int64_t time = 0; // seconds since the epoch
-        std::string file;      // relative to the home folder
-        std::string action;    // the command or window action that replaced it
-        std::string changes;   // what that save changed
-        std::string text;      // the file as it was
-    };
+    using Entry = HistoryEntry;
 
     // What the saves from now on are for ("zantorctl set dpi 2 800", "Factory reset") until the
     // returned object goes. Within one action only the first save of each file keeps a version:
@@ -65,8 +61,14 @@ public:
     // save changes. Called by the writer under the file's lock.
     Status keep(const std::string& path, std::string_view text, std::string_view changes);
 
-    // Every version that reads whole, newest first.
+    // Every version, newest first, from its header alone (no text); damaged ones included.
     Result<std::vector<Entry>> list() const;
+    // Version `number` whole, its text included; an error saying why when it is missing or
+    // damaged.
+    Result<Entry> read(std::uint64_t number) const;
+    // Removes what a writer killed before its rename left in the folder, when no save is under
+    // way (the lock is free); never waits for one.
+    void removeLeftovers() const;
 
     // "Config1: DPI1, K0; Macros: macroNum (+3 more)" for the keys a save changed, in order.
     static std::string summarize(const std::vector<std::pair<std::string, std::string>>& keys);
@@ -80,9 +82,5 @@ private:
     std::string action_;                 // empty: no action
     std::set<std::string> keptInAction_; // the files the current action has kept already
 };
-
-// The version a history file holds; an error when it is not one, or not whole.
-Result<SaveHistory::Entry> parseHistoryEntry(std::string_view text);
-Result<SaveHistory::Entry> readEntry(const std::string& path);
 
 } // namespace zantor::profile

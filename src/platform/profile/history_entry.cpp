@@ -1,0 +1,177 @@
+#include "platform/profile/history_entry.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <map>
+
+namespace zantor::profile {
+namespace {
+
+constexpr std::string_view kMagic = "zantor history 1\n";
+constexpr std::string_view kHeaderEnd = "\n\n";
+// A kept file is at most 16 MB (the store reads no larger one); a header claiming more is not ours.
+constexpr std::uint64_t kMaxTextBytes = 16 * 1024 * 1024;
+constexpr std::size_t kFirstRead = 512; // most headers are about 200 bytes
+
+template <class Number> bool parseNumber(std::string_view text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+Error damaged(std::string why) {
+    return Error{EINVAL, std::move(why)};
+}
+
+Error readError(int code) {
+    return Error{code, std::string("cannot read it: ") + std::strerror(code)};
+}
+
+// The header of the file open as fd: read in growing blocks until its empty line, never further
+// than kMaxHeaderBytes, so the text after it is not read.
+Result<std::string> readHeaderBytes(int fd) {
+    std::string data;
+    std::size_t searched = 0;
+    while (data.size() < kMaxHeaderBytes) {
+        const std::size_t want =
+            std::min(std::max(kFirstRead, data.size()), kMaxHeaderBytes - data.size());
+        const std::size_t had = data.size();
+        data.resize(had + want);
+        const ssize_t n = ::pread(fd, data.data() + had, want, static_cast<off_t>(had));
+        if (n < 0 && errno == EINTR) {
+            data.resize(had);
+            continue;
+        }
+        if (n < 0)
+            return readError(errno);
+        data.resize(had + static_cast<std::size_t>(n));
+        if (data.find(kHeaderEnd, searched) != std::string::npos || n == 0)
+            break;
+        searched = data.size() - 1; // the empty line may start at the block's last byte
+    }
+    return data;
+}
+
+// The header and whether the file's size fits it; `damage` set when it does not.
+Result<ParsedHeader> readCheckedHeader(int fd, std::uint64_t number) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return readError(errno);
+    if (!S_ISREG(st.st_mode))
+        return damaged("not a regular file");
+    auto data = readHeaderBytes(fd);
+    if (!data)
+        return data.error();
+    auto parsed = parseHistoryHeader(*data);
+    if (!parsed)
+        return ParsedHeader{HistoryEntry{.number = number, .damage = parsed.error().message}, 0};
+    HistoryEntry& entry = parsed->entry;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t textBytes = size - std::min<std::uint64_t>(size, parsed->headerBytes);
+    if (entry.number != number)
+        entry.damage = "it says it is version " + std::to_string(entry.number);
+    else if (textBytes < entry.bytes)
+        entry.damage = "cut short: " + std::to_string(textBytes) + " of its " +
+                       std::to_string(entry.bytes) + " bytes";
+    else if (textBytes > entry.bytes)
+        entry.damage = "longer than its header says";
+    entry.number = number;
+    return parsed;
+}
+
+} // namespace
+
+std::string headerValue(std::string_view text) {
+    std::size_t end = std::min(text.size(), kMaxHeaderValue);
+    // Never a character cut in two: back to the start of the one the limit falls in.
+    if (end < text.size())
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+    std::string line(text.substr(0, end));
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return line;
+}
+
+std::string formatHistoryHeader(const HistoryEntry& entry, std::size_t textBytes) {
+    return std::string(kMagic) + "number=" + std::to_string(entry.number) +
+           "\ntime=" + std::to_string(entry.time) + "\nfile=" + headerValue(entry.file) +
+           "\naction=" + headerValue(entry.action) + "\nchanges=" + headerValue(entry.changes) +
+           "\nbytes=" + std::to_string(textBytes) + std::string(kHeaderEnd);
+}
+
+Result<ParsedHeader> parseHistoryHeader(std::string_view data) {
+    if (!data.starts_with(kMagic))
+        return damaged("not a kept version");
+    // The empty line ends the header; the magic line's newline may be the first of its two.
+    const auto end = data.substr(0, kMaxHeaderBytes).find(kHeaderEnd, kMagic.size() - 1);
+    if (end == std::string_view::npos)
+        return damaged("its header is cut short or damaged");
+    std::map<std::string_view, std::string_view> fields;
+    std::string_view header =
+        end < kMagic.size() ? std::string_view() : data.substr(kMagic.size(), end - kMagic.size());
+    while (!header.empty()) {
+        const auto lineEnd = header.find('\n');
+        const std::string_view line = header.substr(0, lineEnd);
+        header.remove_prefix(lineEnd == std::string_view::npos ? header.size() : lineEnd + 1);
+        if (const auto eq = line.find('='); eq != std::string_view::npos)
+            fields.emplace(line.substr(0, eq), line.substr(eq + 1));
+    }
+    HistoryEntry entry;
+    if (!parseNumber(fields["number"], entry.number) || entry.number == 0 ||
+        !parseNumber(fields["time"], entry.time) || !parseNumber(fields["bytes"], entry.bytes) ||
+        entry.bytes > kMaxTextBytes || fields["file"].empty())
+        return damaged("its header is damaged");
+    entry.file = fields["file"];
+    entry.action = fields["action"];
+    entry.changes = fields["changes"];
+    return ParsedHeader{std::move(entry), end + kHeaderEnd.size()};
+}
+
+Result<HistoryEntry> parseHistoryEntry(std::string_view data) {
+    auto parsed = parseHistoryHeader(data);
+    if (!parsed)
+        return parsed.error();
+    const std::string_view text = data.substr(parsed->headerBytes);
+    if (text.size() != parsed->entry.bytes)
+        return damaged("not whole");
+    parsed->entry.text = text;
+    return std::move(parsed->entry);
+}
+
+Result<HistoryEntry> readHistoryHeader(int fd, std::uint64_t number) {
+    auto parsed = readCheckedHeader(fd, number);
+    if (!parsed)
+        return parsed.error();
+    return std::move(parsed->entry);
+}
+
+Result<HistoryEntry> readHistoryEntry(int fd, std::uint64_t number) {
+    auto parsed = readCheckedHeader(fd, number);
+    if (!parsed)
+        return parsed.error();
+    HistoryEntry& entry = parsed->entry;
+    if (!entry.damage.empty())
+        return damaged(entry.damage);
+    entry.text.resize(entry.bytes);
+    std::size_t done = 0;
+    while (done < entry.text.size()) {
+        const ssize_t n = ::pread(fd, entry.text.data() + done, entry.text.size() - done,
+                                  static_cast<off_t>(parsed->headerBytes + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return readError(errno);
+        if (n == 0)
+            return damaged("cut short while it was read");
+        done += static_cast<std::size_t>(n);
+    }
+    return std::move(entry);
+}
+
+} // namespace zantor::profile
