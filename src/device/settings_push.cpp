@@ -88,7 +88,9 @@ PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext
     setDesktop(
         "wheel lines", desktop.wheelLines(),
         [&] { return desktop.setWheelLines(desktopWheelLines(c.wheelSpeed)); }, result);
-    keepFirstFailure(saved, saveConfig(settings, configFile, current, MacroCopy::Include));
+    // Not after a save that failed: the user is told it was not stored, so it must not be.
+    if (saved)
+        saved = saveConfig(settings, configFile, current, MacroCopy::Include);
     logFailure(saved, "saving");
     result.saved = std::move(saved);
     return result;

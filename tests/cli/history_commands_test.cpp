@@ -194,3 +194,34 @@ TEST_F(HistoryCommandTest, TheNextStartRemovesWhatAKilledSaveLeft) {
 
 } // namespace
 } // namespace zantor::cli
+
+namespace zantor::cli {
+namespace {
+
+// config.ini brought back reaches the mouse as set's changes do; without the mouse the user is
+// told to apply later. The push's own saves keep no second version.
+TEST_F(HistoryCommandTest, RestoringTheConfigurationSendsItToTheMouse) {
+    const std::string shipped = configFile();
+    ASSERT_EQ(run({"set", "button", "back", "Volume Up"}), kExitOk) << err.str();
+    ASSERT_EQ(run({"set", "button", "forward", "Mute"}), kExitOk) << err.str();
+
+    ASSERT_EQ(run({"restore", "2"}), kExitOk) << err.str();
+    EXPECT_NE(out.str().find("the mouse was not updated (run zantorctl apply later)"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(err.str().find("no ZANTOR mouse found"), std::string::npos) << err.str();
+
+    ASSERT_EQ(run({"--simulate", "--trace", "restore", "1"}), kExitOk) << err.str();
+    EXPECT_EQ(configFile(), shipped);
+    EXPECT_NE(out.str().find("configuration 1 applied to the mouse"), std::string::npos)
+        << out.str();
+    // The shipped buttons, each the mouse's own function again.
+    for (const char* report : {"> 07 10 01 01", "> 07 10 02 02", "> 07 10 03 03", "> 07 10 05 05",
+                               "> 07 10 04 04", "> 07 10 06 06"})
+        EXPECT_NE(err.str().find(report), std::string::npos) << report << "\n" << err.str();
+    ASSERT_EQ(run({"history", "--json"}), kExitOk);
+    EXPECT_EQ(nlohmann::json::parse(out.str())["versions"].size(), 4u) << out.str();
+}
+
+} // namespace
+} // namespace zantor::cli

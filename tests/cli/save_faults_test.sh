@@ -87,5 +87,10 @@ check "EIO opening the export target" "Input/output error" -P "$work/export.ini"
 # The macro library cannot be read: apply must not rewrite it as an empty table.
 check "EIO opening Macro_EN.dat" "Input/output error" -P "$work/home/Macro_EN.dat" -e trace=openat \
     -e inject=openat:error=EIO -- --simulate apply 1
+# A save that failed is not made again by the rest of the push: the value stays as it was.
+for when in 1 2; do
+    check "EIO on rename $when: set with the mouse" "Input/output error" -e trace=rename \
+        -e inject=rename:error=EIO:when=$when -- --simulate set dpi 1 400
+done
 
 [ "$failures" = 0 ] || exit 1
