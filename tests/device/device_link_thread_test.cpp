@@ -106,7 +106,7 @@ TEST_F(DeviceLinkThreadTest, ReaderSurvivesUnplugAndWakesAtStop) {
 
     mouse.plug();
     EXPECT_EQ(link.processNotifications(),
-              (std::vector{DeviceChangeOutcome::Arrived, DeviceChangeOutcome::None}));
+              std::vector{DeviceChangeOutcome::Arrived});
     EXPECT_TRUE(link.connected());
     ASSERT_TRUE(mouse.waitForBlockedReads(1, kWait)); // on the new connection
     mouse.pressButton(6);
