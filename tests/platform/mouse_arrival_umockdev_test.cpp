@@ -9,8 +9,8 @@
 #include "platform/hid/hidraw_backend.h"
 #include "platform/hid/open_error.h"
 #include "platform/message/user_messages.h"
-#include "platform/profile/profile_store.h"
 #include "platform/mouse_arrival_fixture.h"
+#include "platform/profile/profile_store.h"
 #include "protocol/clock.h"
 #include "support/temp_home.h"
 #include "tools/data/shipped_data.h"
@@ -188,7 +188,8 @@ TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleUntilAccessIsGivenAndThenOpensThe
     listening.join();
 
     EXPECT_EQ(status, kExitOk);
-    const std::string closed = ": cannot open /dev/hidraw3: Permission denied; " + hid::permissionHint();
+    const std::string closed =
+        ": cannot open /dev/hidraw3: Permission denied; " + hid::permissionHint();
     EXPECT_EQ(text.text(), "no ZANTOR mouse found" + closed +
                                "; waiting for one (Ctrl+C ends)\n"
                                "ZANTOR mouse there but not opened" +
