@@ -19,6 +19,8 @@ void DeviceWatcher::processNotifications() {
             emit mouseArrived();
         else if (outcome == device::DeviceChangeOutcome::Removed)
             emit mouseRemoved();
+        else if (outcome == device::DeviceChangeOutcome::Unreachable)
+            emit mouseUnreachable();
     }
 }
 

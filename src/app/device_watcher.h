@@ -23,6 +23,9 @@ public:
 signals:
     void mouseArrived();
     void mouseRemoved();
+    // The mouse is plugged in and settled, but its collections stay closed (the link's
+    // openFailures() say why).
+    void mouseUnreachable();
 
 private:
     hid::HidBackend& backend_;

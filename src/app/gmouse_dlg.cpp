@@ -121,6 +121,11 @@ bool CKOV_GMouseDlg::initialise() {
     watcher_ = std::make_unique<DeviceWatcher>(*device.backend, device.link);
     connect(watcher_.get(), &DeviceWatcher::mouseArrived, this, &CKOV_GMouseDlg::onMouseArrived);
     connect(watcher_.get(), &DeviceWatcher::mouseRemoved, this, &CKOV_GMouseDlg::onMouseRemoved);
+    connect(watcher_.get(), &DeviceWatcher::mouseUnreachable, this, [this] {
+        const auto failures = ctx_.device->link.openFailures();
+        std::fprintf(stderr, "zantor: ZANTOR mouse there but not opened: %s\n",
+                     failures.empty() ? "" : failures.front().error.message.c_str());
+    });
     for (const Error& failure : files_.unwatched())
         std::fprintf(stderr, "zantor: changes other programs make show at the next start: %s\n",
                      failure.message.c_str());

@@ -307,6 +307,9 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
                     out << "mouse connected\n";
                 else if (outcome == device::DeviceChangeOutcome::Removed)
                     out << "mouse removed\n";
+                else if (outcome == device::DeviceChangeOutcome::Unreachable)
+                    out << "ZANTOR mouse there but not opened" << noMouseReason(link)
+                        << "; waiting for access (Ctrl+C ends)\n";
             }
             out.flush();
         }

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zantor::device {
 namespace {
@@ -159,12 +160,19 @@ DeviceChangeOutcome DeviceLink::OnDeviceChange(hid::DeviceEvent event,
     switch (event) {
     case hid::DeviceEvent::Arrival:
     case hid::DeviceEvent::TreeChanged:
+    case hid::DeviceEvent::Settled:
         // Until both collections are open every change may be the part still missing: a
         // further node of the mouse, or the access to it given by a udev rule.
         if (connected_)
             return DeviceChangeOutcome::None;
         Scan();
-        return connected_ ? DeviceChangeOutcome::Arrived : DeviceChangeOutcome::None;
+        if (connected_)
+            return DeviceChangeOutcome::Arrived;
+        // Access a udev rule gives comes with the node or soon after it: only a mouse still
+        // closed once its device has settled is worth telling.
+        if (event == hid::DeviceEvent::Settled && mouseSeen_ && !openFailures().empty())
+            return DeviceChangeOutcome::Unreachable;
+        return DeviceChangeOutcome::None;
     case hid::DeviceEvent::RemoveComplete:
         if (!IsOwnDevice(data))
             return DeviceChangeOutcome::None;
@@ -195,8 +203,23 @@ DeviceLink::SendPin::~SendPin() {
 
 std::vector<DeviceChangeOutcome> DeviceLink::processNotifications() {
     std::vector<DeviceChangeOutcome> outcomes;
-    for (const hid::DeviceChange& change : backend_.takeNotifications())
-        outcomes.push_back(OnDeviceChange(change.event, change.data));
+    std::optional<hid::DeviceChange> scan; // a settled device's, when there is one
+    for (hid::DeviceChange& change : backend_.takeNotifications()) {
+        switch (change.event) {
+        case hid::DeviceEvent::Arrival:
+        case hid::DeviceEvent::TreeChanged:
+        case hid::DeviceEvent::Settled:
+            if (!scan || change.event == hid::DeviceEvent::Settled)
+                scan = std::move(change);
+            break;
+        case hid::DeviceEvent::RemoveComplete:
+        case hid::DeviceEvent::Other:
+            outcomes.push_back(OnDeviceChange(change.event, change.data));
+            break;
+        }
+    }
+    if (scan)
+        outcomes.push_back(OnDeviceChange(scan->event, scan->data));
     return outcomes;
 }
 

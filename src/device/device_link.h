@@ -27,7 +27,12 @@ inline constexpr int SCAN_LIMIT = 100;
 // True for the vendor and either product id of the mouse.
 bool isMouse(const hid::HidAttributes& attributes);
 
-enum class DeviceChangeOutcome { None, Arrived, Removed };
+enum class DeviceChangeOutcome {
+    None,
+    Arrived,
+    Removed,
+    Unreachable, // the mouse has settled but stays closed: openFailures() says why
+};
 
 // An interface of the mouse that the latest scan could not open, and why.
 struct OpenFailure {
@@ -72,7 +77,9 @@ public:
     std::uint32_t eventConnection() const { return eventConnection_; }
 
     DeviceChangeOutcome OnDeviceChange(hid::DeviceEvent event, const hid::DeviceBroadcast& data);
-    // Takes the broadcasts waiting at the backend and applies each in order.
+    // Takes the broadcasts waiting at the backend and applies them: removals in order, then
+    // one scan for all the arrivals and changes among them, once the queue is drained, so it
+    // sees every node the queue told of. One outcome for each removal, one for the scan.
     std::vector<DeviceChangeOutcome> processNotifications();
 
     // Both collections of the mouse are open and it has not been removed since.

@@ -349,10 +349,54 @@ TEST_F(DeviceLinkTest, DeviceChanges) {
     backend.entries.clear();
     backend.pending = {{DeviceEvent::Arrival, {true, "Mouse-W"}},
                        {DeviceEvent::Arrival, {true, "Mouse-R"}}};
-    EXPECT_EQ(link.processNotifications(),
-              (std::vector{DeviceChangeOutcome::None, DeviceChangeOutcome::None}));
+    const int scans = backend.enumerations;
+    EXPECT_EQ(link.processNotifications(), (std::vector{DeviceChangeOutcome::None}));
+    EXPECT_EQ(backend.enumerations, scans + 1) << "one scan once the queue is drained";
     EXPECT_FALSE(link.connected());
     EXPECT_FALSE(link.writeOpen());
+}
+
+TEST_F(DeviceLinkTest, AQueueOfChangesIsScannedOnceAfterItsRemovals) {
+    mouse("mouse-r", 0xFF00);
+    mouse("mouse-w", 0xFF01);
+    ASSERT_TRUE(link.Scan());
+    // Unplugged and plugged in again between two looks at the queue: the removal is told
+    // first, then the scan finds the mouse there again.
+    backend.pending = {{DeviceEvent::Arrival, {true, "mouse-r"}},
+                       {DeviceEvent::RemoveComplete, {true, "mouse-w"}},
+                       {DeviceEvent::Arrival, {true, "mouse-w"}}};
+    EXPECT_EQ(link.processNotifications(),
+              (std::vector{DeviceChangeOutcome::Removed, DeviceChangeOutcome::Arrived}));
+    EXPECT_TRUE(link.connected());
+    EXPECT_EQ(backend.enumerations, 2);
+}
+
+TEST_F(DeviceLinkTest, AMouseStillClosedOnceSettledIsToldAndOpensOnTheNextChange) {
+    mouse("mouse-r", 0xFF00);
+    mouse("mouse-w", 0xFF01);
+    last().writeError = EACCES; // the rule's access not there yet
+    backend.pending = {{DeviceEvent::Arrival, {true, "mouse-w"}}};
+    EXPECT_EQ(link.processNotifications(), (std::vector{DeviceChangeOutcome::None}));
+
+    backend.pending = {{DeviceEvent::Settled, {true, "mouse-w"}}};
+    EXPECT_EQ(link.processNotifications(), (std::vector{DeviceChangeOutcome::Unreachable}));
+    ASSERT_EQ(link.openFailures().size(), 1u);
+    EXPECT_EQ(link.openFailures().front().error.code, EACCES);
+
+    last().writeError = 0;
+    backend.pending = {{DeviceEvent::TreeChanged, {true, "mouse-w"}},
+                       {DeviceEvent::Settled, {true, "mouse-w"}}};
+    EXPECT_EQ(link.processNotifications(), (std::vector{DeviceChangeOutcome::Arrived}));
+    EXPECT_TRUE(link.connected());
+}
+
+TEST_F(DeviceLinkTest, ASettledMouseWithoutItsVendorNodeYetIsNotTold) {
+    auto boot = FakeHidBackend::mouseInterface("mouse-boot", 0x0001);
+    boot.caps.usage = 0x0002;
+    backend.entries.push_back(FakeHidBackend::Entry{boot});
+    backend.pending = {{DeviceEvent::Settled, {true, "mouse-boot"}}};
+    EXPECT_EQ(link.processNotifications(), (std::vector{DeviceChangeOutcome::None}));
+    EXPECT_TRUE(link.mouseSeen());
 }
 
 } // namespace

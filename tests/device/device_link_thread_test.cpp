@@ -105,8 +105,7 @@ TEST_F(DeviceLinkThreadTest, ReaderSurvivesUnplugAndWakesAtStop) {
     EXPECT_FALSE(link.connected());
 
     mouse.plug();
-    EXPECT_EQ(link.processNotifications(),
-              (std::vector{DeviceChangeOutcome::Arrived, DeviceChangeOutcome::None}));
+    EXPECT_EQ(link.processNotifications(), std::vector{DeviceChangeOutcome::Arrived});
     EXPECT_TRUE(link.connected());
     ASSERT_TRUE(mouse.waitForBlockedReads(1, kWait)); // on the new connection
     mouse.pressButton(6);

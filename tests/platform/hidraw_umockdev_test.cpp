@@ -118,8 +118,7 @@ TEST_F(HidrawUmockdevTest, FollowsRemovalAndArrival) {
     // Plugged in again, with a new attach number; adding it to the tree sends "add".
     const std::string second = addMouse(2, 3);
     ASSERT_TRUE(waitReadable(backend.notificationFd()));
-    EXPECT_EQ(link.processNotifications(),
-              (std::vector{DeviceChangeOutcome::Arrived, DeviceChangeOutcome::None}));
+    EXPECT_EQ(link.processNotifications(), std::vector{DeviceChangeOutcome::Arrived});
     EXPECT_TRUE(link.connected());
     EXPECT_TRUE(link.writeOpen());
     EXPECT_EQ(link.devicePath(), second + "#1");

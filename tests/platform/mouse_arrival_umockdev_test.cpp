@@ -9,8 +9,8 @@
 #include "platform/hid/hidraw_backend.h"
 #include "platform/hid/open_error.h"
 #include "platform/message/user_messages.h"
+#include "platform/mouse_arrival_fixture.h"
 #include "platform/profile/profile_store.h"
-#include "platform/umockdev_fixture.h"
 #include "protocol/clock.h"
 #include "support/temp_home.h"
 #include "tools/data/shipped_data.h"
@@ -36,16 +36,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using device::DeviceChangeOutcome;
-
-template <class Condition> bool eventually(Condition condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using test::eventually;
+using test::MouseArrivalTest;
+using test::SharedText;
 
 bool contains(const std::vector<DeviceChangeOutcome>& outcomes, DeviceChangeOutcome outcome) {
     return std::find(outcomes.begin(), outcomes.end(), outcome) != outcomes.end();
@@ -107,40 +100,6 @@ private:
     std::vector<std::string> sent_;
 };
 
-class MouseArrivalTest : public test::HidrawUmockdevTest {
-protected:
-    void SetUp() override {
-        HidrawUmockdevTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(tools::writeShippedData(home.path()));
-        // The lock of the host-side buttons and the desktop settings file stay in the test's
-        // folder, and no desktop is asked.
-        ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-        ::unsetenv("XDG_CURRENT_DESKTOP");
-    }
-    void TearDown() override {
-        ::unsetenv("XDG_RUNTIME_DIR");
-        ::unsetenv("XDG_CONFIG_HOME");
-        HidrawUmockdevTest::TearDown();
-    }
-    // Writes one input report as the mouse sends it on a node. The node is a terminal: raw,
-    // so that no byte is taken for a line editing key.
-    void sendReport(const std::string& node, std::vector<std::uint8_t> report) {
-        const int fd = umockdev_testbed_get_dev_fd(testbed_, node.c_str());
-        ASSERT_GE(fd, 0);
-        termios mode{};
-        if (::tcgetattr(fd, &mode) == 0) {
-            ::cfmakeraw(&mode);
-            ::tcsetattr(fd, TCSANOW, &mode);
-        }
-        ASSERT_EQ(::write(fd, report.data(), report.size()), ssize_t(report.size()));
-    }
-
-    test::TempDir home;
-};
-
 TEST_F(MouseArrivalTest, NodesArrivingOneAfterTheOtherConnectOnceBothCollectionsAreOpen) {
     HidrawBackend backend;
     device::DeviceLink link(backend);
@@ -194,34 +153,7 @@ private:
     bool dropped_ = false;
 };
 
-// An output stream that may be read while another thread writes it.
-class SharedText final : public std::streambuf {
-public:
-    std::string text() const {
-        std::lock_guard lock(mutex_);
-        return text_;
-    }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (c != traits_type::eof()) {
-            std::lock_guard lock(mutex_);
-            text_ += traits_type::to_char_type(c);
-        }
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        std::lock_guard lock(mutex_);
-        text_.append(s, std::size_t(n));
-        return n;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::string text_;
-};
-
-TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleAndOpensTheMouseOnceAccessIsGiven) {
+TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleUntilAccessIsGivenAndThenOpensTheMouse) {
     addBootInterface(1, 1);
     addVendorInterface(1, 2);
     // The vendor node belongs to root alone, as before the udev rule is installed.
@@ -242,6 +174,10 @@ TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleAndOpensTheMouseOnceAccessIsGiven
     const bool waiting =
         eventually([&] { return text.text().find("waiting") != std::string::npos; }, 5s);
     if (waiting) {
+        // A change that brings no access: told once the device has settled.
+        uevent("/sys/devices/pci0000:00/usb1/1-1/1-1:1.1/" + hidName(2) + "/hidraw/hidraw3",
+               "change");
+        eventually([&] { return text.text().find("not opened") != std::string::npos; }, 5s);
         EXPECT_EQ(::chmod(node.c_str(), 0666), 0); // what the rule gives the user
         uevent("/sys/devices/pci0000:00/usb1/1-1/1-1:1.1/" + hidName(2) + "/hidraw/hidraw3",
                "change");
@@ -252,9 +188,13 @@ TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleAndOpensTheMouseOnceAccessIsGiven
     listening.join();
 
     EXPECT_EQ(status, kExitOk);
-    EXPECT_EQ(text.text(), "no ZANTOR mouse found: cannot open /dev/hidraw3: Permission denied; " +
-                               hid::permissionHint() +
+    const std::string closed =
+        ": cannot open /dev/hidraw3: Permission denied; " + hid::permissionHint();
+    EXPECT_EQ(text.text(), "no ZANTOR mouse found" + closed +
                                "; waiting for one (Ctrl+C ends)\n"
+                               "ZANTOR mouse there but not opened" +
+                               closed +
+                               "; waiting for access (Ctrl+C ends)\n"
                                "mouse connected\n"
                                "stopped\n");
 }

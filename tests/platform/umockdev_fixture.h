@@ -8,6 +8,7 @@
 #include <umockdev.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace zantor::test {
@@ -45,8 +46,8 @@ protected:
     void TearDown() override { g_object_unref(testbed_); }
 
     // Adds interface `interface` of USB device 1-`usb` with its hidraw node `node`, and the
-    // USB device itself with its first interface; returns the node's syspath. Adding it sends
-    // "add".
+    // USB device itself with the first of its interfaces added; returns the node's syspath.
+    // Adding it sends "add".
     std::string addInterface(int usb, int interface, int node, const std::string& hidName,
                              const std::string& hidId, const char* descriptor) {
         const std::string device = "/devices/pci0000:00/usb1/1-" + std::to_string(usb);
@@ -61,7 +62,7 @@ protected:
         if (descriptor)
             record += "H: report_descriptor=" + withoutSpaces(descriptor) + "\n";
         record += "\nP: " + port + "\nE: DEVTYPE=usb_interface\nE: SUBSYSTEM=usb\n";
-        if (interface == 0)
+        if (usbDevices_.insert(usb).second)
             record += "\nP: " + device + "\nE: DEVTYPE=usb_device\nE: SUBSYSTEM=usb\n";
         GError* error = nullptr;
         EXPECT_TRUE(umockdev_testbed_add_from_string(testbed_, record.c_str(), &error))
@@ -104,6 +105,7 @@ protected:
     }
 
     UMockdevTestbed* testbed_ = nullptr;
+    std::set<int> usbDevices_;
 };
 
 } // namespace zantor::test

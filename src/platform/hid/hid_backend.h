@@ -72,6 +72,7 @@ enum class DeviceEvent {
     Arrival,        // a device interface arrived
     RemoveComplete, // a device interface is gone
     TreeChanged,    // devices changed in a way not told in detail
+    Settled,        // a device that arrived or changed has had no further change for a while
     Other,
 };
 
@@ -101,6 +102,8 @@ public:
     virtual Status registerNotifications() = 0;
 
     // A descriptor that polls readable while broadcasts are waiting (-1 when there is none).
+    // A device that arrives or changes makes it readable once more when the device has
+    // settled, so the loop that waits on it needs no timer of its own.
     virtual int notificationFd() const = 0;
 
     // The broadcasts received since the last call, oldest first; never blocks.

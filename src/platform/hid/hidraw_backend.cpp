@@ -2,15 +2,18 @@
 
 #include "platform/hid/report_descriptor.h"
 #include "platform/hid/udev_ptr.h"
+#include "platform/log.h"
 #include "platform/read_all.h"
 #include "platform/unique_fd.h"
 
 #include <fcntl.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace zantor::hid {
 namespace {
@@ -42,6 +45,18 @@ Result<std::vector<std::uint8_t>> readDescriptor(const std::string& hidSyspath) 
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
+// What a node's events are settled by: its USB device, so the nodes of its interfaces count as
+// one; its HID device or itself on other buses.
+std::string settleKeyOf(udev_device* node) {
+    for (const auto& [subsystem, type] :
+         {std::pair<const char*, const char*>{"usb", "usb_device"}, {"hid", nullptr}})
+        if (udev_device* parent =
+                udev_device_get_parent_with_subsystem_devtype(node, subsystem, type))
+            if (const char* syspath = udev_device_get_syspath(parent))
+                return syspath;
+    return udev_device_get_syspath(node);
+}
+
 } // namespace
 
 struct HidrawBackend::Udev {
@@ -64,6 +79,17 @@ HidrawBackend::HidrawBackend() : udev_(std::make_unique<Udev>()) {
         udev_monitor_enable_receiving(monitor.get()) < 0) {
         monitorError_ = Error{errno, "cannot watch hidraw devices through udev"};
         monitor.reset();
+        return;
+    }
+    // An epoll descriptor polls readable while one of its descriptors does.
+    notifications_.reset(::epoll_create1(EPOLL_CLOEXEC));
+    for (const int fd : {udev_monitor_get_fd(monitor.get()), settle_.fd()}) {
+        epoll_event watch{.events = EPOLLIN, .data = {.fd = fd}};
+        if (fd >= 0 && notifications_.valid() &&
+            ::epoll_ctl(notifications_.get(), EPOLL_CTL_ADD, fd, &watch) != 0) {
+            logDebug("devices are not rescanned once settled: %s", std::strerror(errno));
+            notifications_.reset();
+        }
     }
 }
 
@@ -165,6 +191,8 @@ Status HidrawBackend::registerNotifications() {
 }
 
 int HidrawBackend::notificationFd() const {
+    if (notifications_.valid())
+        return notifications_.get();
     return udev_->monitor ? udev_monitor_get_fd(udev_->monitor.get()) : -1;
 }
 
@@ -176,7 +204,14 @@ std::vector<DeviceChange> HidrawBackend::takeNotifications() {
     while (UdevDevicePtr device{udev_monitor_receive_device(udev_->monitor.get())}) {
         auto more = changesOf(device.get());
         changes.insert(changes.end(), more.begin(), more.end());
+        const char* action = udev_device_get_action(device.get());
+        const char* syspath = udev_device_get_syspath(device.get());
+        if (action && syspath && std::string_view(action) != "remove")
+            settle_.restart(settleKeyOf(device.get()), syspath);
     }
+    // Taken after the queue is drained: a device with an event in it is not due yet.
+    for (std::string& node : settle_.takeSettled())
+        changes.push_back({DeviceEvent::Settled, {true, std::move(node)}});
     std::lock_guard lock(mutex_);
     if (!registered_)
         changes.clear();

@@ -2,6 +2,8 @@
 
 #include "platform/hid/hid_backend.h"
 #include "platform/hid/hidraw_handle.h"
+#include "platform/hid/settle_timer.h"
+#include "platform/unique_fd.h"
 
 #include <map>
 #include <memory>
@@ -16,9 +18,13 @@ namespace zantor::hid {
 // The HID interfaces of the Linux kernel's hidraw nodes, found through libudev. Each node
 // gives one interface per top-level collection of its report descriptor, with the path
 // "<hidraw syspath>#<collection index>". Vendor, product and descriptor come from sysfs, so
-// nodes the user may not open are still listed; notifications come from a udev monitor.
+// nodes the user may not open are still listed; notifications come from a udev monitor. A
+// device's nodes come one after the other and its access may come later still: once its
+// events have stopped for kSettleTime, a Settled broadcast follows.
 class HidrawBackend final : public HidBackend {
 public:
+    static constexpr std::chrono::milliseconds kSettleTime{250};
+
     HidrawBackend();
     ~HidrawBackend() override;
 
@@ -41,6 +47,9 @@ private:
     struct Udev; // the udev context and monitor, kept out of this header
     std::unique_ptr<Udev> udev_;
     Error monitorError_;
+    // The monitor and the settle timer in one descriptor, the one the loops wait on.
+    SettleTimer settle_{kSettleTime};
+    UniqueFd notifications_;
 
     std::mutex mutex_;
     bool registered_ = false;
