@@ -7,7 +7,7 @@
 #include "device/settings_push.h"
 #include "fuzz_home.h"
 #include "platform/message/user_messages.h"
-#include "platform/desktop/desktop_settings.h"
+#include "platform/desktop/settings/desktop_settings.h"
 #include "simulator/simulated_mouse.h"
 
 #include <filesystem>

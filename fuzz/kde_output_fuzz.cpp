@@ -1,6 +1,6 @@
 // Anything kreadconfig might print: the pointer speed is one of 1…20 or none, and reading the
 // same output twice gives the same.
-#include "platform/desktop/kde_settings.h"
+#include "platform/desktop/settings/kde_settings.h"
 
 #include <cstdint>
 #include <cstdlib>

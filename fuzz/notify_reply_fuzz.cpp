@@ -1,6 +1,6 @@
 // Any message a notification server could send back, as it arrives on the wire: the reply
 // parser takes an id only from a method return holding exactly one uint32.
-#include "platform/desktop/notify_reply.h"
+#include "platform/desktop/notify/notify_reply.h"
 
 #include <dbus/dbus.h>
 

@@ -3,7 +3,7 @@
 // matched against rules of any names. A rule that names the focused window's instance exactly
 // always decides, or an earlier rule does.
 #include "fuzz_home.h"
-#include "platform/desktop/x11_focus_follower.h"
+#include "platform/desktop/focus/x11_focus_follower.h"
 #include "platform/process/process_scanner.h"
 #include "platform/process/process_table.h"
 #include "session/auto_profile_rules.h"

@@ -9,7 +9,7 @@
 #include "bench_home.h"
 #include "device/host_buttons.h"
 #include "device/settings_push.h"
-#include "platform/desktop/desktop_settings.h"
+#include "platform/desktop/settings/desktop_settings.h"
 
 #include <atomic>
 #include <cstdio>

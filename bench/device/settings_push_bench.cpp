@@ -5,7 +5,7 @@
 // pushing after one setting changed. Both homes must end with the same files and reports.
 #include "bench_home.h"
 #include "device/settings_push.h"
-#include "platform/desktop/desktop_settings.h"
+#include "platform/desktop/settings/desktop_settings.h"
 
 #include <cstdio>
 #include <fstream>

@@ -2,8 +2,8 @@
 
 #include "app/app_context.h"
 #include "app/ui_texts.h"
-#include "platform/desktop/session_focus.h"
-#include "platform/desktop/x11_window_pids.h"
+#include "platform/desktop/focus/session_focus.h"
+#include "platform/desktop/focus/x11_window_pids.h"
 #include "platform/log.h"
 #include "platform/process/process_scanner.h"
 #include "platform/process/user_programs.h"

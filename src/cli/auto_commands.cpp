@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/config_number.h"
 #include "cli/json_text.h"
-#include "platform/desktop/session_focus.h"
+#include "platform/desktop/focus/session_focus.h"
 #include "session/auto_profile_rules.h"
 
 #include <CLI/CLI.hpp>

@@ -5,7 +5,7 @@
 #include "config/function_codes.h"
 #include "config/settings.h"
 #include "device/device_context.h"
-#include "platform/desktop/desktop_settings.h"
+#include "platform/desktop/settings/desktop_settings.h"
 #include "platform/log.h"
 
 namespace zantor::device {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop/focus_source.h"
+#include "platform/desktop/focus/focus_source.h"
 #include "platform/files/file_watch.h"
 #include "platform/process/process_scanner.h"
 #include "platform/process/process_table.h"

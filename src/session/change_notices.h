@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop/desktop_notifier.h"
+#include "platform/desktop/notify/desktop_notifier.h"
 
 #include <atomic>
 #include <memory>

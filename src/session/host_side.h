@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/host_buttons.h"
-#include "platform/desktop/desktop_notifier.h"
+#include "platform/desktop/notify/desktop_notifier.h"
 #include "platform/unique_fd.h"
 #include "session/auto_profile_service.h"
 #include "session/change_notices.h"

@@ -2,8 +2,8 @@
 
 #include "config/config_file.h"
 #include "device/tracing_backend.h"
-#include "platform/desktop/session_desktop_settings.h"
-#include "platform/desktop/session_focus.h"
+#include "platform/desktop/settings/session_desktop_settings.h"
+#include "platform/desktop/focus/session_focus.h"
 #include "platform/hid/hidraw_backend.h"
 #include "platform/log.h"
 #include "platform/path.h"

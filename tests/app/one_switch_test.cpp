@@ -3,7 +3,7 @@
 #include "app_fixture.h"
 
 #include "config/main_hot_spots.h"
-#include "platform/desktop/gnome_settings.h"
+#include "platform/desktop/settings/gnome_settings.h"
 #include "session/auto_profile_rules.h"
 #include "support/fake_programs.h"
 

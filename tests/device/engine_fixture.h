@@ -3,7 +3,7 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "device/device_context.h"
-#include "platform/desktop/desktop_settings.h"
+#include "platform/desktop/settings/desktop_settings.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
 #include "protocol/clock.h"

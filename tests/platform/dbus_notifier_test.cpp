@@ -1,6 +1,6 @@
 // The session-bus notifier against a stand-in notification server on a bus of the test's own.
-#include "platform/desktop/desktop_notifier.h"
-#include "platform/desktop/notification_worker.h"
+#include "platform/desktop/notify/desktop_notifier.h"
+#include "platform/desktop/notify/notification_worker.h"
 
 #include "support/private_bus.h"
 #include "support/temp_home.h"

@@ -1,10 +1,10 @@
 // What the session's environment chooses, the GNOME extension's state, sway's window JSON, and
 // the process table's reading of only what is new.
-#include "platform/desktop/gnome_focus.h"
-#include "platform/desktop/session_desktop_settings.h"
+#include "platform/desktop/focus/gnome_focus.h"
+#include "platform/desktop/settings/session_desktop_settings.h"
 #include "platform/desktop/session_kind.h"
-#include "platform/desktop/sway_focus.h"
-#include "platform/desktop/sway_settings.h"
+#include "platform/desktop/focus/sway_focus.h"
+#include "platform/desktop/settings/sway_settings.h"
 #include "platform/process/process_table.h"
 
 #include "support/result_value.h"

@@ -1,5 +1,5 @@
-#include "platform/desktop/desktop_settings.h"
-#include "platform/desktop/kde_settings.h"
+#include "platform/desktop/settings/desktop_settings.h"
+#include "platform/desktop/settings/kde_settings.h"
 #include "platform/files/user_lock.h"
 #include "platform/process/program_launcher.h"
 #include "platform/process/run_program.h"

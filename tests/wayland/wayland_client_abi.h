@@ -3,7 +3,7 @@
 // own (it loads the library at run time); the helpers link it and declare its functions here.
 #pragma once
 
-#include "platform/desktop/wayland_client_abi.h"
+#include "platform/desktop/wayland/wayland_client_abi.h"
 
 extern const struct wl_interface wl_registry_interface;
 extern const struct wl_interface wl_seat_interface;

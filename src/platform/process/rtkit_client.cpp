@@ -1,6 +1,6 @@
 #include "platform/process/rtkit_client.h"
 
-#include "platform/desktop/session_bus.h"
+#include "platform/desktop/bus/session_bus.h"
 
 #include <dbus/dbus.h>
 #include <sys/resource.h>

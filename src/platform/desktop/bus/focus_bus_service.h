@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/desktop/focus/focus_source.h"
+#include "platform/desktop/bus/session_bus.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zantor {
+
+// Where a desktop's own script or extension reports the focused window: the session-bus
+// service of the program that carries out the automatic profiles. The reporter calls
+//   io.github.zantor.Focus /io/github/zantor/Focus io.github.zantor.Focus.WindowActivated
+//       (s instance, s windowClass, i pid)
+// with empty names when no window has the focus. Only calls from the current owner of the
+// reporter's well-known name count (org.kde.KWin, org.gnome.Shell): a report from any other
+// sender, be it another desktop's script or a program of the user's, is refused.
+class FocusBusService final : public FocusSource {
+public:
+    static constexpr const char* kBusName = "io.github.zantor.Focus";
+    static constexpr const char* kObjectPath = "/io/github/zantor/Focus";
+    static constexpr const char* kInterface = "io.github.zantor.Focus";
+    static constexpr const char* kMethod = "WindowActivated";
+
+    // Null when there is no session bus or another program owns the service.
+    static std::unique_ptr<FocusBusService> open(std::string reporterName);
+
+    int fd() const override;
+    bool takeChange() override;
+    std::optional<FocusedWindow> focused() override { return focused_; }
+
+    // For the desktop's script loader: the connection, to call the desktop with.
+    DBusConnection* connection() const { return connection_.get(); }
+    // Whether a report came since the start.
+    bool reported() const { return reported_; }
+
+private:
+    FocusBusService(BusConnection connection, std::string reporterName)
+        : connection_(std::move(connection)), reporterName_(std::move(reporterName)) {}
+
+    // True when the call was the reporter's and changed the focused window.
+    bool handle(DBusMessage* call);
+    bool fromReporter(const char* sender);
+    void answer(DBusMessage* call, const char* errorName, const char* text);
+
+    BusConnection connection_;
+    std::string reporterName_;
+    std::string reporterOwner_;
+    std::optional<FocusedWindow> focused_;
+    bool reported_ = false;
+    bool lost_ = false;
+};
+
+} // namespace zantor

@@ -1,0 +1,69 @@
+#include "platform/desktop/bus/session_bus.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace zantor {
+namespace {
+
+constexpr int kOwnerTimeoutMs = 500;
+
+} // namespace
+
+std::string sessionBusAddress() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return address;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::string socket = std::string(runtime) + "/bus";
+        struct stat st;
+        if (::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            return "unix:path=" + socket;
+    }
+    return {};
+}
+
+BusConnection openSessionBus(std::string& why) {
+    static std::once_flag threads;
+    std::call_once(threads, [] { dbus_threads_init_default(); });
+    const std::string address = sessionBusAddress();
+    if (address.empty()) {
+        why = "no session bus";
+        return nullptr;
+    }
+    BusError error;
+    BusConnection connection(dbus_connection_open_private(address.c_str(), error.get()));
+    if (connection && !dbus_bus_register(connection.get(), error.get()))
+        connection.reset();
+    if (!connection) {
+        why = "session bus " + address + ": " + error.message();
+        return nullptr;
+    }
+    dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);
+    return connection;
+}
+
+BusMessage callAndWait(DBusConnection* c, DBusMessage* call, int timeoutMs, std::string& why) {
+    BusError error;
+    BusMessage reply(dbus_connection_send_with_reply_and_block(c, call, timeoutMs, error.get()));
+    if (!reply)
+        why = error.message();
+    return reply;
+}
+
+std::string busNameOwner(DBusConnection* c, const char* name) {
+    BusMessage call(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                 "org.freedesktop.DBus", "GetNameOwner"));
+    if (!call || !dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
+        return {};
+    std::string why;
+    const BusMessage reply = callAndWait(c, call.get(), kOwnerTimeoutMs, why);
+    const char* owner = nullptr;
+    if (!reply ||
+        !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &owner, DBUS_TYPE_INVALID))
+        return {};
+    return owner;
+}
+
+} // namespace zantor

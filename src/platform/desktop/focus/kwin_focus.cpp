@@ -1,0 +1,75 @@
+#include "platform/desktop/focus/kwin_focus.h"
+
+#include "platform/desktop/bus/focus_bus_service.h"
+#include "platform/log.h"
+
+namespace zantor {
+namespace {
+
+constexpr const char* kKwin = "org.kde.KWin";
+constexpr const char* kScriptingPath = "/Scripting";
+constexpr const char* kScripting = "org.kde.kwin.Scripting";
+constexpr int kCallTimeoutMs = 2000;
+
+BusMessage callScripting(DBusConnection* c, const char* method, const char* first = nullptr,
+                         const char* second = nullptr) {
+    BusMessage call(dbus_message_new_method_call(kKwin, kScriptingPath, kScripting, method));
+    if (!call)
+        return nullptr;
+    for (const char* arg : {first, second})
+        if (arg)
+            dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &arg, DBUS_TYPE_INVALID);
+    std::string why;
+    BusMessage reply = callAndWait(c, call.get(), kCallTimeoutMs, why);
+    if (!reply)
+        logDebug("focus on KDE Plasma: KWin %s: %s", method, why.c_str());
+    return reply;
+}
+
+class KwinFocus final : public FocusSource {
+public:
+    explicit KwinFocus(std::unique_ptr<FocusBusService> service) : service_(std::move(service)) {}
+    ~KwinFocus() override {
+        if (loaded_)
+            callScripting(service_->connection(), "unloadScript", kKwinFocusScript);
+    }
+
+    bool load(const std::string& scriptPath) {
+        DBusConnection* c = service_->connection();
+        // A script of that name left by a program that did not end cleanly is replaced.
+        callScripting(c, "unloadScript", kKwinFocusScript);
+        const BusMessage reply =
+            callScripting(c, "loadScript", scriptPath.c_str(), kKwinFocusScript);
+        dbus_int32_t id = -1;
+        if (!reply ||
+            !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_INT32, &id, DBUS_TYPE_INVALID) ||
+            id < 0) {
+            logDebug("focus on KDE Plasma: KWin did not load %s", scriptPath.c_str());
+            return false;
+        }
+        loaded_ = true;
+        return callScripting(c, "start") != nullptr;
+    }
+
+    int fd() const override { return service_->fd(); }
+    bool takeChange() override { return service_->takeChange(); }
+    std::optional<FocusedWindow> focused() override { return service_->focused(); }
+
+private:
+    std::unique_ptr<FocusBusService> service_;
+    bool loaded_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<FocusSource> openKwinFocus(const std::string& scriptPath) {
+    auto service = FocusBusService::open(kKwin);
+    if (!service)
+        return nullptr;
+    auto focus = std::make_unique<KwinFocus>(std::move(service));
+    if (!focus->load(scriptPath))
+        return nullptr;
+    return focus;
+}
+
+} // namespace zantor

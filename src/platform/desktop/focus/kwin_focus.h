@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/desktop/focus/focus_source.h"
+
+#include <memory>
+#include <string>
+
+namespace zantor {
+
+// The focused window of KDE Plasma (KWin 5.27 and 6): the KWin script at `scriptPath` is
+// loaded over D-Bus once the focus service owns its name, reports every activation to it, and
+// is unloaded when the source ends. Null without KWin on the session bus or with the service
+// taken by another program.
+std::unique_ptr<FocusSource> openKwinFocus(const std::string& scriptPath);
+
+// The name KWin knows the script by.
+inline constexpr const char* kKwinFocusScript = "zantor-focus";
+
+} // namespace zantor

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/desktop/focus/focus_source.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace zantor {
+
+// The focused window of sway from its IPC window events: a native window's app_id, an X
+// window's class and instance, and the pid sway gives for both. Null when the socket cannot
+// be reached or refuses the subscription.
+std::unique_ptr<FocusSource> openSwayFocus(const std::string& socketPath);
+
+// A window container of sway's JSON (an event's "container", a node of the tree) as a focused
+// window; nullopt when it is no window or not JSON.
+std::optional<FocusedWindow> swayWindowOf(std::string_view containerJson);
+
+} // namespace zantor
