@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,10 +52,15 @@ int main(int argc, char** argv) {
         const skin::SkinButton& b = bench.context().layout.mainButtons[main_spots::kApply];
         const QPoint apply(b.x + b.width / 2, b.y + b.height / 2);
         MouseConfig& config = bench.context().settings.config;
+        const auto saved = [&] {
+            return std::stoi(bench.context().profiles.read(bench.context().paths.configFile(),
+                                                           "Config1", "FIRE_TIME", 16));
+        };
 
         std::vector<double> click, shown, whole, synchronous;
         for (int i = 0; i < kRuns; ++i) {
-            config.fireTime = 10 + i % 2; // a change, so every push saves
+            config.fireTime = 10 + i % 2;     // a change, so every push saves
+            QTest::mouseMove(&window, apply); // a click lands where the pointer hovers
             const auto start = std::chrono::steady_clock::now();
             double cpu = threadCpuMs();
             QTest::mouseClick(&window, Qt::LeftButton, {}, apply);
@@ -64,6 +70,12 @@ int main(int argc, char** argv) {
             window.finishWork();
             shown.push_back(threadCpuMs() - cpu);
             whole.push_back(wallMs(start));
+            if (saved() != config.fireTime) {
+                std::fprintf(stderr, "the Apply click did not save\n");
+                return 1;
+            }
+            // What the window's loop would do between clicks: take its own save back.
+            QCoreApplication::processEvents();
         }
         for (int i = 0; i < kRuns; ++i) {
             config.fireTime = 10 + i % 2;
