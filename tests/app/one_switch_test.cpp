@@ -107,7 +107,8 @@ TEST_F(OneSwitch, WindowListenAndApplyLeaveTheSameFilesAndKeepTheMacroLibrary) {
     zantorctl(applyHome, {"--simulate", "apply", "2"});
 
     const Left window = left(home());
-    EXPECT_NE(window.names.find("Crouch"), std::string::npos) << window.names;
+    // One name a line; the shipped "Crouch walk" is another macro.
+    EXPECT_NE(("\n" + window.names).find("\nCrouch\n"), std::string::npos) << window.names;
     EXPECT_NE(window.config.find("CurConfig=2"), std::string::npos);
     const struct {
         const char* path;
