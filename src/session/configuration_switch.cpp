@@ -41,19 +41,6 @@ SwitchOutcome pushCopy(Session& session, Settings& settings) {
     return outcome;
 }
 
-} // namespace
-
-Status loadChosenConfiguration(Settings& settings, const AppPaths& paths, int n) {
-    const std::string file = paths.configFile();
-    if (Status readable = checkConfigFile(settings.profiles, file, n); !readable)
-        return readable;
-    settings.currentConfig = n;
-    logIfFailed(loadConfigKeepingMacros(settings, file, n), "choosing a configuration");
-    return Ok{};
-}
-
-namespace {
-
 // The file's lock for a switch or push; EDEADLK: this thread holds it already (zantorctl apply,
 // from reading CurConfig on).
 std::optional<profile::ProfileStore::Hold> holdConfigFile(Session& session) {
@@ -77,6 +64,15 @@ SwitchOutcome staleOutcome(int n) {
 }
 
 } // namespace
+
+Status loadChosenConfiguration(Settings& settings, const AppPaths& paths, int n) {
+    const std::string file = paths.configFile();
+    if (Status readable = checkConfigFile(settings.profiles, file, n); !readable)
+        return readable;
+    settings.currentConfig = n;
+    logIfFailed(loadConfigKeepingMacros(settings, file, n), "choosing a configuration");
+    return Ok{};
+}
 
 SwitchOutcome switchConfiguration(Session& session, int n, const RecordSnapshot& record,
                                   std::string_view action, const FilesTaken& taken) {
@@ -188,7 +184,7 @@ void ConfigurationSwitch::finished(SwitchOutcome outcome, Request request) {
         startNext();
         return;
     }
-    if (outcome.config != 0 && outcome.loaded && !outcome.stale) {
+    if (outcome.config != 0 && outcome.loaded) {
         Settings& record = session_.settings;
         record.config = outcome.sent;
         record.currentConfig = outcome.config;
