@@ -82,9 +82,13 @@ GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
     layout->addWidget(caption(kDefaultCaption, default_), 4, 0);
     layout->addWidget(default_, 4, 1);
     layout->addWidget(notifications_, 5, 0, 1, 4);
-    // Where the desktop needs the user's step to follow the focus (GNOME's extension), say so.
-    if (const FocusFollowing focus = describeFocusFollowing(ctx_.kind); !focus.advice.empty()) {
-        auto* advice = new QLabel(QString::fromStdString(focus.advice), this);
+    // Where the desktop needs the user's step to follow the focus (GNOME's extension), or
+    // nothing reports it (KWin's script missing or dropped), say so.
+    if (const FocusFollowing focus = describeFocusFollowing(ctx_.kind, ctx_.paths.dataRoots());
+        !focus.advice.empty()) {
+        const std::string text =
+            focus.how == kNoFocusSource ? focus.how + "\n" + focus.advice : focus.advice;
+        auto* advice = new QLabel(QString::fromStdString(text), this);
         advice->setObjectName("focusAdvice");
         advice->setWordWrap(true);
         advice->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -271,6 +271,7 @@ void CKOV_GMouseDlg::HideToTray() {
         if (!trayMissingReported_)
             std::fprintf(stderr, "zantor: no system tray; the window is minimised instead\n");
         trayMissingReported_ = true;
+        minimisedByUs_ = true;
         showMinimized();
         return;
     }
@@ -286,8 +287,13 @@ void CKOV_GMouseDlg::startInTray() {
 void CKOV_GMouseDlg::ShowFromTray(const QString& activationToken) {
     if (ended_)
         return;
-    show();
+    // Without a token a Wayland compositor neither unminimises nor activates the window, but a
+    // toplevel mapped anew starts shown. The state is cleared before showing, or Qt would map it
+    // minimised again.
+    if (std::exchange(minimisedByUs_, false) && isVisible() && ui::unminimisesOnlyByRemapping())
+        hide();
     setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     ui::activateWithToken(*this, activationToken);
 }
 
@@ -473,6 +479,8 @@ void CKOV_GMouseDlg::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         followPreview();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        minimisedByUs_ = false; // the user brought it back
 }
 
 bool CKOV_GMouseDlg::event(QEvent* event) {

@@ -226,6 +226,9 @@ private:
     int exitCode_ = 0;
     bool firstFrameReported_ = false;
     bool trayMissingReported_ = false;
+    // The program minimised the window itself (no tray host, or its own button) and it has not
+    // been active since: on Wayland only mapping it anew brings it back.
+    bool minimisedByUs_ = false;
     // Started with the session before the mouse was there: its arrival pushes the settings.
     bool waitingForMouse_ = false;
     // The record holds the zeros of a config.ini that could not be read at start-up: no push

@@ -268,6 +268,7 @@ void CKOV_GMouseDlg::showLoaded() {
 
 void CKOV_GMouseDlg::minimise() {
     state_.hovers.main = kNoHover;
+    minimisedByUs_ = true;
     showMinimized();
 }
 

@@ -54,7 +54,7 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
             out << rule.program << '\n';
         return kExitOk;
     }
-    const FocusFollowing focus = describeFocusFollowing(session->kind);
+    const FocusFollowing focus = describeFocusFollowing(session->kind, session->paths.dataRoots());
     if (json) {
         nlohmann::json rules = nlohmann::json::array();
         for (const AutoProfileRule& rule : a.rules)

@@ -62,16 +62,27 @@ void seedUserFiles(const std::string& installed, const std::string& home) {
 
 } // namespace
 
+std::vector<std::string> AppPaths::dataRoots() const {
+    std::vector<std::string> roots{dataRoot()};
+    if (!programDataDir.empty() && programDataDir != roots.front())
+        roots.push_back(programDataDir);
+    return roots;
+}
+
 AppPaths AppPaths::homeFor(const std::string& executablePath, const std::string& homeOverride) {
+    const std::string exeDir = folderOf(executablePath);
+    const std::string installed = folderOf(exeDir) + "/share/zantor";
+    const bool inPlace = holdsWritableHome(exeDir);
+    // A --home folder holds the user's files and skins; what only the program ships (the KWin
+    // script) is still found with the program.
+    const std::string programData = !inPlace && fs::exists(installed) ? installed : exeDir;
     if (!homeOverride.empty())
         return AppPaths{homeOverride.size() > 1 && homeOverride.back() == '/'
                             ? homeOverride.substr(0, homeOverride.size() - 1)
-                            : homeOverride};
-    const std::string exeDir = folderOf(executablePath);
-    if (holdsWritableHome(exeDir))
-        return AppPaths{exeDir};
-    const std::string installed = folderOf(exeDir) + "/share/zantor";
-    if (!fs::exists(installed))
+                            : homeOverride,
+                        {},
+                        programData};
+    if (inPlace || !fs::exists(installed))
         return AppPaths{exeDir};
     const std::string home = userDataHome() + "/zantor";
     seedUserFiles(installed, home);

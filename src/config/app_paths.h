@@ -10,8 +10,13 @@ namespace zantor {
 struct AppPaths {
     std::string exeDir;  // the home folder, where the user's own files live: see homeFor()
     std::string dataDir; // the read-only data (skins, built-in macros); empty: exeDir
+    // The data that came with the program itself, wherever --home points: <prefix>/share/zantor
+    // of an install, or the executable's folder; empty: dataRoot() only.
+    std::string programDataDir;
 
     std::string dataRoot() const { return dataDir.empty() ? exeDir : dataDir; }
+    // Where read-only data is looked up, in order: dataRoot(), then the program's own data.
+    std::vector<std::string> dataRoots() const;
     std::string skinsDir() const { return dataRoot() + "/skins"; }
     std::string configFile() const { return exeDir + "/skins/config/config.ini"; }
     // The automatic profiles and the notification switch.

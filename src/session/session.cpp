@@ -2,8 +2,8 @@
 
 #include "config/config_file.h"
 #include "device/tracing_backend.h"
-#include "platform/desktop/settings/session_desktop_settings.h"
 #include "platform/desktop/focus/session_focus.h"
+#include "platform/desktop/settings/session_desktop_settings.h"
 #include "platform/hid/hidraw_backend.h"
 #include "platform/log.h"
 #include "platform/path.h"
@@ -61,7 +61,12 @@ void Session::openDevice(const DeviceOptions& options) {
 }
 
 std::unique_ptr<FocusSource> Session::openFocus() const {
-    return openSessionFocus(kind, paths.dataRoot());
+    auto focus = openSessionFocus(kind, paths.dataRoots());
+    if (tracing)
+        tracing->note("focused window: " +
+                      (focus ? describeFocusFollowing(kind, paths.dataRoots()).how
+                             : std::string(kNoFocusSource)));
+    return focus;
 }
 
 Status Session::loadStartupConfig() {

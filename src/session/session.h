@@ -3,9 +3,9 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "device/device_context.h"
-#include "platform/desktop/settings/desktop_settings.h"
 #include "platform/desktop/focus/focus_source.h"
 #include "platform/desktop/session_kind.h"
+#include "platform/desktop/settings/desktop_settings.h"
 #include "platform/hid/hid_backend.h"
 #include "platform/message/user_messages.h"
 #include "platform/profile/profile_store.h"
@@ -67,7 +67,7 @@ struct Session {
 
     void openDevice(const DeviceOptions& options);
     // What follows the focused window for the automatic profiles in this session; null when
-    // nothing can (then only the running programs count).
+    // nothing can (then only the running programs count). A traced run says which.
     std::unique_ptr<FocusSource> openFocus() const;
 
     // The start-up values: CurConfig and VER_SEL, then the current configuration. A missing file

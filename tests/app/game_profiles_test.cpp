@@ -100,9 +100,18 @@ TEST_F(GameProfiles, TheTrayMenuHasTheItemSecondInBothLanguages) {
     EXPECT_TRUE(korean.popup()->actions()[1]->text().startsWith("게임 프로필"));
 }
 
-TEST_F(GameProfiles, OnGnomeWaylandTheDialogSaysHowToEnableTheFocusExtension) {
+// GNOME needs the user's step to follow the focus; on Plasma the program's own KWin script does,
+// and without one the dialog says that only running programs count.
+TEST_F(GameProfiles, TheDialogSaysHowToEnableTheFocusExtensionOrThatNothingFollowsTheFocus) {
     TestContext test;
     test.context->kind = {.desktop = SessionKind::Desktop::Plasma, .wayland = true};
+    GameProfilesDialog withoutScript(*test.context);
+    const auto* noScript = withoutScript.findChild<QLabel*>("focusAdvice");
+    ASSERT_NE(noScript, nullptr) << "the home has no kwin/ and there is no other data";
+    EXPECT_TRUE(noScript->text().startsWith("no focus source: following running programs\n"))
+        << noScript->text().toStdString();
+    std::filesystem::copy(std::filesystem::path(ZANTOR_SOURCE_DIR) / "resources" / "kwin",
+                          test.home.path() + "/kwin");
     EXPECT_EQ(GameProfilesDialog(*test.context).findChild<QLabel*>("focusAdvice"), nullptr);
     // No GNOME Shell here: the extension is not on.
     test.context->kind = {.desktop = SessionKind::Desktop::Gnome, .wayland = true};

@@ -108,4 +108,23 @@ TEST(AppPaths, AnExistingHomeIsMadePrivateAtStartAndAChosenFolderIsLeftAlone) {
 }
 
 } // namespace
+// A --home folder holds the user's files and skins; what only the program ships is still found
+// with the program: where it is installed, or beside it in a build tree.
+TEST(AppPaths, AChosenHomeStillFindsTheProgramsOwnData) {
+    test::TempDir root;
+    const std::string share = root.file("usr/share/zantor");
+    std::filesystem::create_directories(share);
+    std::filesystem::create_directories(root.file("usr/bin"));
+    const std::string chosen = root.file("chosen");
+    EXPECT_EQ(AppPaths::homeFor(root.file("usr/bin/zantor"), chosen).dataRoots(),
+              (std::vector<std::string>{chosen, share}));
+
+    const std::string build = root.file("build");
+    test::writeFile(build + "/skins/config/config.ini", "[Init]\nCurConfig=1\n");
+    EXPECT_EQ(AppPaths::homeFor(build + "/zantor", chosen).dataRoots(),
+              (std::vector<std::string>{chosen, build}));
+    EXPECT_EQ(AppPaths::homeFor(build + "/zantor", "").dataRoots(), std::vector<std::string>{build})
+        << "the build folder is both";
+}
+
 } // namespace zantor

@@ -1,9 +1,10 @@
 // What the session's environment chooses, the GNOME extension's state, sway's window JSON, and
 // the process table's reading of only what is new.
 #include "platform/desktop/focus/gnome_focus.h"
-#include "platform/desktop/settings/session_desktop_settings.h"
-#include "platform/desktop/session_kind.h"
+#include "platform/desktop/focus/session_focus.h"
 #include "platform/desktop/focus/sway_focus.h"
+#include "platform/desktop/session_kind.h"
+#include "platform/desktop/settings/session_desktop_settings.h"
 #include "platform/desktop/settings/sway_settings.h"
 #include "platform/process/process_table.h"
 
@@ -133,6 +134,35 @@ TEST(SwayFocus, NoSocketNoSource) {
     EXPECT_EQ(openSwayFocus("/nonexistent/sway.sock"), nullptr);
     EXPECT_EQ(openSwayFocus(""), nullptr);
     EXPECT_EQ(openSwayFocus(std::string(200, 'x')), nullptr);
+}
+
+// KWin drops a script it cannot read, or an empty one, without a word: such a copy is passed
+// over for the next folder, and with none left nothing follows the focus, and it is said.
+TEST(KwinFocusScript, TheFirstCopyKWinCanRunAndNoneIsNoFocusSource) {
+    test::TempDir dir;
+    const auto script = [&](const char* root) {
+        return dir.file(root) + "/kwin/zantor-focus.js";
+    };
+    std::filesystem::create_directories(script("folder"));
+    test::writeFile(script("empty"), "");
+    test::writeFile(script("good"), "report();\n");
+    test::writeFile(script("later"), "report();\n");
+    const std::vector<std::string> broken{dir.file("missing"), dir.file("folder"),
+                                          dir.file("empty")};
+
+    std::vector<std::string> roots = broken;
+    roots.push_back(dir.file("good"));
+    roots.push_back(dir.file("later"));
+    EXPECT_EQ(kwinFocusScript(roots), script("good"));
+    EXPECT_EQ(kwinFocusScript(broken), std::nullopt);
+    EXPECT_EQ(kwinFocusScript({}), std::nullopt);
+
+    const SessionKind plasma{Desktop::Plasma, true, {}};
+    EXPECT_EQ(openSessionFocus(plasma, broken), nullptr);
+    const FocusFollowing none = describeFocusFollowing(plasma, broken);
+    EXPECT_EQ(none.how, "no focus source: following running programs");
+    EXPECT_NE(none.advice.find(dir.file("empty")), std::string::npos) << none.advice;
+    EXPECT_EQ(describeFocusFollowing(plasma, roots).how, "a KWin script the program loads");
 }
 
 // A /proc of the test's own.

@@ -30,9 +30,10 @@ source "$(dirname "$0")/compositor_support.sh"
 wl_setup
 cp "$zantorctl" "$helpers/toplevel" "$work/bin/"
 home=$work/home
-# KWin's script is read from the program's data, here its home.
-cp -r "$resources/kwin" "$home/"
-chown -R "$wl_uid:$wl_gid" "$home/kwin"
+# The home is laid out as the README says, without kwin/: KWin's script comes with the program,
+# from <prefix>/share/zantor as an install puts it beside bin/.
+mkdir -p "$work/share/zantor"
+cp -r "$resources/kwin" "$work/share/zantor/"
 
 listen_env=()
 case $compositor in
@@ -112,6 +113,43 @@ for round in zantor-one:3 zantor-two:4 zantor-one:3; do
         fail "focusing $app left configuration $(current) after 1 s, not $config"
 done
 echo "focus: both ways within 1 s on $compositor"
+if [ "$compositor" = kwin ]; then
+    focus_line() { ctl auto list | sed -n 's/^focused window: //p'; }
+    [ "$(focus_line)" = "a KWin script the program loads" ] ||
+        fail "auto list does not say KWin's script is used: $(focus_line)"
+    # A listener's trace says what follows the focus, once it has rules and has tried.
+    traced_listen() { # NAME: the listener's account in $work/NAME.err; it ends when it gave it
+        as_user_exec env ZANTOR_DEBUG=1 zantorctl --simulate --trace --home "$home" listen \
+            >"$work/$1.out" 2>"$work/$1.err" &
+        local pid=$!
+        wl_pids+=($pid)
+        wait_for 20 grep -q '^focused window: ' "$work/$1.err" ||
+            fail "the $1 listener's trace never said what follows the focus"
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" || true # the focus service is free again
+        how=$(sed -n 's/^focused window: //p' "$work/$1.err")
+    }
+    kill "$listen_pid" 2>/dev/null || true
+    wait "$listen_pid" || true
+    # A script the program cannot read: KWin would drop it without a word.
+    chmod 000 "$work/share/zantor/kwin/zantor-focus.js"
+    [ "$(focus_line)" = "no focus source: following running programs" ] ||
+        fail "with the script unreadable, auto list says: $(focus_line)"
+    traced_listen unreadable
+    [ "$how" = "no focus source: following running programs" ] ||
+        fail "with the script unreadable, the trace says: $how"
+    grep -q 'no readable script' "$work/unreadable.err" ||
+        fail "the debug log does not say which script could not be read"
+    # One the program can read and KWin drops (it fails to run): KWin's own word decides.
+    mkdir "$home/kwin"
+    echo 'throw new Error("not a focus script");' >"$home/kwin/zantor-focus.js"
+    chown -R "$wl_uid:$wl_gid" "$home/kwin"
+    traced_listen dropped
+    [ "$how" = "no focus source: following running programs" ] ||
+        fail "with a script KWin drops, the trace says: $how"
+    grep -q 'KWin dropped' "$work/dropped.err" || fail "the debug log does not say KWin dropped it"
+    echo "an unreadable script and one KWin drops: following running programs, and said so"
+fi
 if [ "$compositor" = gnome ]; then
     ctl auto list >"$work/auto-list.out" || fail "auto list failed"
     grep -qx 'focused window: the GNOME Shell extension zantor-focus@zantor.github.io' \

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End to end on KWin (kwin_wayland --virtual, native Wayland), without plasmashell: no tray host.
 # - `zantor --hidden` starts minimised, not invisible;
-# - a second start, with the activation token a launcher gets, brings it back unminimised;
+# - a second start from a terminal, without an activation token, brings it back unminimised, and
+#   it stays so;
 # - hidden again (the window manager's close hides to the tray, here minimises), a second start
-#   brings it back the same way;
+#   with the activation token a launcher gets brings it back, and so does one without;
 # - hidden again, a click on the notice of an automatic switch brings it back: the desktop's
 #   notification server (a stand-in) hands over the activation token with the click.
 #   kwin_test.sh ZANTOR_BINARY RESOURCES_DIR HELPERS_DIR ZANTORCTL_BINARY
@@ -49,10 +50,19 @@ second_start() { # NAME: a later start with a fresh activation token, as a launc
         >"$work/$1.out" 2>"$work/$1.err" || fail "the $1 start failed"
 }
 
+# NAME: a later start from a terminal or a script, which has no token to hand on.
+tokenless_start() {
+    as_user zantor --simulate --home "$work/home" >"$work/$1.out" 2>"$work/$1.err" ||
+        fail "the $1 start failed"
+    wait_for 10 in_state minimized=false || fail "a $1 start without a token left the window minimised"
+    # Nothing minimises it again behind the user's back.
+    sleep 2
+    in_state minimized=false || fail "2 s after a $1 start without a token: $(window_state)"
+}
+
 start_zantor first --hidden
 wait_for 30 in_state minimized=true || fail "a hidden start without a tray is not minimised: $(window_state)"
-second_start second
-wait_for 10 in_state minimized=false || fail "a second start left the window minimised"
+tokenless_start second
 
 # The window manager's close: hides to the tray, here minimises.
 hide_window() {
@@ -62,6 +72,8 @@ hide_window() {
 hide_window first
 second_start third
 wait_for 10 in_state minimized=false || fail "a second start after hiding left the window minimised"
+hide_window second
+tokenless_start fourth
 
 hide_window again
 as_user activation_token >"$work/token" || fail "KWin gave no activation token"
@@ -79,4 +91,4 @@ wait_for 10 grep -q '^clicked' "$work/notices.log" || fail "the notice offered n
 wait_for 10 in_state minimized=false || fail "a click on the notice left the window minimised"
 
 grep -q 'systemTrayWindowChanged' "$work/first.err" && fail "Qt warned about the tray at start"
-echo "PASSED: without a tray host on KWin, the window is minimised; a second start and a click on a notice bring it back"
+echo "PASSED: without a tray host on KWin, the window is minimised; a second start (with a token or without) and a click on a notice bring it back"

@@ -48,13 +48,17 @@ QString startupActivationToken() {
     return {};
 }
 
+bool unminimisesOnlyByRemapping() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void activateWithToken(QWidget& window, const QString& token) {
     window.raise();
     if (token.isEmpty()) {
         window.activateWindow();
         return;
     }
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (unminimisesOnlyByRemapping()) {
         // The Wayland platform activates with the token it finds here, and takes it out.
         qputenv(kWaylandToken, token.toLatin1());
         window.activateWindow();

@@ -17,4 +17,8 @@ QString startupActivationToken();
 // token (or where the platform knows none) this is QWidget::activateWindow.
 void activateWithToken(QWidget& window, const QString& token);
 
+// Whether a minimised window comes back only by being unmapped and mapped again: so on Wayland,
+// where xdg-shell has no request to unminimise and activation needs a token.
+bool unminimisesOnlyByRemapping();
+
 } // namespace zantor::ui

@@ -3,6 +3,10 @@
 #include "platform/desktop/bus/focus_bus_service.h"
 #include "platform/log.h"
 
+#include <atomic>
+#include <chrono>
+#include <poll.h>
+
 namespace zantor {
 namespace {
 
@@ -10,6 +14,11 @@ constexpr const char* kKwin = "org.kde.KWin";
 constexpr const char* kScriptingPath = "/Scripting";
 constexpr const char* kScripting = "org.kde.kwin.Scripting";
 constexpr int kCallTimeoutMs = 2000;
+// How long the script has to send its first report before KWin is asked whether it still runs.
+constexpr std::chrono::milliseconds kFirstReport{2000};
+
+// Opened on the automatic profiles' thread, asked about from the window's.
+std::atomic<bool> refused{false};
 
 BusMessage callScripting(DBusConnection* c, const char* method, const char* first = nullptr,
                          const char* second = nullptr) {
@@ -48,7 +57,23 @@ public:
             return false;
         }
         loaded_ = true;
-        return callScripting(c, "start") != nullptr;
+        if (!callScripting(c, "start"))
+            return false;
+        // KWin reads and runs the script after start has answered, and drops one it cannot
+        // read or run. The script reports the focused window at once: that report says it runs;
+        // without one in time, whether KWin still has it decides.
+        if (firstReport())
+            return true;
+        const BusMessage running = callScripting(c, "isScriptLoaded", kKwinFocusScript);
+        dbus_bool_t yes = false;
+        if (!running ||
+            !dbus_message_get_args(running.get(), nullptr, DBUS_TYPE_BOOLEAN, &yes,
+                                   DBUS_TYPE_INVALID) ||
+            !yes) {
+            logDebug("focus on KDE Plasma: KWin dropped %s after starting it", scriptPath.c_str());
+            return false;
+        }
+        return true;
     }
 
     int fd() const override { return service_->fd(); }
@@ -56,6 +81,20 @@ public:
     std::optional<FocusedWindow> focused() override { return service_->focused(); }
 
 private:
+    bool firstReport() {
+        const auto deadline = std::chrono::steady_clock::now() + kFirstReport;
+        while (true) {
+            service_->takeChange();
+            if (service_->reported())
+                return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{service_->fd(), POLLIN, 0};
+            if (ready.fd < 0 || left.count() <= 0 || ::poll(&ready, 1, int(left.count())) <= 0)
+                return false;
+        }
+    }
+
     std::unique_ptr<FocusBusService> service_;
     bool loaded_ = false;
 };
@@ -67,9 +106,15 @@ std::unique_ptr<FocusSource> openKwinFocus(const std::string& scriptPath) {
     if (!service)
         return nullptr;
     auto focus = std::make_unique<KwinFocus>(std::move(service));
-    if (!focus->load(scriptPath))
+    const bool loaded = focus->load(scriptPath);
+    refused = !loaded;
+    if (!loaded)
         return nullptr;
     return focus;
+}
+
+bool kwinFocusScriptRefused() {
+    return refused;
 }
 
 } // namespace zantor

@@ -10,8 +10,12 @@ namespace zantor {
 // The focused window of KDE Plasma (KWin 5.27 and 6): the KWin script at `scriptPath` is
 // loaded over D-Bus once the focus service owns its name, reports every activation to it, and
 // is unloaded when the source ends. Null without KWin on the session bus or with the service
-// taken by another program.
+// taken by another program, or when KWin did not run the script (it drops one it cannot read,
+// yet loadScript gives an id and start succeeds: isScriptLoaded tells).
 std::unique_ptr<FocusSource> openKwinFocus(const std::string& scriptPath);
+
+// Whether the last try of this process to run the script was refused by KWin.
+bool kwinFocusScriptRefused();
 
 // The name KWin knows the script by.
 inline constexpr const char* kKwinFocusScript = "zantor-focus";

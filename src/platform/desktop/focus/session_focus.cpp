@@ -5,22 +5,55 @@
 #include "platform/desktop/focus/sway_focus.h"
 #include "platform/desktop/focus/wlr_focus.h"
 #include "platform/desktop/focus/x11_focus_follower.h"
+#include "platform/log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zantor {
+namespace {
 
-std::string kwinFocusScript(const std::string& dataRoot) {
-    return dataRoot + "/kwin/zantor-focus.js";
+// Opens and holds at least one byte: what KWin needs to run it.
+bool readableScript(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char byte = 0;
+    const bool read = ::read(fd, &byte, 1) == 1;
+    ::close(fd);
+    return read;
+}
+
+std::string joined(const std::vector<std::string>& folders) {
+    std::string text;
+    for (const std::string& folder : folders)
+        text += (text.empty() ? "" : " and ") + folder;
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> kwinFocusScript(const std::vector<std::string>& dataRoots) {
+    for (const std::string& root : dataRoots) {
+        const std::string path = root + "/kwin/zantor-focus.js";
+        if (readableScript(path))
+            return path;
+        logDebug("focus on KDE Plasma: no readable script %s", path.c_str());
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
-                                              const std::string& dataRoot) {
+                                              const std::vector<std::string>& dataRoots) {
     if (!session.wayland)
         return openX11FocusFollower();
     switch (session.desktop) {
     case SessionKind::Desktop::Sway:
         return openSwayFocus(session.swaySocket);
     case SessionKind::Desktop::Plasma:
-        return openKwinFocus(kwinFocusScript(dataRoot));
+        if (const auto script = kwinFocusScript(dataRoots))
+            return openKwinFocus(*script);
+        return nullptr;
     case SessionKind::Desktop::Gnome:
         return openGnomeFocus();
     case SessionKind::Desktop::Other:
@@ -32,13 +65,20 @@ std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
     return openX11FocusFollower();
 }
 
-FocusFollowing describeFocusFollowing(const SessionKind& session) {
+FocusFollowing describeFocusFollowing(const SessionKind& session,
+                                      const std::vector<std::string>& dataRoots) {
     if (!session.wayland)
         return {"the X11 active window", {}};
     switch (session.desktop) {
     case SessionKind::Desktop::Sway:
         return {"sway's window events", {}};
     case SessionKind::Desktop::Plasma:
+        if (!kwinFocusScript(dataRoots))
+            return {kNoFocusSource, "the KWin script kwin/zantor-focus.js is missing or unreadable "
+                                    "in " +
+                                        joined(dataRoots)};
+        if (kwinFocusScriptRefused())
+            return {kNoFocusSource, "KWin did not run the script kwin/zantor-focus.js"};
         return {"a KWin script the program loads", {}};
     case SessionKind::Desktop::Gnome: {
         GnomeExtensionState state = gnomeExtensionState();

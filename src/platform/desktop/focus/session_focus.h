@@ -4,27 +4,35 @@
 #include "platform/desktop/session_kind.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zantor {
 
 // What follows the focused window in this session: on X11 the X follower; on Wayland sway's
-// IPC, KWin's script (found in `dataRoot`/kwin) or GNOME Shell's extension; on another Wayland
-// compositor its toplevel list where it offers wlr-foreign-toplevel-management, else the X
-// follower, which sees XWayland's windows only. Null when it cannot be had:
-// then only the running programs count.
+// IPC, KWin's script (found in kwin/ of the first of `dataRoots` that has it readable) or GNOME
+// Shell's extension; on another Wayland compositor its toplevel list where it offers
+// wlr-foreign-toplevel-management, else the X follower, which sees XWayland's windows only.
+// Null when it cannot be had: then only the running programs count.
 std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
-                                              const std::string& dataRoot);
+                                              const std::vector<std::string>& dataRoots);
 
-// The KWin script's path under the read-only data.
-std::string kwinFocusScript(const std::string& dataRoot);
+// The KWin script in the first of the read-only data folders where it can be read (KWin
+// silently drops a script it cannot read, or an empty one); nullopt when none.
+std::optional<std::string> kwinFocusScript(const std::vector<std::string>& dataRoots);
+
+// What the automatic profiles say when nothing reports the focused window.
+inline constexpr const char* kNoFocusSource = "no focus source: following running programs";
 
 struct FocusFollowing {
     std::string how;    // "sway's window events", …
     std::string advice; // what the user should do, empty when nothing
 };
 
-// For the dialog and zantorctl auto list; asks gsettings on GNOME.
-FocusFollowing describeFocusFollowing(const SessionKind& session);
+// For the dialog and zantorctl auto list; asks gsettings on GNOME, and on Plasma whether the
+// KWin script is there and KWin has run it when this process tried.
+FocusFollowing describeFocusFollowing(const SessionKind& session,
+                                      const std::vector<std::string>& dataRoots);
 
 } // namespace zantor
