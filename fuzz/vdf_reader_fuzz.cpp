@@ -12,7 +12,7 @@ using namespace zantor;
 
 namespace {
 
-std::string quoted(std::string_view text) {
+std::string quotedWord(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"' || c == '\\')
@@ -24,13 +24,13 @@ std::string quoted(std::string_view text) {
 
 void write(const VdfNode& section, std::string& out) {
     for (const VdfNode& node : section.children) {
-        out += quoted(node.key);
+        out += quotedWord(node.key);
         if (node.section) {
             out += "\n{\n";
             write(node, out);
             out += "}\n";
         } else {
-            out += "\t" + quoted(node.value) + "\n";
+            out += "\t" + quotedWord(node.value) + "\n";
         }
     }
 }

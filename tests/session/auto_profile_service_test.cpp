@@ -18,17 +18,13 @@ namespace {
 using namespace std::chrono_literals;
 using Switch = AutoProfileSwitch::Switch;
 
-// A real process with a name of its own: a copy of sleep, so /proc/PID/comm and the
-// executable's base name are that name.
-class NamedProcess {
+// A process the test started, killed at the latest when the test ends.
+class SpawnedProcess {
 public:
-    NamedProcess(const test::TempDir& dir, const std::string& name) {
-        const std::string path = dir.file(name);
-        std::filesystem::copy_file("/bin/sleep", path);
-        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
-        EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ), 0);
-    }
-    ~NamedProcess() { end(); }
+    SpawnedProcess() = default;
+    SpawnedProcess(const SpawnedProcess&) = delete;
+    SpawnedProcess& operator=(const SpawnedProcess&) = delete;
+    ~SpawnedProcess() { end(); }
     pid_t pid() const { return pid_; }
     void end() {
         if (pid_ > 0) {
@@ -38,13 +34,25 @@ public:
         pid_ = 0;
     }
 
-private:
+protected:
     pid_t pid_ = 0;
+};
+
+// A real process with a name of its own: a copy of sleep, so /proc/PID/comm and the
+// executable's base name are that name.
+class NamedProcess : public SpawnedProcess {
+public:
+    NamedProcess(const test::TempDir& dir, const std::string& name) {
+        const std::string path = dir.file(name);
+        std::filesystem::copy_file("/bin/sleep", path);
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
+        EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    }
 };
 
 // A process started as Wine starts a Windows program: a copy of the loader started with the
 // Windows path as argv[0], which names itself after it (the kernel cuts the name to 15 bytes).
-class WineLikeProcess {
+class WineLikeProcess : public SpawnedProcess {
 public:
     WineLikeProcess(const test::TempDir& dir, const std::string& loader,
                     const std::string& windowsPath, std::vector<std::string> environment = {}) {
@@ -58,17 +66,6 @@ public:
         env.push_back(nullptr);
         EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, env.data()), 0);
     }
-    ~WineLikeProcess() { end(); }
-    void end() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        pid_ = 0;
-    }
-
-private:
-    pid_t pid_ = 0;
 };
 
 // The focus as a test says it, with an fd that becomes readable on each change.
