@@ -2,7 +2,10 @@
 // second, over a measuring window of N seconds (first argument, default 10), of
 // - `zantorctl --simulate listen`, without rules, with one rule (whose program does not run), and
 //   with 1,000 rules while 2,000 more processes of the user run: the scan's target is at most
-//   1 ms CPU per second there, and no wake-up at all without rules;
+//   1 ms CPU per second there, and no wake-up at all without rules. Every tenth of those runs as
+//   Proton runs a game (Wine's loader, a Windows path as argv[0], Steam's app id in its
+//   environment); a tenth of the rules name Steam games, by app id or by a name of the
+//   installed library (100 games), none of which runs;
 // - `zantorctl listen` and `zantor --hidden` (offscreen) on the real backend waiting for a mouse
 //   that is not there (on a machine with the mouse plugged in these measure it instead).
 #include "support/process_counts.h"
@@ -52,15 +55,32 @@ void run(const std::vector<std::string>& command, const char* what, int seconds)
                 after.switches - before.switches, seconds);
 }
 
+constexpr int kWineLikeEvery = 10;
+
+// A process as Proton starts a game: `loader` (a copy of sleep named like Wine's loader) with
+// a Windows path as argv[0] and Steam's app id in its environment.
+void becomeWineLike(int i, const std::string& loader) {
+    const std::string argv0 = "Z:\\games\\Game " + std::to_string(i) +
+                              "\\bin\\x64\\SomeLongGameName" + std::to_string(i) + ".exe";
+    const std::string appId = "SteamAppId=" + std::to_string(500000 + i);
+    char* argv[] = {const_cast<char*>(argv0.c_str()), const_cast<char*>("infinity"), nullptr};
+    char* env[] = {const_cast<char*>(appId.c_str()), nullptr};
+    ::execve(loader.c_str(), argv, env);
+    ::_exit(127);
+}
+
 // `count` children that only wait, in a process group of their own; its id.
-pid_t spawnIdleProcesses(int count) {
+pid_t spawnIdleProcesses(int count, const std::string& loader) {
     std::fflush(stdout);
     const pid_t leader = ::fork();
     if (leader == 0) {
         ::setpgid(0, 0);
         for (int i = 1; i < count; ++i)
-            if (::fork() == 0)
+            if (::fork() == 0) {
+                if (i % kWineLikeEvery == 0)
+                    becomeWineLike(i, loader);
                 break;
+            }
         for (;;)
             ::pause();
     }
@@ -105,20 +125,37 @@ int main(int argc, char** argv) {
     run({ctl, "--home", home, "--simulate", "listen"},
         "listen --simulate, one rule (scan every 2 s)", seconds);
 
+    // An installed Steam library of 100 games, none of which runs.
+    const std::string apps = home + "/user/.local/share/Steam/steamapps";
+    fs::create_directories(apps);
+    for (int i = 1; i <= 100; ++i)
+        std::ofstream(apps + "/appmanifest_" + std::to_string(i) + ".acf")
+            << "\"AppState\"\n{\n\t\"appid\"\t\"" << i << "\"\n\t\"name\"\t\"Installed Game " << i
+            << "\"\n}\n";
+    ::setenv("HOME", (home + "/user").c_str(), 1);
     // 1,000 rules, none of whose programs runs: every name is looked up, nothing matches.
     {
         std::ofstream rules(home + "/autoprofile.ini", std::ios::trunc);
         rules << "[Rules]\nCount=1000\n";
-        for (int i = 1; i <= 1000; ++i)
-            rules << "Program" << i << "=no-such-game-" << i << "\nConfig" << i << '=' << 1 + i % 5
-                  << '\n';
+        for (int i = 1; i <= 1000; ++i) {
+            rules << "Program" << i << '=';
+            if (i % 20 == 0)
+                rules << "steam:" << 900000 + i;
+            else if (i % 20 == 10)
+                rules << "Installed Game " << i / 10;
+            else
+                rules << "no-such-game-" << i;
+            rules << "\nConfig" << i << '=' << 1 + i % 5 << '\n';
+        }
     }
     run({ctl, "--home", home, "--simulate", "listen"}, "listen --simulate, 1,000 rules", seconds);
-    const pid_t idle = spawnIdleProcesses(2000);
+    const std::string loader = home + "/wine64-preloader";
+    fs::copy_file("/bin/sleep", loader);
+    const pid_t idle = spawnIdleProcesses(2000, loader);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     std::printf("%ld processes running\n", processCount());
-    run({ctl, "--home", home, "--simulate", "listen"}, "listen --simulate, 1,000 rules, +2,000",
-        seconds);
+    run({ctl, "--home", home, "--simulate", "listen"},
+        "listen --simulate, 1,000 rules, +2,000 (200 Wine-like)", seconds);
     ::kill(-idle, SIGKILL);
     while (::waitpid(-idle, nullptr, 0) > 0) {
     }

@@ -99,7 +99,9 @@ _zantorctl() {
         esac ;;
     auto)
         if ((cword == at + 1)); then
-            COMPREPLY=($(compgen -W "add remove list default" -- "$cur"))
+            COMPREPLY=($(compgen -W "add remove list games default" -- "$cur"))
+        elif [[ ${words[at+1]} == add ]] && ((cword == at + 2)); then
+            _zantorctl_lines "$(_zantorctl_ask auto games)"
         elif [[ ${words[at+1]} == list ]]; then
             COMPREPLY=($(compgen -W "--json --names --help" -- "$cur"))
         elif [[ ${words[at+1]} == remove ]] && ((cword == at + 2)); then

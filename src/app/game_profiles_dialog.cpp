@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/process/process_scanner.h"
 #include "platform/process/user_programs.h"
+#include "platform/steam/steam_library.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,8 +17,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace zantor::app {
 namespace {
@@ -36,6 +40,12 @@ constexpr UiText kNotifications{"Notify DPI and profile changes", "DPI 및 프�
 constexpr UiText kRulesNotSaved{"The game profiles could not be saved.",
                                 "게임 프로필을 저장하지 못했습니다."};
 constexpr UiText kRuleText{"%1 → profile %2", "%1 → 프로필 %2"};
+constexpr UiText kGameRuns{"Steam game, running now", "Steam 게임, 실행 중"};
+constexpr UiText kGame{"Steam game", "Steam 게임"};
+
+std::vector<UserProgram> programsRunning(std::vector<std::string>* steamAppIds = nullptr) {
+    return userPrograms(::getuid(), x11WindowPids(), "/proc", steamAppIds);
+}
 
 } // namespace
 
@@ -49,7 +59,7 @@ GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
     setFont(ctx_.fonts.small.of(language));
 
     program_->setEditable(true);
-    program_->addItems(runningPrograms());
+    offerPrograms();
     program_->setCurrentText({});
     config_->setRange(1, kAutoConfigCount);
     add_->setText(qs(kAdd.of(language)));
@@ -125,9 +135,38 @@ GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
 
 QStringList GameProfilesDialog::runningPrograms() {
     QStringList names;
-    for (const UserProgram& program : userPrograms(::getuid(), x11WindowPids()))
+    for (const UserProgram& program : programsRunning())
         names.append(QString::fromStdString(program.name));
     return names;
+}
+
+void GameProfilesDialog::offerPrograms() {
+    const int language = ctx_.settings.language;
+    std::vector<std::string> runningGames;
+    const std::vector<UserProgram> programs = programsRunning(&runningGames);
+    const SteamLibrary library = readUserSteamLibrary();
+    for (const std::string& problem : library.problems)
+        logDebug("game profiles: Steam library: %s", problem.c_str());
+    QStringList offered;
+    for (const SteamGame& game : library.games) {
+        // A rule holds the name as it is: one that no rule can hold is not offered.
+        if (!isValidProgramName(game.name))
+            continue;
+        const QString name = QString::fromStdString(game.name);
+        const bool runs =
+            std::find(runningGames.begin(), runningGames.end(), game.appId) != runningGames.end();
+        program_->addItem(name);
+        const int item = program_->count() - 1;
+        program_->setItemData(item, runs, kRunningGameRole);
+        program_->setItemData(item, qs((runs ? kGameRuns : kGame).of(language)), Qt::ToolTipRole);
+        if (runs)
+            program_->setItemIcon(item, style()->standardIcon(QStyle::SP_MediaPlay));
+        offered.append(name);
+    }
+    for (const UserProgram& program : programs)
+        if (const QString name = QString::fromStdString(program.name);
+            !offered.contains(name, Qt::CaseInsensitive))
+            program_->addItem(name);
 }
 
 void GameProfilesDialog::addRule() {

@@ -33,10 +33,15 @@ public:
     QComboBox* fallback() const { return default_; }
     QCheckBox* notifications() const { return notifications_; }
 
-    // The user's running programs by their full names, each once: those with a window first.
+    // The user's running programs by their full names (a Windows program's by its .exe), each
+    // once: those with a window first.
     static QStringList runningPrograms();
+    // In program()'s items: true for an installed Steam game that runs now.
+    static constexpr int kRunningGameRole = Qt::UserRole + 1;
 
 private:
+    // The installed Steam games by name (those that run marked), then the running programs.
+    void offerPrograms();
     void addRule();
     void removeRule();
     void showRules();

@@ -4,7 +4,9 @@
 #include "cli/config_number.h"
 #include "cli/json_text.h"
 #include "platform/desktop/focus/session_focus.h"
+#include "platform/steam/steam_library.h"
 #include "session/auto_profile_rules.h"
+#include "session/program_rule_index.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -55,10 +57,18 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
         return kExitOk;
     }
     const FocusFollowing focus = describeFocusFollowing(session->kind, session->paths.dataRoots());
+    const SteamLibrary library = readUserSteamLibrary();
+    for (const auto& problem : library.problems)
+        err << "zantorctl auto list: Steam library: " << problem << '\n';
     if (json) {
         nlohmann::json rules = nlohmann::json::array();
-        for (const AutoProfileRule& rule : a.rules)
-            rules.push_back({{"program", rule.program}, {"config", rule.config}});
+        for (const AutoProfileRule& rule : a.rules) {
+            const std::string appId = steamAppIdOfRule(rule.program, library);
+            rules.push_back({{"program", rule.program},
+                             {"config", rule.config},
+                             {"steam_app_id",
+                              appId.empty() ? nlohmann::json(nullptr) : nlohmann::json(appId)}});
+        }
         nlohmann::json doc{{"rules", rules},
                            {"notifications", a.notifications},
                            {"focus", {{"source", focus.how}, {"advice", focus.advice}}}};
@@ -69,14 +79,28 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
     }
     if (a.rules.empty())
         out << "no rules\n";
-    for (std::size_t i = 0; i < a.rules.size(); ++i)
-        out << i + 1 << ". " << a.rules[i].program << " -> configuration " << a.rules[i].config
-            << '\n';
+    for (std::size_t i = 0; i < a.rules.size(); ++i) {
+        out << i + 1 << ". " << a.rules[i].program << " -> configuration " << a.rules[i].config;
+        if (const std::string appId = steamAppIdOfRule(a.rules[i].program, library); !appId.empty())
+            out << " (Steam game " << appId << ')';
+        out << '\n';
+    }
     out << "when no rule matches: " << defaultText(a.defaultConfig) << '\n'
         << "notifications: " << (a.notifications ? "on" : "off") << '\n'
         << "focused window: " << focus.how << '\n';
     if (!focus.advice.empty())
         out << "  " << focus.advice << '\n';
+    return kExitOk;
+}
+
+// The installed Steam games' names, one a line: what a rule may name a game by.
+int listGames(std::ostream& out, std::ostream& err) {
+    const SteamLibrary library = readUserSteamLibrary();
+    for (const auto& problem : library.problems)
+        err << "zantorctl auto games: " << problem << '\n';
+    for (const SteamGame& game : library.games)
+        if (isValidProgramName(game.name))
+            out << game.name << '\n';
     return kExitOk;
 }
 
@@ -150,14 +174,17 @@ void addAutoCommand(CLI::App& zantorctl, Invocation& run) {
     };
     auto args = std::make_shared<Args>();
     auto* rules = zantorctl.add_subcommand(
-        "auto", "Automatic profiles: while PROGRAM (a process name or X11 window class, any "
-                "case) runs or has the focus, configuration N is current. The rule of the "
-                "focused program wins, then the first rule in the list whose program runs.");
+        "auto", "Automatic profiles: while PROGRAM (a process name, a Windows program's .exe, "
+                "a window class, a Steam game's name or steam:APPID, any case) runs or has the "
+                "focus, configuration N is current. The rule of the focused program wins, then "
+                "the first rule in the list whose program runs.");
     rules->require_subcommand(1);
 
     auto* add = rules->add_subcommand("add", "Make configuration N current while PROGRAM runs "
                                              "or has the focus (a rule for PROGRAM is replaced)");
-    add->add_option("PROGRAM", args->program, "a process name or X11 window class")->required();
+    add->add_option("PROGRAM", args->program,
+                    "a process name, .exe name, window class, Steam game name or steam:APPID")
+        ->required();
     add->add_option("N", args->config, "the configuration, 1 to 5")->required();
     add->callback([&run, args] {
         run.status = addRule(run.options, args->program, args->config, run.out, run.err);
@@ -176,6 +203,9 @@ void addAutoCommand(CLI::App& zantorctl, Invocation& run) {
     list->callback([&run, args] {
         run.status = listRules(run.options, args->json, args->names, run.out, run.err);
     });
+
+    auto* games = rules->add_subcommand("games", "The installed Steam games' names, one a line");
+    games->callback([&run] { run.status = listGames(run.out, run.err); });
 
     auto* fallback = rules->add_subcommand(
         "default", "When no rule matches: configuration N, or the one current before the first "

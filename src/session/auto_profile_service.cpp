@@ -9,10 +9,6 @@ namespace {
 
 constexpr int kFocusRounds = 4;
 
-ProgramNames namesOf(const RunningProcess& process) {
-    return {process.name, process.executable};
-}
-
 } // namespace
 
 AutoProfileService::AutoProfileService(profile::ProfileStore& profiles, std::string file,
@@ -32,8 +28,8 @@ void AutoProfileService::reload() {
         logDebug("automatic profiles: %s", problem.c_str());
     if (hooks_.reloaded)
         hooks_.reloaded(settings_);
-    index_ = ProgramRuleIndex(settings_.rules);
     if (settings_.rules.empty()) {
+        index_ = ProgramRuleIndex();
         focus_.reset();
         focusedNames_.clear();
         runningRule_.reset();
@@ -43,6 +39,12 @@ void AutoProfileService::reload() {
         decide(); // the last rule gone: back to the configuration before the switch
         return;
     }
+    // Rules may name Steam games: the library as installed now.
+    const SteamLibrary library =
+        hooks_.steamLibrary ? hooks_.steamLibrary() : readUserSteamLibrary();
+    for (const std::string& problem : library.problems)
+        logDebug("automatic profiles: Steam library: %s", problem.c_str());
+    index_ = ProgramRuleIndex(settings_.rules, library);
     if (!focus_ && hooks_.openFocus) {
         focus_ = hooks_.openFocus();
         readFocus();
@@ -130,7 +132,7 @@ void AutoProfileService::readFocus() {
     focusedNames_ = {window->instance, window->windowClass};
     if (window->pid > 0)
         if (const auto process = processOf(window->pid))
-            for (std::string& name : namesOf(*process))
+            for (std::string& name : processNames(*process))
                 focusedNames_.push_back(std::move(name));
 }
 

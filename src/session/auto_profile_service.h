@@ -37,6 +37,8 @@ public:
         // All processes at each scan; by default a ProcessTable of /proc, which reads new ones.
         std::function<std::vector<RunningProcess>()> scan;
         std::function<void(const AutoProfiles&)> reloaded; // after each read of the file
+        // The installed Steam games, read at each read of the file; by default the user's.
+        std::function<SteamLibrary()> steamLibrary;
     };
 
     AutoProfileService(profile::ProfileStore& profiles, std::string file, Hooks hooks);

@@ -8,14 +8,43 @@ namespace zantor {
 namespace {
 
 constexpr std::size_t kNone = std::size_t(-1);
+constexpr std::string_view kSteamPrefix = "steam:";
+// Proton's windows under XWayland; folded, as names are looked up.
+constexpr std::string_view kSteamWindowPrefix = "steam_app_";
 
 } // namespace
 
-ProgramRuleIndex::ProgramRuleIndex(const std::vector<AutoProfileRule>& rules) {
+std::string steamProgramName(std::string_view appId) {
+    return std::string(kSteamPrefix) + std::string(appId);
+}
+
+std::string steamAppIdOfRule(std::string_view program, const SteamLibrary& library) {
+    if (program.size() > kSteamPrefix.size() &&
+        namesEqual(program.substr(0, kSteamPrefix.size()), kSteamPrefix) &&
+        isSteamAppId(program.substr(kSteamPrefix.size())))
+        return std::string(program.substr(kSteamPrefix.size()));
+    const SteamGame* game = library.byName(program);
+    return game ? game->appId : std::string();
+}
+
+ProgramNames processNames(const RunningProcess& process) {
+    ProgramNames names{process.name, process.executable, process.commandName};
+    for (const std::string* id : {&process.steamAppId, &process.steamGameId})
+        if (!id->empty())
+            names.push_back(steamProgramName(*id));
+    return names;
+}
+
+ProgramRuleIndex::ProgramRuleIndex(const std::vector<AutoProfileRule>& rules,
+                                   const SteamLibrary& library) {
     first_.reserve(rules.size());
-    for (std::size_t i = 0; i < rules.size(); ++i)
-        if (!rules[i].program.empty())
-            first_.emplace(foldedName(rules[i].program), i); // keeps the first
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i].program.empty())
+            continue;
+        first_.emplace(foldedName(rules[i].program), i); // keeps the first
+        if (const SteamGame* game = library.byName(rules[i].program))
+            first_.emplace(steamProgramName(game->appId), i);
+    }
 }
 
 std::size_t ProgramRuleIndex::ruleOf(std::string_view name, std::string& buffer) const {
@@ -23,6 +52,9 @@ std::size_t ProgramRuleIndex::ruleOf(std::string_view name, std::string& buffer)
         return kNone;
     buffer = name;
     foldInPlace(buffer);
+    if (buffer.starts_with(kSteamWindowPrefix) &&
+        isSteamAppId(std::string_view(buffer).substr(kSteamWindowPrefix.size())))
+        buffer.replace(0, kSteamWindowPrefix.size(), kSteamPrefix);
     const auto it = first_.find(buffer);
     return it == first_.end() ? kNone : it->second;
 }
@@ -46,8 +78,11 @@ ProgramRuleIndex::firstRunning(const std::vector<RunningProcess>& processes) con
 
 std::optional<std::size_t> ProgramRuleIndex::ruleOf(const RunningProcess& process) const {
     std::string buffer;
-    const std::size_t best =
-        std::min(ruleOf(process.name, buffer), ruleOf(process.executable, buffer));
+    std::size_t best = std::min({ruleOf(process.name, buffer), ruleOf(process.executable, buffer),
+                                 ruleOf(process.commandName, buffer)});
+    for (const std::string* id : {&process.steamAppId, &process.steamGameId})
+        if (!id->empty())
+            best = std::min(best, ruleOf(steamProgramName(*id), buffer));
     return best == kNone ? std::nullopt : std::optional(best);
 }
 

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -188,6 +189,63 @@ TEST_F(GameProfiles, TheDialogHasItsTitleCaptionsCloseAndTheUsersPrograms) {
         EXPECT_FALSE(program.contains('/')) << "a kernel thread: " << program.toStdString();
     QStringList once = programs;
     EXPECT_EQ(once.removeDuplicates(), 0);
+}
+
+// Installed Steam games by name, the running one marked, and a Windows program under Wine's
+// loader by its .exe, the loader not offered; a game chosen makes a rule of its name.
+TEST_F(GameProfiles, TheDialogOffersSteamGamesAndWindowsProgramsByTheirNames) {
+    const std::string pid = std::to_string(::getpid());
+    const std::string steamHome = home() + "/user", runningId = "81" + pid, idleId = "82" + pid;
+    const std::string apps = steamHome + "/.local/share/Steam/steamapps";
+    std::filesystem::create_directories(apps);
+    const auto manifest = [&](const std::string& id, const std::string& name) {
+        std::ofstream(apps + "/appmanifest_" + id + ".acf")
+            << "\"AppState\"\n{\n\t\"appid\"\t\"" << id << "\"\n\t\"name\"\t\"" << name
+            << "\"\n}\n";
+    };
+    manifest(runningId, "Zantor Quest " + pid);
+    manifest(idleId, "Zantor Idle " + pid);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", steamHome.c_str(), 1);
+
+    // The game as Proton runs it: Wine's loader with the .exe as argv[0] and Steam's app id.
+    const std::string exe = "ZwLongName" + pid + ".exe";
+    const std::string loader = home() + "/wine64-preloader";
+    std::filesystem::copy_file(ZANTOR_WINE_LIKE, loader);
+    const std::string windowsPath = "Z:\\games\\x64\\" + exe;
+    const std::string appId = "SteamAppId=" + runningId;
+    char* argv[] = {const_cast<char*>(windowsPath.c_str()), const_cast<char*>("30"), nullptr};
+    char* env[] = {const_cast<char*>(appId.c_str()), nullptr};
+    pid_t game = 0;
+    ASSERT_EQ(::posix_spawn(&game, loader.c_str(), nullptr, nullptr, argv, env), 0);
+
+    TestContext test;
+    GameProfilesDialog dialog(*test.context);
+    ::kill(game, SIGKILL);
+    ::waitpid(game, nullptr, 0);
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+
+    QComboBox* program = dialog.program();
+    const int running = program->findText(QString::fromStdString("Zantor Quest " + pid));
+    const int idle = program->findText(QString::fromStdString("Zantor Idle " + pid));
+    ASSERT_GE(running, 0);
+    ASSERT_GE(idle, 0);
+    EXPECT_TRUE(program->itemData(running, GameProfilesDialog::kRunningGameRole).toBool());
+    EXPECT_FALSE(program->itemIcon(running).isNull()) << "a running game is marked";
+    EXPECT_FALSE(program->itemData(idle, GameProfilesDialog::kRunningGameRole).toBool());
+    EXPECT_TRUE(program->itemIcon(idle).isNull());
+    EXPECT_GE(program->findText(QString::fromStdString(exe)), 0);
+    EXPECT_LT(program->findText("wine64-preloader"), 0);
+
+    program->setCurrentIndex(running);
+    dialog.config()->setValue(2);
+    QTest::mouseClick(dialog.addButton(), Qt::LeftButton);
+    EXPECT_EQ(loadAutoProfiles(test.context->profiles, test.context->paths.autoProfileFile()).rules,
+              (std::vector<AutoProfileRule>{{"Zantor Quest " + pid, 2}}));
 }
 
 TEST_F(GameProfiles, AFailedSaveInTheDialogSaysSo) {

@@ -1,7 +1,9 @@
 // zantorctl auto and notifications, on a fresh home.
 #include "cli_test_home.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace zantor::cli {
 namespace {
@@ -14,7 +16,19 @@ protected:
         ::setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("SWAYSOCK");
+        // A Steam library of the test's: none, unless a test makes one.
+        if (const char* was = std::getenv("HOME"))
+            savedHome_ = was;
+        ::setenv("HOME", home.file("user").c_str(), 1);
     }
+    void TearDown() override {
+        if (savedHome_)
+            ::setenv("HOME", savedHome_->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+        CliHome::TearDown();
+    }
+    std::optional<std::string> savedHome_;
 
     nlohmann::json listed() {
         EXPECT_EQ(run({"auto", "list", "--json"}), kExitOk) << err.str();
@@ -32,8 +46,10 @@ TEST_F(AutoCommandsTest, RulesDefaultAndNotificationsAreKeptInTheHome) {
     ASSERT_EQ(run({"auto", "add", "QUAKE", "5"}), kExitOk);
     ASSERT_EQ(run({"auto", "default", "4"}), kExitOk);
     ASSERT_EQ(run({"notifications", "off"}), kExitOk);
-    EXPECT_EQ(listed(), nlohmann::json::parse(R"({"rules": [{"program": "quake", "config": 5},
-                                                            {"program": "Steam Game", "config": 2}],
+    EXPECT_EQ(listed(), nlohmann::json::parse(
+                            R"({"rules": [{"program": "quake", "config": 5, "steam_app_id": null},
+                                                            {"program": "Steam Game", "config": 2,
+                                                             "steam_app_id": null}],
                                                   "default": 4, "notifications": false,
                                                   "focus": {"source": "the X11 active window",
                                                             "advice": ""}})"));
@@ -111,7 +127,31 @@ TEST_F(AutoCommandsTest, ADamagedRuleIsNamedAndDroppedOnTheNextChange) {
         << err.str();
     EXPECT_EQ(out.str().find("quake"), std::string::npos);
     ASSERT_EQ(run({"notifications", "on"}), kExitOk);
-    EXPECT_EQ(listed()["rules"], nlohmann::json::parse(R"([{"program": "doom", "config": 2}])"));
+    EXPECT_EQ(listed()["rules"], nlohmann::json::parse(R"([{"program": "doom", "config": 2,
+                                                              "steam_app_id": null}])"));
+}
+
+// Rules naming Steam games, by library name or app id, say so; games list by name.
+TEST_F(AutoCommandsTest, RulesForSteamGamesSaySoAndGamesListByName) {
+    const std::string apps = home.file("user/.local/share/Steam/steamapps");
+    std::filesystem::create_directories(apps);
+    zantor::test::writeFile(apps + "/appmanifest_1086940.acf",
+                            "\"AppState\"\n{\n\t\"appid\"\t\"1086940\"\n"
+                            "\t\"name\"\t\"Baldur's Gate 3\"\n}\n");
+    ASSERT_EQ(run({"auto", "games"}), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "Baldur's Gate 3\n");
+    ASSERT_EQ(run({"auto", "add", "baldur's gate 3", "3"}), kExitOk) << err.str();
+    ASSERT_EQ(run({"auto", "add", "steam:1091500", "2"}), kExitOk);
+    ASSERT_EQ(run({"auto", "add", "bg3", "4"}), kExitOk);
+    EXPECT_EQ(listed()["rules"], nlohmann::json::parse(R"([
+        {"program": "baldur's gate 3", "config": 3, "steam_app_id": "1086940"},
+        {"program": "steam:1091500", "config": 2, "steam_app_id": "1091500"},
+        {"program": "bg3", "config": 4, "steam_app_id": null}])"));
+    ASSERT_EQ(run({"auto", "list"}), kExitOk);
+    EXPECT_EQ(out.str().substr(0, out.str().find("when")),
+              "1. baldur's gate 3 -> configuration 3 (Steam game 1086940)\n"
+              "2. steam:1091500 -> configuration 2 (Steam game 1091500)\n"
+              "3. bg3 -> configuration 4\n");
 }
 
 // Whatever bytes the names hold, --json prints valid JSON.

@@ -64,6 +64,13 @@ PATH=$(dirname "$zantorctl"):$PATH
 same "$(complete_words zantorctl --home "$home" macro rename "Sli")" 'Slide\ Jump'
 same "$(complete_words zantorctl --home "$home" set button back "Slide")" 'Slide\ Jump'
 same "$(complete_words zantorctl --home "$home" auto remove "super")" 'supertuxkart'
+# Installed Steam games by the names the library shows.
+apps=$home/user/.local/share/Steam/steamapps
+mkdir -p "$apps"
+printf '"AppState"\n{\n\t"appid"\t"1145350"\n\t"name"\t"Hades II"\n}\n' \
+    > "$apps/appmanifest_1145350.acf"
+same "$(HOME=$home/user complete_words zantorctl --home "$home" auto add "Had")" \
+    'Hades\ II'
 builtin=$("$zantorctl" --home "$home" macros --builtin --names | head -n 1)
 [ -n "$builtin" ] || fail "macros --builtin --names lists nothing"
 offered=$(complete_words zantorctl --home "$home" set button back "")

@@ -175,6 +175,12 @@ public:
         if (!exe.empty())
             std::filesystem::create_symlink(exe, d + "/exe");
     }
+    // NUL-separated, as the kernel shows them.
+    void details(int pid, std::string_view cmdline, std::string_view environ) {
+        const std::string d = dir_.file(std::to_string(pid));
+        test::writeFile(d + "/cmdline", cmdline);
+        test::writeFile(d + "/environ", environ);
+    }
     void rename(int pid, const std::string& comm) {
         test::writeFile(dir_.file(std::to_string(pid)) + "/comm", comm + "\n");
     }
@@ -234,6 +240,49 @@ TEST(ProcessTable, AProgramRunInPlaceIsSeenYoungAtOnceAndOldWithinTheRereadRound
     proc.rename(200, "game2"); // the launcher's exec, right after it started
     EXPECT_TRUE(table.refresh().any());
     EXPECT_EQ(table.processes().back().name, "game2");
+}
+
+TEST(ProcessTable, WindowsProgramsByArgv0AndSteamGamesByTheirEnvironment) {
+    using namespace std::literals;
+    const std::string windowsPath = "Z:\\games\\Cyberpunk 2077\\bin\\x64\\Cyberpunk2077.exe\0"s;
+    FakeProc proc;
+    proc.add(10, "Cyberpunk2077.e", "/opt/proton/bin/wine64-preloader"); // cut, under the loader
+    proc.details(10, windowsPath, "HOME=/home/u\0SteamAppId=1091500\0SteamGameId=1091500\0"sv);
+    proc.add(11, "eldenring.exe", "/opt/proton/bin/wine64"); // whole, under the loader
+    proc.details(11, "C:/Games/ELDEN RING/Game/eldenring.exe\0"sv, "SteamGameId=1245620\0"sv);
+    proc.add(12, "gnome-calculato", "/usr/bin/gnome-calculator"); // cut: argv[0] says more
+    proc.details(12, "/usr/bin/gnome-calculator\0--mode\0"sv, "SteamAppId=0\0"sv);
+    proc.add(13, "bash", "/usr/bin/bash"); // neither: its argv[0] is not looked at
+    proc.details(13, "/tmp/other-name\0"sv, "SteamAppId=12a\0SteamGameId=\0"sv);
+    proc.add(14, "bg3", "/games/bg3");
+    proc.details(14, "bg3\0"sv, "SteamAppId=1086940\0SteamGameId=77\0SteamAppId=1"sv); // cut
+    ProcessTable table(proc.root());
+    table.refresh();
+    std::vector<std::string> read;
+    for (const RunningProcess& p : table.processes())
+        read.push_back(p.name + "|" + p.commandName + "|" + p.steamAppId + "|" + p.steamGameId);
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        "Cyberpunk2077.e|Cyberpunk2077.exe|1091500|",
+                        "eldenring.exe|eldenring.exe||1245620",
+                        "gnome-calculato|gnome-calculator||",
+                        "bash|||",
+                        "bg3||1086940|77",
+                    }));
+
+    // Old now: the rereads look at the names only, not at the environment again.
+    for (unsigned i = 0; i < ProcessTable::kYoungScans; ++i)
+        table.refresh();
+    proc.details(14, "bg3\0"sv, "SteamAppId=5\0"sv);
+    for (unsigned i = 0; i < ProcessTable::kRereadEvery; ++i)
+        EXPECT_FALSE(table.refresh().any());
+    EXPECT_EQ(table.processes().back().steamAppId, "1086940");
+    // Another program in its place is read whole.
+    proc.rename(14, "bg3_dx11");
+    bool seen = false;
+    for (unsigned i = 0; i < ProcessTable::kRereadEvery && !seen; ++i)
+        seen = table.refresh().any();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(table.processes().back().steamAppId, "5");
 }
 
 TEST(ProcessTable, OtherUsersProcessesDoNotCount) {

@@ -18,17 +18,13 @@ namespace {
 using namespace std::chrono_literals;
 using Switch = AutoProfileSwitch::Switch;
 
-// A real process with a name of its own: a copy of sleep, so /proc/PID/comm and the
-// executable's base name are that name.
-class NamedProcess {
+// A process the test started, killed at the latest when the test ends.
+class SpawnedProcess {
 public:
-    NamedProcess(const test::TempDir& dir, const std::string& name) {
-        const std::string path = dir.file(name);
-        std::filesystem::copy_file("/bin/sleep", path);
-        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
-        EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ), 0);
-    }
-    ~NamedProcess() { end(); }
+    SpawnedProcess() = default;
+    SpawnedProcess(const SpawnedProcess&) = delete;
+    SpawnedProcess& operator=(const SpawnedProcess&) = delete;
+    ~SpawnedProcess() { end(); }
     pid_t pid() const { return pid_; }
     void end() {
         if (pid_ > 0) {
@@ -38,8 +34,38 @@ public:
         pid_ = 0;
     }
 
-private:
+protected:
     pid_t pid_ = 0;
+};
+
+// A real process with a name of its own: a copy of sleep, so /proc/PID/comm and the
+// executable's base name are that name.
+class NamedProcess : public SpawnedProcess {
+public:
+    NamedProcess(const test::TempDir& dir, const std::string& name) {
+        const std::string path = dir.file(name);
+        std::filesystem::copy_file("/bin/sleep", path);
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
+        EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    }
+};
+
+// A process started as Wine starts a Windows program: a copy of the loader started with the
+// Windows path as argv[0], which names itself after it (the kernel cuts the name to 15 bytes).
+class WineLikeProcess : public SpawnedProcess {
+public:
+    WineLikeProcess(const test::TempDir& dir, const std::string& loader,
+                    const std::string& windowsPath, std::vector<std::string> environment = {}) {
+        const std::string path = dir.file(loader);
+        if (!std::filesystem::exists(path))
+            std::filesystem::copy_file(ZANTOR_WINE_LIKE, path);
+        char* argv[] = {const_cast<char*>(windowsPath.c_str()), const_cast<char*>("30"), nullptr};
+        std::vector<char*> env;
+        for (std::string& entry : environment)
+            env.push_back(entry.data());
+        env.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, env.data()), 0);
+    }
 };
 
 // The focus as a test says it, with an fd that becomes readable on each change.
@@ -194,6 +220,62 @@ TEST_F(AutoProfileServiceTest, WithoutRulesNothingScansUntilTheFileGainsOne) {
     EXPECT_EQ(service.timeout(now), std::nullopt);
     EXPECT_EQ(service.fds().size(), 1u);
     EXPECT_EQ(scans, 1);
+}
+
+// Games as Steam and Proton start them switch on and back by the names users know.
+TEST_F(AutoProfileServiceTest, WindowsProgramsAndSteamGamesByTheNamesUsersKnow) {
+    const std::string pid = std::to_string(::getpid());
+    const std::string exe = "ZgLongName" + pid + ".exe"; // longer than the kernel keeps
+    const std::string bg3Id = "91" + pid, eldenId = "92" + pid, portalId = "93" + pid;
+    auto h = hooks();
+    h.steamLibrary = [&] {
+        SteamLibrary library;
+        library.games = {{bg3Id, "Baldur's Gate 3"}, {portalId, "Portal 2"}};
+        return library;
+    };
+    saveRules({{exe, 2}, {"baldur's gate 3", 3}, {"steam:" + eldenId, 4}, {"Portal 2", 5}});
+    AutoProfileService service(profiles, file, h);
+    auto now = AutoProfileService::Clock::now();
+    service.process(now);
+    ASSERT_TRUE(switches.empty());
+
+    const struct {
+        const char* what;
+        std::string loader, argv0;
+        std::vector<std::string> environment;
+        Switch expected;
+    } cases[] = {
+        {"a cut .exe name", "wine64-preloader", "Z:\\games\\bin\\x64\\" + exe, {}, {2, exe}},
+        {"a library name", "bg3", "./bg3", {"SteamAppId=" + bg3Id}, {3, "baldur's gate 3"}},
+        {"an app id",
+         "wine64",
+         "C:/ER/start_protected_game.exe",
+         {"SteamGameId=" + eldenId},
+         {4, "steam:" + eldenId}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WineLikeProcess game(dir, c.loader, c.argv0, c.environment);
+        now += AutoProfileService::kScanInterval;
+        service.process(now);
+        ASSERT_FALSE(switches.empty());
+        EXPECT_EQ(switches.back(), c.expected);
+        game.end();
+        now += AutoProfileService::kScanInterval;
+        service.process(now);
+        EXPECT_EQ(switches.back(), (Switch{1, ""}));
+    }
+
+    // Proton's window under XWayland, of a game known by its library name.
+    window = FocusedWindow{"steam_app_" + portalId, "steam_app_" + portalId, 0};
+    focus->changed();
+    service.process(now);
+    EXPECT_EQ(switches.back(), (Switch{5, "Portal 2"}));
+    window.reset();
+    focus->changed();
+    service.process(now);
+    EXPECT_EQ(switches.back(), (Switch{1, ""}));
+    EXPECT_EQ(service.autoProfiles().rules[1].program, "baldur's gate 3") << "kept as typed";
 }
 
 TEST(ProcessScanner, FindsThisProcessByNameAndExecutable) {

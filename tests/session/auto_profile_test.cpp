@@ -1,5 +1,6 @@
 #include "session/auto_profile_rules.h"
 #include "session/auto_profile_switch.h"
+#include "session/program_rule_index.h"
 
 #include "platform/profile/profile_store.h"
 #include "support/temp_home.h"
@@ -152,6 +153,40 @@ TEST(AutoProfileMatch, FocusedBeatsRunningAndTheFirstListedRunningRuleWins) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decidingRule(rules, c.focused, c.running), c.expected);
     }
+}
+
+TEST(AutoProfileMatch, SteamGamesByLibraryNameOrAppIdAndProtonWindowClasses) {
+    SteamLibrary library;
+    library.games = {{"620", "Portal 2"}, {"1086940", "Baldur's Gate 3"}};
+    const std::vector<AutoProfileRule> rules = {
+        {"steam:1091500", 1}, {"portal 2", 2}, {"Steam:1086940", 3}, {"Baldur's Gate 3", 4}};
+    const ProgramRuleIndex index(rules, library);
+    const struct {
+        ProgramNames names;
+        std::optional<std::size_t> rule;
+    } cases[] = {
+        {{"steam:1091500"}, 0},
+        {{"steam_app_1091500"}, 0}, // Proton's window class
+        {{"STEAM_APP_620"}, 1},
+        {{"Portal 2"}, 1}, // a program of the game's name
+        {{"steam:1086940"}, 2},
+        {{"steam_app_62"}, std::nullopt},
+        {{"steam_app_620x"}, std::nullopt},
+        {{"steam:"}, std::nullopt},
+        {{"steam_app_"}, std::nullopt},
+        {{"1091500"}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(index.firstMatch(c.names), c.rule) << c.names.front();
+
+    RunningProcess game{42, "bg3", "bg3", "", "1086940", ""};
+    EXPECT_EQ(index.ruleOf(game), 2u);
+    game = {43, "Cyberpunk2077.e", "wine64-preloader", "Cyberpunk2077.exe", "", "1091500"};
+    EXPECT_EQ(index.ruleOf(game), 0u) << "by SteamGameId";
+    EXPECT_EQ(steamAppIdOfRule("Baldur's gate 3", library), "1086940");
+    EXPECT_EQ(steamAppIdOfRule("steam:42", library), "42");
+    EXPECT_EQ(steamAppIdOfRule("bg3", library), "");
+    EXPECT_EQ(steamAppIdOfRule("steam:4x", library), "");
 }
 
 TEST(AutoProfileSwitchTest, SwitchesToRulesAndBackToTheConfigurationBeforeTheFirst) {

@@ -2,6 +2,7 @@
 
 #include "platform/process/process_table.h"
 #include "platform/read_all.h"
+#include "platform/steam/steam_library.h"
 #include "platform/unique_fd.h"
 
 #include <dirent.h>
@@ -10,14 +11,75 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace zantor {
 namespace {
 
 constexpr std::size_t kCommBytes = 64;
+constexpr std::size_t kCutNameBytes = 15; // the kernel keeps 16 bytes with the NUL
+// argv[0] sits first; a Windows path is seldom longer than this.
+constexpr std::size_t kCommandLineBytes = 4096;
+// An environment larger than this is read this far; the entries cut off are not looked at.
+constexpr std::size_t kEnvironmentBytes = 256 * 1024;
+constexpr std::array<std::string_view, 4> kWineLoaders = {"wine", "wine64", "wine-preloader",
+                                                          "wine64-preloader"};
+constexpr std::string_view kSteamAppId = "SteamAppId=";
+constexpr std::string_view kSteamGameId = "SteamGameId=";
+
+std::optional<std::string> readProcFile(const std::string& path, std::size_t maxBytes) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        return std::nullopt;
+    auto text = readAll(fd.get(), maxBytes);
+    return text ? std::optional(std::move(*text)) : std::nullopt;
+}
 
 } // namespace
+
+bool isWineLoader(std::string_view executable) {
+    return std::find(kWineLoaders.begin(), kWineLoaders.end(), executable) != kWineLoaders.end();
+}
+
+bool commandNameHelps(const RunningProcess& process) {
+    return process.name.size() == kCutNameBytes || isWineLoader(process.executable);
+}
+
+std::string commandBaseName(std::string_view commandLine) {
+    commandLine = commandLine.substr(0, commandLine.find('\0'));
+    const auto slash = commandLine.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? commandLine
+                                                       : commandLine.substr(slash + 1));
+}
+
+void readSteamIds(std::string_view environment, RunningProcess& process) {
+    process.steamAppId.clear();
+    process.steamGameId.clear();
+    // Only whole entries: the one a size limit cut has no NUL after it.
+    for (auto end = environment.find('\0'); end != std::string_view::npos;
+         end = environment.find('\0')) {
+        const std::string_view entry = environment.substr(0, end);
+        environment.remove_prefix(end + 1);
+        for (auto [prefix, id] : {std::pair{kSteamAppId, &process.steamAppId},
+                                  std::pair{kSteamGameId, &process.steamGameId}})
+            if (entry.starts_with(prefix) && isSteamAppId(entry.substr(prefix.size())))
+                *id = entry.substr(prefix.size());
+    }
+    if (process.steamGameId == process.steamAppId)
+        process.steamGameId.clear();
+}
+
+void readDetails(RunningProcess& process, const std::string& procRoot) {
+    const std::string dir = procRoot + "/" + std::to_string(process.pid);
+    process.commandName.clear();
+    if (commandNameHelps(process))
+        if (auto commandLine = readProcFile(dir + "/cmdline", kCommandLineBytes))
+            process.commandName = commandBaseName(*commandLine);
+    if (auto environment = readProcFile(dir + "/environ", kEnvironmentBytes))
+        readSteamIds(*environment, process);
+}
 
 std::optional<int> pidOf(const char* name) {
     int pid = 0;
@@ -37,12 +99,13 @@ std::string executableBaseName(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::optional<RunningProcess> processOf(int pid, const std::string& procRoot) {
+std::optional<RunningProcess> processOf(int pid, const std::string& procRoot,
+                                        ProcessReading reading) {
     const std::string dir = procRoot + "/" + std::to_string(pid);
     UniqueFd comm(::open((dir + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
     if (!comm.valid())
         return std::nullopt;
-    RunningProcess process{pid, {}, {}};
+    RunningProcess process{pid, {}, {}, {}, {}, {}};
     if (auto text = readAll(comm.get(), kCommBytes)) {
         process.name = std::move(*text);
         if (!process.name.empty() && process.name.back() == '\n')
@@ -52,6 +115,8 @@ std::optional<RunningProcess> processOf(int pid, const std::string& procRoot) {
     const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target);
     if (n > 0)
         process.executable = executableBaseName(std::string_view(target, std::size_t(n)));
+    if (reading == ProcessReading::kEverything)
+        readDetails(process, procRoot);
     return process;
 }
 

@@ -47,10 +47,19 @@ void ProcessTable::reread(Changes& changes, bool listingAll) {
         const int pid = entry.process.pid;
         bool ended = false;
         if (entry.rereadsLeft > 0 || (unsigned(pid) + scan_) % kRereadEvery == 0) {
-            entry.rereadsLeft -= entry.rereadsLeft > 0 ? 1 : 0;
-            if (auto again = processOf(pid, root_)) {
-                if (again->name != entry.process.name ||
-                    again->executable != entry.process.executable) {
+            // The young are read whole (a launcher sets its environment and Wine its name as
+            // they start); the old again only when they run another program.
+            const bool young = entry.rereadsLeft > 0;
+            entry.rereadsLeft -= young ? 1 : 0;
+            if (auto again = processOf(
+                    pid, root_, young ? ProcessReading::kEverything : ProcessReading::kNames)) {
+                const bool other = again->name != entry.process.name ||
+                                   again->executable != entry.process.executable;
+                if (other && !young)
+                    readDetails(*again, root_);
+                if (other || (young && (again->commandName != entry.process.commandName ||
+                                        again->steamAppId != entry.process.steamAppId ||
+                                        again->steamGameId != entry.process.steamGameId))) {
                     entry.process = std::move(*again);
                     changes.seen.push_back(entry.process);
                 }

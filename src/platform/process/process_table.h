@@ -19,6 +19,8 @@ namespace zantor {
 // - A process that runs a new program in place (a launcher script's exec) is caught by reading
 //   it again in its first scans, when that mostly happens (not those found by the first
 //   listing, which ran before), and once every kRereadEvery scans after, a few each time.
+// - The command line and the environment (processOf's details) are read of new processes and
+//   of those that ran another program, not at the rereads of the old.
 // - The end of a watched process (one that decides a rule) is looked for at every scan; the end
 //   of another is seen at its next reading or full listing.
 class ProcessTable {

@@ -1,7 +1,7 @@
 #include "platform/process/user_programs.h"
 
-#include "platform/read_all.h"
 #include "platform/process/process_scanner.h"
+#include "platform/read_all.h"
 #include "platform/unique_fd.h"
 
 #include <dirent.h>
@@ -44,15 +44,20 @@ std::string programName(const std::string& dir) {
     // A program run from memory has an executable like "/memfd:name (deleted)": no file name
     // the user knows it by.
     if (const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target);
-        n > 0 && !std::string_view(target, std::size_t(n)).starts_with("/memfd:"))
-        return executableBaseName(std::string_view(target, std::size_t(n)));
+        n > 0 && !std::string_view(target, std::size_t(n)).starts_with("/memfd:")) {
+        std::string name = executableBaseName(std::string_view(target, std::size_t(n)));
+        if (std::string windows = commandBaseName(*text); isWineLoader(name) && !windows.empty())
+            return windows;
+        return name;
+    }
     return executableBaseName(std::string_view(text->c_str())); // argv[0], up to its first zero
 }
 
 } // namespace
 
 std::vector<UserProgram> userPrograms(uid_t uid, const std::vector<int>& windowPids,
-                                      const std::string& procRoot) {
+                                      const std::string& procRoot,
+                                      std::vector<std::string>* steamAppIds) {
     std::map<std::string, bool> found; // name → has a window
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(procRoot.c_str()), ::closedir);
     if (!dir)
@@ -72,6 +77,14 @@ std::vector<UserProgram> userPrograms(uid_t uid, const std::vector<int>& windowP
             std::find(windowPids.begin(), windowPids.end(), pid) != windowPids.end();
         bool& hasWindow = found[std::move(name)];
         hasWindow = hasWindow || window;
+        if (steamAppIds) {
+            RunningProcess process{pid, {}, {}, {}, {}, {}};
+            readDetails(process, procRoot);
+            for (std::string* id : {&process.steamAppId, &process.steamGameId})
+                if (!id->empty() &&
+                    std::find(steamAppIds->begin(), steamAppIds->end(), *id) == steamAppIds->end())
+                    steamAppIds->push_back(std::move(*id));
+        }
     }
     std::vector<UserProgram> programs;
     for (const auto& [name, window] : found)

@@ -9,14 +9,18 @@ namespace zantor {
 
 // A program the user may name in a rule.
 struct UserProgram {
-    std::string name; // the executable's base name, else argv[0]'s: never cut
+    // The executable's base name, else argv[0]'s: never cut. Under Wine's loader, argv[0]'s
+    // (the Windows program's .exe).
+    std::string name;
     bool hasWindow = false;
 };
 
 // The programs user `uid` runs now (`procRoot` for tests): kernel threads and other users'
 // processes are left out. Each name once; those with a window (a process of `windowPids`)
-// first, then by name.
+// first, then by name. `steamAppIds`, where given, gets the app ids of the Steam games that run
+// (of SteamAppId and SteamGameId in their environment), each once.
 std::vector<UserProgram> userPrograms(uid_t uid, const std::vector<int>& windowPids,
-                                      const std::string& procRoot = "/proc");
+                                      const std::string& procRoot = "/proc",
+                                      std::vector<std::string>* steamAppIds = nullptr);
 
 } // namespace zantor
