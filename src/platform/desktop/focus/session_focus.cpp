@@ -6,7 +6,27 @@
 #include "platform/desktop/focus/wlr_focus.h"
 #include "platform/desktop/focus/x11_focus_follower.h"
 
+#include <cstdlib>
+
 namespace zantor {
+namespace {
+
+// What the X follower gives, asked as listen asks it: without a display that answers there is
+// nothing to follow, and only the running programs count.
+FocusFollowing x11Following(std::string how) {
+    if (openX11FocusFollower())
+        return {std::move(how), {}};
+    const char* display = std::getenv("DISPLAY");
+    return {"no focus source: following running programs",
+            display && *display
+                ? "the display " + std::string(display) +
+                      " does not answer; a program that runs switches its configuration, the "
+                      "focused window does not"
+                : "this session has no display; a program that runs switches its "
+                  "configuration, the focused window does not"};
+}
+
+} // namespace
 
 std::string kwinFocusScript(const std::string& dataRoot) {
     return dataRoot + "/kwin/zantor-focus.js";
@@ -34,7 +54,7 @@ std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
 
 FocusFollowing describeFocusFollowing(const SessionKind& session) {
     if (!session.wayland)
-        return {"the X11 active window", {}};
+        return x11Following("the X11 active window");
     switch (session.desktop) {
     case SessionKind::Desktop::Sway:
         return {"sway's window events", {}};
@@ -51,9 +71,8 @@ FocusFollowing describeFocusFollowing(const SessionKind& session) {
             return {"the compositor's toplevel list (wlr-foreign-toplevel-management)", {}};
         break;
     }
-    return {"X11 windows only (this Wayland desktop does not say which of its own windows has "
-            "the focus)",
-            {}};
+    return x11Following("X11 windows only (this Wayland desktop does not say which of its own "
+                        "windows has the focus)");
 }
 
 } // namespace zantor
