@@ -40,10 +40,8 @@ done
 # Every setting of set's help is among those above.
 settings=$(z set --help | sed -n '/^Settings and their values:/,/^[A-Z]/p' | awk '/^  [a-z]/ {print $1}')
 [ "$(wc -w <<< "$settings")" -ge 13 ] || fail "set --help lists no settings: $settings"
+tried=" lighting lighting-speed cycle-colours pointer-speed scroll-lines polling-rate fire-interval wheel dpi-active dpi dpi-on dpi-colour button "
 for setting in $settings; do
-    case " lighting lighting-speed cycle-colours pointer-speed scroll-lines polling-rate fire-interval wheel dpi-active dpi dpi-on dpi-colour button " in
-    *" $setting "*) ;;
-    *) fail "the shell round trip misses $setting" ;;
-    esac
+    [[ $tried == *" $setting "* ]] || fail "the shell round trip misses $setting"
 done
 echo "get/set round trip through the shell passed"

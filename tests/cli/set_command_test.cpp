@@ -167,7 +167,8 @@ TEST_F(SetCommandTest, GetPrintsWhatSetTakesBackForEveryValueOfEverySetting) {
 
     // The menus' names where they name the function alone; a code where a name is ambiguous.
     const auto button = [&](const char* function) {
-        EXPECT_EQ(run({"set", "--config", "2", "button", "forward", function}), kExitOk) << err.str();
+        EXPECT_EQ(run({"set", "--config", "2", "button", "forward", function}), kExitOk)
+            << err.str();
         EXPECT_EQ(run({"get", "--config", "2", "button", "forward"}), kExitOk) << err.str();
         return out.str();
     };
