@@ -6,10 +6,13 @@
 #                                     in defaults/ the first copy of each user file
 #   <prefix>/lib/udev/rules.d         the rule that gives the logged-in user the mouse
 #   <prefix>/share/applications, icons, metainfo
-#   <prefix>/lib/systemd/user         zantor-listen.service, for sessions without the window
+#   <prefix>/lib/systemd/user         zantor-listen.service, for sessions without the window, and
+#                                     zantor-listen-display.service, which restarts it with the
+#                                     display once the graphical session has one
 #   <prefix>/share/doc/zantor[ctl]    copyright, changelog of each package
 #   <prefix>/share/man/man1           zantor.1, zantorctl.1
 #   <prefix>/share/bash-completion    zantorctl's completion, and share/zsh/vendor-completions
+#                                     (/usr) or share/zsh/site-functions (any other prefix)
 #   <prefix>/share/gnome-shell/extensions/zantor-focus@zantor.github.io  the focus extension
 set(ZANTOR_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/resources/desktop)
 
@@ -63,6 +66,8 @@ install(CODE "
     configure_file(${ZANTOR_DESKTOP_DIR}/zantor-listen.service \${unit} @ONLY)
     message(STATUS \"Installing: \${unit}\")
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${unit})" COMPONENT cli)
+install(FILES ${ZANTOR_DESKTOP_DIR}/zantor-listen-display.service DESTINATION lib/systemd/user
+        COMPONENT cli)
 
 # The changelog in the form Debian's tools read, compressed reproducibly.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
@@ -96,9 +101,17 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/shell/zantorctl.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zantorctl
         COMPONENT cli)
 # zsh's completion reuses the bash one, by its installed path (known only when installing).
+# zsh looks in vendor-completions under /usr (Debian's zsh) and in site-functions elsewhere
+# (/usr/local); for ~/.local the README says which line adds the folder.
 install(CODE "
     set(ZANTOR_BASH_COMPLETION \${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions/zantorctl)
-    set(zsh \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions/_zantorctl)
+    string(REGEX REPLACE \"/+$\" \"\" prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    if(prefix STREQUAL \"/usr\")
+        set(folder vendor-completions)
+    else()
+        set(folder site-functions)
+    endif()
+    set(zsh \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/zsh/\${folder}/_zantorctl)
     configure_file(${CMAKE_SOURCE_DIR}/packaging/shell/_zantorctl.in \${zsh} @ONLY)
     message(STATUS \"Installing: \${zsh}\")
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${zsh})" COMPONENT cli)

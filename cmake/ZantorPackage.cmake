@@ -26,6 +26,11 @@ set(CPACK_COMPONENT_WINDOW_DEPENDS cli)
 # Description lines of at most 80 characters, as Debian's tools want them.
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME ${ZANTOR_PACKAGE_cli})
 set(CPACK_DEBIAN_CLI_PACKAGE_SECTION utils)
+# Up to 0.1.0 one package, zantor, held zantorctl, the udev rule and the user unit: without these
+# an upgrade stops on "trying to overwrite '/usr/bin/zantorctl'". Fixed at the version of the
+# split, not the current one.
+set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "zantor (<< 0.2.0)")
+set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "zantor (<< 0.2.0)")
 string(JOIN "\n" CPACK_COMPONENT_CLI_DESCRIPTION
     "command-line configuration tool for the ZANTOR gaming mouse"
     "Sets what the six buttons of the ZANTOR USB gaming mouse do, its six DPI"

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Builds the two Debian packages from a build folder, however it was configured, checks them
-# with lintian, installs them with apt (zantorctl alone first, then the window), runs the
-# installed programs, and removes them again:
+# with lintian, upgrades the single package of 0.1.0 to them with apt, installs them (zantorctl
+# alone first, then the window), runs the installed programs, removes and purges them:
 #   scripts/check_package.sh [BUILD_DIR]     (as root or with sudo; the default is build/)
+# The upgrade starts from ZANTOR_OLD_PACKAGE, the real zantor_0.1.0 package
+# (scripts/build_old_package.sh builds it, as long as a build of the programs), or else from a
+# stand-in made here in a second: a package zantor 0.1.0 holding every file of the two new ones,
+# as 0.1.0 held them, zantorctl, its udev rule and the user unit among them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -y -qq "$@" > /dev/null; }
+installed() { dpkg-query -W -f='${Status} ${Version}' "$1" 2>/dev/null || true; }
+owner() { dpkg-query -S "$1" 2>/dev/null | cut -d: -f1 || true; }
 
 for p in lintian dpkg-dev; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
@@ -21,6 +27,7 @@ rm -rf "$out"
 (cd "$build" && cpack -G DEB -B "$out" > /dev/null)
 cli=$(ls "$out"/zantorctl_*.deb)
 window=$(ls "$out"/zantor_*.deb)
+version=$(dpkg-deb -f "$cli" Version)
 for deb in "$cli" "$window"; do
     echo "== $(basename "$deb")"
     dpkg-deb -f "$deb" Package Version Depends Recommends Homepage
@@ -29,6 +36,55 @@ for deb in "$cli" "$window"; do
     ! grep -q '^E:' "$out/lintian.txt" || fail "lintian reports errors"
     ! grep -q 'hardening-' "$out/lintian.txt" || fail "lintian reports missing hardening"
 done
+
+# The single package of 0.1.0, or its stand-in: the files of both packages in one, zantor 0.1.0,
+# with the autostart entry its conffile.
+old=${ZANTOR_OLD_PACKAGE:-}
+if [ -z "$old" ]; then
+    stage=$out/old
+    mkdir -p "$stage/DEBIAN"
+    dpkg-deb -x "$cli" "$stage" && dpkg-deb -x "$window" "$stage"
+    depends=$( (dpkg-deb -f "$cli" Depends; dpkg-deb -f "$window" Depends) | tr ',' '\n' |
+        sed 's/^ *//' | grep -v '^zantorctl ' | sort -u | paste -sd, | sed 's/,/, /g')
+    cat > "$stage/DEBIAN/control" <<CONTROL
+Package: zantor
+Version: 0.1.0
+Architecture: $(dpkg-deb -f "$window" Architecture)
+Maintainer: $(dpkg-deb -f "$window" Maintainer)
+Depends: $depends
+Section: x11
+Priority: optional
+Description: configuration program for the ZANTOR gaming mouse (0.1.0 stand-in)
+ The single package of 0.1.0, made from the files of zantorctl and zantor.
+CONTROL
+    echo /etc/xdg/autostart/zantor.desktop > "$stage/DEBIAN/conffiles"
+    old=$out/zantor_0.1.0_stand-in.deb
+    dpkg-deb --root-owner-group -b "$stage" "$old" > /dev/null
+fi
+
+echo "== upgrade from the single package of 0.1.0 ($(basename "$old"))"
+apt_get install "$old"
+[ "$(owner /usr/bin/zantorctl)" = zantor ] || fail "the 0.1.0 package does not hold /usr/bin/zantorctl"
+apt_get install "$cli" "$window" || fail "apt cannot upgrade zantor 0.1.0 to the two packages"
+for p in zantor zantorctl; do
+    case $(installed "$p") in "install ok installed $version") ;;
+        *) fail "after the upgrade $p is '$(installed "$p")'" ;; esac
+done
+[ "$(owner /usr/bin/zantorctl)" = zantorctl ] || fail "/usr/bin/zantorctl is not zantorctl's"
+[ "$(owner /usr/lib/udev/rules.d/70-zantor.rules)" = zantorctl ] || fail "the udev rule is lost"
+[ -f /usr/lib/systemd/user/zantor-listen.service ] || fail "the user unit is lost"
+[ -z "$(dpkg --audit)" ] || fail "dpkg --audit after the upgrade: $(dpkg --audit)"
+/usr/bin/zantorctl --version | grep -qx "zantorctl $version" || fail "the upgraded zantorctl does not run"
+apt_get purge zantor zantorctl
+
+echo "== zantorctl alone over 0.1.0: the old window goes, zantorctl stays whole"
+apt_get install "$old"
+apt_get install "$cli" || fail "apt cannot install zantorctl over zantor 0.1.0"
+case $(installed zantor) in *" installed "*) fail "zantor 0.1.0 is left beside zantorctl" ;; esac
+[ "$(owner /usr/bin/zantorctl)" = zantorctl ] && [ -f /usr/lib/udev/rules.d/70-zantor.rules ] ||
+    fail "zantorctl lost its files when the old package went"
+[ -z "$(dpkg --audit)" ] || fail "dpkg --audit: $(dpkg --audit)"
+apt_get purge zantor zantorctl
 
 echo "== zantorctl alone: install, use"
 apt_get install "$cli"
@@ -50,7 +106,15 @@ env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen /usr/bin/zantor --si
 [ -s "$home/main.png" ] || fail "no image rendered"
 rm -rf "$home"
 
-echo "== remove"
+echo "== remove: the autostart entry stays (a conffile) and starts nothing"
+apt_get remove zantor
+entry=/etc/xdg/autostart/zantor.desktop
+[ -f "$entry" ] || fail "the removed window took its conffile with it"
+tryexec=$(sed -n 's/^TryExec=//p' "$entry")
+[ -n "$tryexec" ] || fail "$entry has no TryExec"
+! command -v "$tryexec" > /dev/null || fail "TryExec=$tryexec is still there after the removal"
+
+echo "== purge"
 apt_get purge zantor zantorctl
 for f in /usr/bin/zantor /usr/bin/zantorctl /usr/share/zantor /etc/xdg/autostart/zantor.desktop \
          /usr/lib/udev/rules.d/70-zantor.rules /usr/lib/systemd/user/zantor-listen.service; do

@@ -1,12 +1,12 @@
 # bash completion for zantorctl                                       -*- shell-script -*-
 
 _zantorctl_commands="show get profiles set macros macro apply export import reset history restore listen auto notifications devices decode press inject help"
-_zantorctl_settings="button dpi dpi-active dpi-colour lighting lighting-speed cycle-colours pointer-speed scroll-lines polling-rate fire-interval wheel"
+_zantorctl_settings="button dpi dpi-on dpi-active dpi-colour lighting lighting-speed cycle-colours pointer-speed scroll-lines polling-rate fire-interval wheel"
 _zantorctl_buttons="left right middle forward back dpi K0 K1 K2 K3 K4 K5"
 _zantorctl_functions=$'Left Click\nRight Click\nMiddle Click\nBack\nForward\nDPI Cycle\nRapid Fire\nDouble Click\nScroll Up\nScroll Down\nDPI Up\nDPI Down\nDisable Button\nWeb Home\nMedia Player\nE-mail\nVolume Up\nVolume Down\nPrevious Track\nNext Track\nMute\nPlay/Pause\nCalculator\nCopy\nPaste\nCut\nUndo\nRedo\nSelect All\nSave\nSwitch Window\nOpen Calculator\nOpen Terminal'
 _zantorctl_lighting="Breathing Color-cycle Steady Off"
 _zantorctl_colours="all Yellow Blue Pink Green Red Cyan White"
-_zantorctl_resolutions="200 400 600 800 1000 1200 1600 2000 2400 3200 4000 4800 on off"
+_zantorctl_resolutions="200 400 600 800 1000 1200 1600 2000 2400 3200 4000 4800"
 
 # Offers the lines of $1 that start with the word being completed, quoted for the shell.
 _zantorctl_lines() {
@@ -80,7 +80,7 @@ _zantorctl() {
         elif ((${#given[@]} == 1)); then
             case ${given[0]} in
             button) COMPREPLY=($(compgen -W "$_zantorctl_buttons" -- "$cur")) ;;
-            dpi | dpi-colour) COMPREPLY=($(compgen -W "1 2 3 4 5 6" -- "$cur")) ;;
+            dpi | dpi-on | dpi-colour) COMPREPLY=($(compgen -W "1 2 3 4 5 6" -- "$cur")) ;;
             esac
         fi ;;
     show | profiles | devices | macros | apply | export | import | reset | history | listen | decode | press | inject)
@@ -143,7 +143,7 @@ _zantorctl() {
                 ((index++))
             fi
             local count=1
-            case $setting in button | dpi | dpi-colour) count=2 ;; esac
+            case $setting in button | dpi | dpi-on | dpi-colour) count=2 ;; esac
             ((index >= count)) && setting=""
             ((j++))
         done
@@ -157,8 +157,9 @@ _zantorctl() {
         button:1)
             # The menus' functions, then the macros of the interface language and the built-in ones.
             _zantorctl_lines "$_zantorctl_functions"$'\n'"$(_zantorctl_ask macros --names)"$'\n'"$(_zantorctl_ask macros --builtin --names)" ;;
-        dpi:0 | dpi-active:0 | dpi-colour:0) COMPREPLY=($(compgen -W "1 2 3 4 5 6" -- "$cur")) ;;
+        dpi:0 | dpi-on:0 | dpi-active:0 | dpi-colour:0) COMPREPLY=($(compgen -W "1 2 3 4 5 6" -- "$cur")) ;;
         dpi:1) COMPREPLY=($(compgen -W "$_zantorctl_resolutions" -- "$cur")) ;;
+        dpi-on:1) COMPREPLY=($(compgen -W "on off" -- "$cur")) ;;
         lighting:0) COMPREPLY=($(compgen -W "$_zantorctl_lighting" -- "$cur")) ;;
         lighting-speed:0) COMPREPLY=($(compgen -W "1 2 3 4 5 6" -- "$cur")) ;;
         cycle-colours:0) COMPREPLY=($(compgen -W "$_zantorctl_colours" -- "$cur")) ;;

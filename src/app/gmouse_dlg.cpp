@@ -139,9 +139,10 @@ bool CKOV_GMouseDlg::initialise() {
     // configured: it counts as absent, and the message says why.
     if (!device.link.Scan() || !device.link.writeOpen()) {
         const auto failures = device.link.openFailures();
-        std::fprintf(stderr, "zantor: no ZANTOR mouse found%s%s (--simulate runs without one)\n",
-                     failures.empty() ? "" : ": ",
-                     failures.empty() ? "" : failures.front().error.message.c_str());
+        // The session's log is the user's: the hint is for one who started the program by hand.
+        std::fprintf(stderr, "zantor: no ZANTOR mouse found%s%s%s\n", failures.empty() ? "" : ": ",
+                     failures.empty() ? "" : failures.front().error.message.c_str(),
+                     options_.startHidden ? "" : " (--simulate runs without one)");
         // Started with the session (laptops, docks): no box, the tray waits for the mouse.
         if (!options_.startHidden) {
             ShowPlugInMessage();

@@ -1,6 +1,7 @@
 #include "cli/config_format.h"
 
 #include "cli/macro_format.h"
+#include "cli/setting_edits.h"
 #include "cli/setting_names.h"
 #include "config/function_codes.h"
 #include "protocol/command_set.h"
@@ -117,17 +118,22 @@ nlohmann::ordered_json settingsToJson(const Settings& settings, int n, int curre
     for (int b = 0; b < kButtonCount; ++b) {
         const std::int32_t code = c.buttonFunction[b];
         const std::string shown = shownName(settings, names, code);
+        // A name set would take for another function (a user macro called "Mute", a second
+        // macro of the same name) is given by its code.
+        const bool namesIt =
+            !shown.empty() && functionCodeOf(settings.macros, names, names, shown) == code;
         buttons[std::string(kButtonNames[std::size_t(b)])] =
-            shown.empty() ? nlohmann::ordered_json(code) : nlohmann::ordered_json(shown);
+            namesIt ? nlohmann::ordered_json(shown) : nlohmann::ordered_json(code);
     }
     nlohmann::ordered_json dpi = nlohmann::ordered_json::object();
+    nlohmann::ordered_json dpiOn = nlohmann::ordered_json::object();
     nlohmann::ordered_json colours = nlohmann::ordered_json::object();
     for (int level = 0; level < kDpiLevelCount; ++level) {
         const std::string key = std::to_string(level + 1);
         const int resolution = resolutionOfStep(c.dpiStep[level]);
-        dpi[key] = {{"resolution", resolution > 0 ? nlohmann::ordered_json(resolution)
-                                                  : nlohmann::ordered_json(nullptr)},
-                    {"on", bool(c.dpiEnabled[level])}};
+        dpi[key] =
+            resolution > 0 ? nlohmann::ordered_json(resolution) : nlohmann::ordered_json(nullptr);
+        dpiOn[key] = c.dpiEnabled[level] ? "on" : "off";
         colours[key] = screenColourText(c.dpiDisplayColour[level]);
     }
     auto cycle = nlohmann::ordered_json::array();
@@ -137,7 +143,7 @@ nlohmann::ordered_json settingsToJson(const Settings& settings, int n, int curre
     // A value no table holds (from a file) stays the file's number: set refuses it either way.
     auto named = [](const auto& table, int value) {
         return value >= 0 && value < int(table.size())
-                   ? nlohmann::ordered_json(std::string(table[std::size_t(value)]))
+                   ? nlohmann::ordered_json(oneWord(table[std::size_t(value)]))
                    : nlohmann::ordered_json(value);
     };
     return {
@@ -145,6 +151,7 @@ nlohmann::ordered_json settingsToJson(const Settings& settings, int n, int curre
         {"current", current},
         {"button", buttons},
         {"dpi", dpi},
+        {"dpi-on", dpiOn},
         {"dpi-active", c.dpiLevel + 1},
         {"dpi-colour", colours},
         {"lighting", named(kLightingModeNames, c.ledType)},
@@ -173,11 +180,6 @@ std::string settingText(const nlohmann::ordered_json& value) {
         for (const auto& name : value)
             text += (text.empty() ? "" : ",") + name.get<std::string>();
         return text;
-    }
-    if (value.is_object() && value.contains("resolution")) { // a DPI level
-        const auto& resolution = value["resolution"];
-        return (resolution.is_null() ? std::string("unknown") : resolution.dump()) +
-               (value["on"].get<bool>() ? " on" : " off");
     }
     return value.dump();
 }

@@ -17,7 +17,8 @@ nlohmann::ordered_json configToJson(const Settings& settings, int n, int current
 // numbers of the other commands: config and current from 1.
 nlohmann::ordered_json settingsToJson(const Settings& settings, int n, int current,
                                       const skin::FunctionNames* names);
-// One setting of settingsToJson as `zantorctl set` takes it ("1600 on" for a DPI level).
+// One setting of settingsToJson as `zantorctl set` takes it: one word, but for a function's
+// name with spaces ("Volume Up").
 std::string settingText(const nlohmann::ordered_json& value);
 // Button functions are named from the skin's function names of the language when given.
 void printConfig(std::ostream& out, const Settings& settings, int n, int current,

@@ -2,6 +2,7 @@
 #include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/device_session.h"
+#include "cli/history_changes.h"
 #include "cli/json_text.h"
 #include "config/config_file_check.h"
 
@@ -43,7 +44,7 @@ int historyCommand(const GlobalOptions& options, bool json, std::ostream& out, s
                                 {"time", orNull(localTime(e.time))},
                                 {"file", orNull(e.file)},
                                 {"replacedBy", orNull(e.action)},
-                                {"changes", orNull(e.changes)},
+                                {"changes", orNull(changesInSettingNames(e.changes))},
                                 {"bytes", orNull(e.bytes)},
                                 {"damaged", e.damage.empty() ? nlohmann::ordered_json()
                                                              : nlohmann::ordered_json(e.damage)}});
@@ -57,7 +58,8 @@ int historyCommand(const GlobalOptions& options, bool json, std::ostream& out, s
         out << e.number << "  ";
         if (!e.file.empty())
             out << localTime(e.time) << "  " << e.file << "  replaced by " << e.action
-                << (e.changes.empty() ? "" : ": ") << e.changes << (e.damage.empty() ? "" : "  ");
+                << (e.changes.empty() ? "" : ": ") << changesInSettingNames(e.changes)
+                << (e.damage.empty() ? "" : "  ");
         if (!e.damage.empty())
             out << "DAMAGED, cannot be restored: " << e.damage;
         out << '\n';

@@ -4,6 +4,7 @@
 #include "cli/device_session.h"
 #include "cli/setting_edits.h"
 #include "config/config_file.h"
+#include "platform/desktop/focus/session_focus.h"
 #include "platform/files/user_lock.h"
 #include "platform/log.h"
 #include "platform/process/termination_pipe.h"
@@ -225,6 +226,10 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
     auto session = DeviceSession::open(options, out, err);
     if (!session)
         return kExitError;
+    // What the automatic profiles can follow here: a session without a display that answers
+    // follows running programs only.
+    if (options.trace)
+        err << "focused window: " << describeFocusFollowing(session->store->kind).how << '\n';
     auto& link = session->device().link;
     logIfFailed(session->device().backend->registerNotifications(), "device notifications");
     const int current =

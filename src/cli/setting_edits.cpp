@@ -56,8 +56,10 @@ std::string buttonLabel(int button) {
 }
 
 // The function whose name the menus show as `word`, in either language and any case.
-std::optional<std::int32_t> menuFunctionCodeOf(const EditContext& context, std::string_view word) {
-    for (const skin::FunctionNames* names : {context.interfaceNames, context.englishNames}) {
+std::optional<std::int32_t> menuFunctionCodeOf(const skin::FunctionNames* interfaceNames,
+                                               const skin::FunctionNames* englishNames,
+                                               std::string_view word) {
+    for (const skin::FunctionNames* names : {interfaceNames, englishNames}) {
         if (!names)
             continue;
         for (std::int32_t code = 1; code <= kHighestFunctionCode; ++code)
@@ -72,7 +74,7 @@ std::optional<std::int32_t> menuFunctionCodeOf(const EditContext& context, std::
 std::optional<std::string> sameNameNote(const EditContext& context, std::int32_t code,
                                         std::string_view word) {
     const auto& macros = context.settings.macros;
-    const auto function = menuFunctionCodeOf(context, word);
+    const auto function = menuFunctionCodeOf(context.interfaceNames, context.englishNames, word);
     if (!function)
         return std::nullopt;
     if (macros.userMacroForCode(code))
@@ -125,22 +127,8 @@ std::optional<std::string> setDpi(EditContext& context, std::span<const std::str
     const auto level = levelOf(values[0]);
     if (!level)
         return badLevel(values[0]);
-    MouseConfig& config = context.settings.config;
-    const std::string& value = values[1];
-    if (value == "on" || value == "off") {
-        const bool on = value == "on";
-        if (config.dpiEnabled[*level] == on)
-            return std::nullopt;
-        const DpiEnableChange change = config.toggleDpiEnabled(*level);
-        if (change.keptOn)
-            context.notes.push_back(levelName(*level) + " stays on: it is the only level on");
-        else if (change.activeMovedTo)
-            context.notes.push_back("the active level moved to " +
-                                    levelName(*change.activeMovedTo));
-        return std::nullopt;
-    }
     const auto& steps = protocol::DPI_STEP_CODES;
-    const auto dpi = parseWholeNumber(value);
+    const auto dpi = parseWholeNumber(values[1]);
     const auto found = std::find_if(steps.begin(), steps.end(), [&](const protocol::DpiStep& s) {
         return dpi && s.resolution == *dpi;
     });
@@ -148,9 +136,31 @@ std::optional<std::string> setDpi(EditContext& context, std::span<const std::str
         std::vector<std::string> valid;
         for (const protocol::DpiStep& step : steps)
             valid.push_back(std::to_string(step.resolution));
-        return refused("a resolution or on|off", value, joined(valid) + ", on, off");
+        // The earlier "dpi LEVEL on|off" has a name of its own now.
+        const bool onOff = values[1] == "on" || values[1] == "off";
+        return refused("a resolution", values[1], joined(valid)) +
+               (onOff ? "; dpi-on LEVEL on|off turns a level on or off" : "");
     }
-    config.setDpiStep(*level, int(found - steps.begin()));
+    context.settings.config.setDpiStep(*level, int(found - steps.begin()));
+    return std::nullopt;
+}
+
+std::optional<std::string> setDpiOn(EditContext& context, std::span<const std::string> values) {
+    const auto level = levelOf(values[0]);
+    if (!level)
+        return badLevel(values[0]);
+    const std::string& value = values[1];
+    if (value != "on" && value != "off")
+        return refused("on or off", value, "on, off");
+    MouseConfig& config = context.settings.config;
+    const bool on = value == "on";
+    if (config.dpiEnabled[*level] == on)
+        return std::nullopt;
+    const DpiEnableChange change = config.toggleDpiEnabled(*level);
+    if (change.keptOn)
+        context.notes.push_back(levelName(*level) + " stays on: it is the only level on");
+    else if (change.activeMovedTo)
+        context.notes.push_back("the active level moved to " + levelName(*change.activeMovedTo));
     return std::nullopt;
 }
 
@@ -180,12 +190,19 @@ std::optional<std::string> setDpiColour(EditContext& context, std::span<const st
     return std::nullopt;
 }
 
+std::string lightingModeWords() {
+    std::vector<std::string> words;
+    for (const std::string_view name : kLightingModeNames)
+        words.push_back(oneWord(name));
+    return joined(words);
+}
+
 std::optional<std::string> setLighting(EditContext& context, std::span<const std::string> values) {
     auto mode = indexOfName(kLightingModeNames, values[0]);
     if (!mode)
         mode = numberIn(values[0], 0, int(kLightingModeNames.size()) - 1);
     if (!mode)
-        return refused("a lighting mode", values[0], joined(kLightingModeNames) + ", 0 to 3");
+        return refused("a lighting mode", values[0], lightingModeWords() + ", 0 to 3");
     context.settings.config.setLedType(*mode);
     return std::nullopt;
 }
@@ -281,7 +298,8 @@ std::optional<std::string> setWheel(EditContext& context, std::span<const std::s
 
 constexpr SettingEdit kSettingEdits[] = {
     {"button", "BUTTON FUNCTION", 2, setButton},
-    {"dpi", "LEVEL RESOLUTION|on|off", 2, setDpi},
+    {"dpi", "LEVEL RESOLUTION", 2, setDpi},
+    {"dpi-on", "LEVEL on|off", 2, setDpiOn},
     {"dpi-active", "LEVEL", 1, setDpiActive},
     {"dpi-colour", "LEVEL #RRGGBB", 2, setDpiColour},
     {"lighting", "MODE", 1, setLighting},
@@ -321,14 +339,21 @@ std::optional<int> levelOf(std::string_view word) {
 }
 
 std::optional<std::int32_t> functionCodeOf(const EditContext& context, std::string_view word) {
+    return functionCodeOf(context.settings.macros, context.interfaceNames, context.englishNames,
+                          word);
+}
+
+std::optional<std::int32_t> functionCodeOf(const macro::MacroTables& macros,
+                                           const skin::FunctionNames* interfaceNames,
+                                           const skin::FunctionNames* englishNames,
+                                           std::string_view word) {
     if (const auto code = numberIn(word, 0, kHighestFunctionCode))
         return code;
-    const auto& macros = context.settings.macros;
     // The user's own name, spelt exactly, wins over a menu's name in another case: "Rapid fire"
     // is the user's macro, "Rapid Fire" or code 11 the mouse's function.
     if (const auto own = macro::findUserMacroByName(macros, word))
         return macro::kFirstUserMacroCode + std::int32_t(*own);
-    if (const auto code = menuFunctionCodeOf(context, word))
+    if (const auto code = menuFunctionCodeOf(interfaceNames, englishNames, word))
         return code;
     for (std::size_t i = 0; i < macros.userMacroCount; ++i)
         if (namesEqual(macros.userMacros[i].nameUtf8(), word))

@@ -43,6 +43,10 @@ std::optional<int> levelOf(std::string_view word);
 
 // The function code a FUNCTION word names: a code 0…54, a function's name as the menus show it
 // (either language, any case), or the name of a user or built-in macro.
+std::optional<std::int32_t> functionCodeOf(const macro::MacroTables& macros,
+                                           const skin::FunctionNames* interfaceNames,
+                                           const skin::FunctionNames* englishNames,
+                                           std::string_view word);
 std::optional<std::int32_t> functionCodeOf(const EditContext& context, std::string_view word);
 
 } // namespace zantor::cli

@@ -2,6 +2,7 @@
 
 #include "protocol/command_set.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -21,6 +22,12 @@ bool sameName(std::string_view a, std::string_view b) {
         if (folded(a[i]) != folded(b[i]))
             return false;
     return true;
+}
+
+std::string oneWord(std::string_view name) {
+    std::string word(name);
+    std::replace(word.begin(), word.end(), ' ', '-');
+    return word;
 }
 
 int resolutionOfStep(int step) {

@@ -40,6 +40,9 @@ std::string nameOr(const std::array<std::string_view, N>& names, int value) {
 template <std::size_t N>
 std::optional<int> indexOfName(const std::array<std::string_view, N>& names, std::string_view word);
 bool sameName(std::string_view a, std::string_view b);
+// A name as one word of the command line, as set's help writes it: "Color cycle" is
+// "Color-cycle", which a shell passes back unquoted.
+std::string oneWord(std::string_view name);
 
 // A level's resolution in dpi, or 0 for a step no table holds.
 int resolutionOfStep(int step);

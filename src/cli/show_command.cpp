@@ -143,7 +143,8 @@ void addShowCommand(CLI::App& zantorctl, Invocation& run) {
 void addGetCommand(CLI::App& zantorctl, Invocation& run) {
     struct Args {
         std::optional<int> number;
-        Arguments words;
+        std::string setting;
+        std::optional<std::string> which;
     };
     auto args = std::make_shared<Args>();
     auto* get = zantorctl.add_subcommand(
@@ -153,14 +154,17 @@ void addGetCommand(CLI::App& zantorctl, Invocation& run) {
            "the configuration, 1 to 5, or 6: the one sent to the tray")
         ->type_name("N")
         ->check(configNumberCheck(kTrayConfig));
-    get->add_option("SETTING", args->words,
-                    "a setting of set, with the BUTTON or LEVEL it names first for button, dpi "
-                    "and dpi-colour")
-        ->required()
-        ->expected(1, 2);
-    get->footer("Example: zantorctl get dpi 2 (prints \"1600 on\"); zantorctl get button back");
+    get->add_option("SETTING", args->setting, "a setting of set")->required()->type_name("");
+    get->add_option("BUTTON|LEVEL", args->which,
+                    "the button of button, the level of dpi, dpi-on and dpi-colour")
+        ->type_name("");
+    get->footer("What get prints, set takes back: zantorctl set dpi 2 \"$(zantorctl get dpi 2)\".\n"
+                "Example: zantorctl get dpi 2 (prints 1600); zantorctl get dpi-on 2 (on or off)");
     get->callback([&run, args] {
-        run.status = getCommand(run.options, args->number, args->words, run.out, run.err);
+        Arguments words{args->setting};
+        if (args->which)
+            words.push_back(*args->which);
+        run.status = getCommand(run.options, args->number, words, run.out, run.err);
     });
 }
 

@@ -12,7 +12,8 @@ class AutoCommandsTest : public test::CliHome {
 protected:
     void SetUp() override {
         CliHome::SetUp();
-        // An X11 session, whatever runs the tests: the focus line depends on it.
+        // An X11 session without a display, whatever runs the tests: the focus line depends on
+        // it (the e2e test has the X server).
         ::setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("SWAYSOCK");
@@ -20,15 +21,21 @@ protected:
         if (const char* was = std::getenv("HOME"))
             savedHome_ = was;
         ::setenv("HOME", home.file("user").c_str(), 1);
+        if (const char* display = std::getenv("DISPLAY"))
+            display_ = display;
+        ::unsetenv("DISPLAY");
     }
     void TearDown() override {
         if (savedHome_)
             ::setenv("HOME", savedHome_->c_str(), 1);
         else
             ::unsetenv("HOME");
+        if (display_)
+            ::setenv("DISPLAY", display_->c_str(), 1);
         CliHome::TearDown();
     }
     std::optional<std::string> savedHome_;
+    std::optional<std::string> display_;
 
     nlohmann::json listed() {
         EXPECT_EQ(run({"auto", "list", "--json"}), kExitOk) << err.str();
@@ -39,8 +46,8 @@ protected:
 TEST_F(AutoCommandsTest, RulesDefaultAndNotificationsAreKeptInTheHome) {
     EXPECT_EQ(listed(), nlohmann::json::parse(R"({"rules": [], "default": "previous",
                                                   "notifications": true,
-                                                  "focus": {"source": "the X11 active window",
-                                                            "advice": ""}})"));
+                                                  "focus": {"source": "no focus source: following running programs",
+                                                            "advice": "this session has no display; a program that runs switches its configuration, the focused window does not"}})"));
     ASSERT_EQ(run({"auto", "add", "quake", "3"}), kExitOk) << err.str();
     ASSERT_EQ(run({"auto", "add", "Steam Game", "2"}), kExitOk);
     ASSERT_EQ(run({"auto", "add", "QUAKE", "5"}), kExitOk);
@@ -51,18 +58,38 @@ TEST_F(AutoCommandsTest, RulesDefaultAndNotificationsAreKeptInTheHome) {
                                                             {"program": "Steam Game", "config": 2,
                                                              "steam_app_id": null}],
                                                   "default": 4, "notifications": false,
-                                                  "focus": {"source": "the X11 active window",
-                                                            "advice": ""}})"));
+                                                  "focus": {"source": "no focus source: following running programs",
+                                                            "advice": "this session has no display; a program that runs switches its configuration, the focused window does not"}})"));
     ASSERT_EQ(run({"auto", "list"}), kExitOk);
     EXPECT_EQ(out.str(), "1. quake -> configuration 5\n2. Steam Game -> configuration 2\n"
                          "when no rule matches: 4\nnotifications: off\n"
-                         "focused window: the X11 active window\n");
+                         "focused window: no focus source: following running programs\n"
+                         "  this session has no display; a program that runs switches its "
+                         "configuration, the focused window does not\n");
 
     ASSERT_EQ(run({"auto", "remove", "steam game"}), kExitOk) << err.str();
     ASSERT_EQ(run({"auto", "default", "previous"}), kExitOk);
     const auto after = listed();
     EXPECT_EQ(after["rules"].size(), 1u);
     EXPECT_EQ(after["default"], "previous");
+}
+
+// A DISPLAY without a server is no focus source either: listen follows running programs only.
+// So on another Wayland desktop that offers no toplevel list and whose XWayland does not answer.
+TEST_F(AutoCommandsTest, ADisplayThatDoesNotAnswerIsNoFocusSource) {
+    for (const char* wayland : {"", "wayland-zantor-none"}) {
+        SCOPED_TRACE(wayland);
+        ::setenv("XDG_CURRENT_DESKTOP", *wayland ? "Hyprland" : "XFCE", 1);
+        if (*wayland)
+            ::setenv("WAYLAND_DISPLAY", wayland, 1);
+        ::setenv("DISPLAY", ":4711", 1);
+        const auto focus = listed()["focus"];
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        EXPECT_EQ(focus["source"], "no focus source: following running programs");
+        EXPECT_EQ(focus["advice"], "the display :4711 does not answer; a program that runs "
+                                   "switches its configuration, the focused window does not");
+    }
 }
 
 TEST_F(AutoCommandsTest, OnGnomeTheListSaysHowToEnableTheExtension) {

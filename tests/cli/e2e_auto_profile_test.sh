@@ -38,6 +38,20 @@ wait_for 10 test -s "$work/monitor.log" || fail "dbus-monitor did not start"
 game=zg$$
 "$zantorctl" --home "$home" auto add "$game" 3 >/dev/null
 "$zantorctl" --home "$home" auto add viewer 4 >/dev/null
+# What auto list says follows the focus: the X11 active window where the display answers, and
+# nothing but the running programs where DISPLAY names a display that does not.
+focus_line() { env -u WAYLAND_DISPLAY "$@" "$zantorctl" --home "$home" auto list | sed -n 's/^focused window: //p'; }
+[ "$(focus_line)" = "the X11 active window" ] || fail "auto list under Xvfb says: $(focus_line)"
+[ "$(focus_line DISPLAY=:4711)" = "no focus source: following running programs" ] ||
+    fail "auto list with a display that does not answer says: $(focus_line DISPLAY=:4711)"
+# listen --trace says the same.
+env -u WAYLAND_DISPLAY DISPLAY=:4711 "$zantorctl" --home "$home" --simulate --trace listen \
+    >/dev/null 2>"$work/trace.log" &
+tracer=$!
+pids+=($tracer)
+wait_for 20 grep -qx 'focused window: no focus source: following running programs' "$work/trace.log" ||
+    fail "listen --trace without a display that answers says: $(grep '^focused' "$work/trace.log")"
+kill "$tracer" && wait "$tracer" || true
 
 "$zantorctl" --home "$home" --simulate listen >"$work/listen.log" 2>&1 &
 listener=$!

@@ -22,7 +22,8 @@ TEST_F(HistoryCommandTest, ListsWhatEachCommandReplacedAndRestoreUndoesIt) {
     EXPECT_EQ(versions[0]["file"], "skins/config/config.ini");
     EXPECT_EQ(versions[0]["replacedBy"],
               "zantorctl --home " + home.path() + " set button back \"Volume Up\"");
-    EXPECT_NE(versions[1]["changes"].get<std::string>().find("Config1:"), std::string::npos);
+    EXPECT_EQ(versions[1]["changes"], "configuration 1: pointer-speed");
+    EXPECT_EQ(versions[0]["changes"], "configuration 1: button back");
     ASSERT_EQ(run({"history"}), kExitOk);
     EXPECT_NE(out.str().find("2  "), std::string::npos);
     EXPECT_NE(out.str().find("  skins/config/config.ini  replaced by zantorctl --home "),

@@ -4,6 +4,7 @@
 #include "cli/setting_edits.h"
 #include "platform/profile/profile_store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <set>
@@ -26,7 +27,7 @@ TEST_F(SetCommandTest, ChangesEverySettingAsTheWindowShowsIt) {
                    "dpi",
                    "2",
                    "4800",
-                   "dpi",
+                   "dpi-on",
                    "6",
                    "off",
                    "dpi-active",
@@ -76,91 +77,132 @@ TEST_F(SetCommandTest, ChangesEverySettingAsTheWindowShowsIt) {
     EXPECT_EQ(shown(1), before) << "only configuration 3 changes";
 }
 
-// What set takes, get prints and show --json gives are one vocabulary: for every setting, get
-// prints a value set takes (setting it again changes nothing), and show --json holds the same.
-TEST_F(SetCommandTest, GetAndShowJsonGiveBackWhatSetTook) {
+// What set takes, get prints and show --json gives are one vocabulary: for every setting and
+// each of its values, get prints what set takes back (setting it again changes nothing), in one
+// word but for a function's name, and show --json holds the same.
+TEST_F(SetCommandTest, GetPrintsWhatSetTakesBackForEveryValueOfEverySetting) {
+    // A function whose name set would take for another code: the menu's "Mute", with a user
+    // macro of that name.
+    ASSERT_EQ(run({"macro", "new", "Mute", "A:down", "A:up"}), kExitOk) << err.str();
+
     struct Case {
-        Arguments set;
-        Arguments get;
-        const char* printed;
+        Arguments set;       // setting, its BUTTON or LEVEL, the value
+        std::string printed; // what get prints, empty: the value as given
     };
-    // clang-format off
-    const Case cases[] = {
-        {{"button", "back", "Mute"}, {"button", "back"}, "Mute"},
-        {{"button", "K2", "Triple jump"}, {"button", "middle"}, "Triple jump"}, // a user macro
-        {{"button", "forward", "Select All"}, {"button", "forward"}, "Select All"},
-        {{"dpi", "2", "4800"}, {"dpi", "2"}, "4800 on"},
-        {{"dpi", "6", "3200", "dpi", "6", "off"}, {"dpi", "6"}, "3200 off"},
-        {{"dpi-active", "4"}, {"dpi-active"}, "4"},
-        // In the mouse's 16 steps a channel, as the window shows it.
-        {{"dpi-colour", "3", "#FF0000"}, {"dpi-colour", "3"}, "#FF0F0F"},
-        {{"lighting", "color-cycle"}, {"lighting"}, "Color cycle"},
-        {{"lighting-speed", "6"}, {"lighting-speed"}, "6"},
-        {{"cycle-colours", "red,Blue"}, {"cycle-colours"}, "Blue,Red"},
-        {{"cycle-colours", "all"}, {"cycle-colours"}, "all"},
-        {{"pointer-speed", "10"}, {"pointer-speed"}, "10"},
-        {{"scroll-lines", "7"}, {"scroll-lines"}, "7"},
-        {{"polling-rate", "1000"}, {"polling-rate"}, "1000"},
-        {{"fire-interval", "120"}, {"fire-interval"}, "120"},
-        {{"wheel", "alternate"}, {"wheel"}, "alternate"},
-    };
-    // clang-format on
+    std::vector<Case> cases;
+    for (int code = 0; code <= 54; ++code)
+        cases.push_back({{"button", "forward", std::to_string(code)}, ""});
+    for (const int dpi : {200, 400, 600, 800, 1000, 1200, 1600, 2000, 2400, 3200, 4000, 4800})
+        cases.push_back({{"dpi", "2", std::to_string(dpi)}, ""});
+    for (const char* onOff : {"off", "on"})
+        cases.push_back({{"dpi-on", "3", onOff}, ""});
+    for (int level = 1; level <= 6; ++level)
+        cases.push_back({{"dpi-active", std::to_string(level)}, ""});
+    // In the mouse's 16 steps a channel, as the window shows it.
+    cases.push_back({{"dpi-colour", "3", "#FF0000"}, "#FF0F0F"});
+    cases.push_back({{"dpi-colour", "5", "#000000"}, "#0F0F0F"});
+    for (const char* colour : {"#FFFFFF", "#8F4F1F"})
+        cases.push_back({{"dpi-colour", "5", colour}, ""});
+    for (const char* mode : {"Breathing", "Color-cycle", "Steady", "Off"})
+        cases.push_back({{"lighting", mode}, ""});
+    cases.push_back({{"lighting", "color cycle"}, "Color-cycle"});
+    cases.push_back({{"lighting", "0"}, "Breathing"});
+    for (int speed = 1; speed <= 6; ++speed)
+        cases.push_back({{"lighting-speed", std::to_string(speed)}, ""});
+    cases.push_back({{"cycle-colours", "red,Blue"}, "Blue,Red"});
+    cases.push_back({{"cycle-colours", "White"}, ""});
+    cases.push_back({{"cycle-colours", "all"}, ""});
+    for (int step = 1; step <= 10; ++step) {
+        cases.push_back({{"pointer-speed", std::to_string(step)}, ""});
+        cases.push_back({{"scroll-lines", std::to_string(step)}, ""});
+    }
+    for (const char* hz : {"125", "250", "500", "1000"})
+        cases.push_back({{"polling-rate", hz}, ""});
+    for (const char* ms : {"0", "1", "7", "120", "299", "300"})
+        cases.push_back({{"fire-interval", ms}, ""});
+    for (const char* wheel : {"standard", "alternate"})
+        cases.push_back({{"wheel", wheel}, ""});
+
     std::set<std::string> covered;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.set[0] + " " + c.set[1]);
-        covered.insert(c.set[0]);
+        const std::string& setting = c.set[0];
+        SCOPED_TRACE(setting + " " + c.set[1] + (c.set.size() > 2 ? " " + c.set[2] : ""));
+        covered.insert(setting);
+        const Arguments which(c.set.begin(), c.set.end() - 1); // the setting and its BUTTON|LEVEL
         Arguments set{"set", "--config", "2"};
         set.insert(set.end(), c.set.begin(), c.set.end());
         ASSERT_EQ(run(set), kExitOk) << err.str();
         Arguments get{"get", "--config", "2"};
-        get.insert(get.end(), c.get.begin(), c.get.end());
+        get.insert(get.end(), which.begin(), which.end());
         ASSERT_EQ(run(get), kExitOk) << err.str();
-        EXPECT_EQ(out.str(), std::string(c.printed) + "\n");
-
-        // Given back to set, what get printed means what it meant (a DPI level's two words one
-        // at a time).
-        const std::string config = configFile();
-        std::vector<std::string> values{c.printed};
-        if (c.get[0] == "dpi")
-            values = {values[0].substr(0, values[0].find(' ')),
-                      values[0].substr(values[0].find(' ') + 1)};
-        for (const std::string& value : values) {
-            Arguments again{"set", "--config", "2"};
-            again.insert(again.end(), c.get.begin(), c.get.end());
-            again.push_back(value);
-            ASSERT_EQ(run(again), kExitOk) << err.str();
+        ASSERT_FALSE(out.str().empty());
+        const std::string printed = out.str().substr(0, out.str().size() - 1);
+        EXPECT_EQ(out.str(), printed + "\n");
+        if (setting != "button") {
+            EXPECT_EQ(printed, c.printed.empty() ? c.set.back() : c.printed);
+            EXPECT_EQ(printed.find(' '), std::string::npos) << "not one word: " << printed;
         }
-        EXPECT_EQ(configFile(), config);
+
+        // Given back to set, what get printed means what it meant.
+        const std::string config = configFile();
+        Arguments again{"set", "--config", "2"};
+        again.insert(again.end(), which.begin(), which.end());
+        again.push_back(printed);
+        ASSERT_EQ(run(again), kExitOk) << err.str();
+        EXPECT_EQ(configFile(), config) << printed << " set something else";
 
         const nlohmann::json json = said(2);
-        const nlohmann::json& value = c.get.size() == 2 ? json[c.get[0]][c.get[1]] : json[c.get[0]];
-        const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-        if (c.get[0] == "dpi") {
-            EXPECT_EQ(value["resolution"].dump() + (value["on"] ? " on" : " off"), c.printed);
-        } else if (c.get[0] == "cycle-colours") {
-            EXPECT_EQ(value.size(), std::string(c.printed) == "all" ? 7u : 2u);
+        const nlohmann::json& value = which.size() == 2 ? json[setting][which[1]] : json[setting];
+        if (setting == "cycle-colours") {
+            EXPECT_EQ(value.size(),
+                      printed == "all"
+                          ? 7u
+                          : std::size_t(1 + std::count(printed.begin(), printed.end(), ',')));
         } else {
-            EXPECT_EQ(text, c.printed);
+            EXPECT_EQ(value.is_string() ? value.get<std::string>() : value.dump(), printed);
         }
     }
     for (const SettingEdit& edit : settingEdits())
         EXPECT_TRUE(covered.contains(std::string(edit.name))) << edit.name << " is not covered";
 
-    // The names of set, not the file's numbers, in every command (as measured before).
-    ASSERT_EQ(
-        run({"set", "--config", "3", "pointer-speed", "10", "scroll-lines", "7", "polling-rate",
-             "1000", "dpi", "2", "1600", "dpi-active", "4", "lighting-speed", "6"}),
-        kExitOk)
+    // The menus' names where they name the function alone; a code where a name is ambiguous.
+    const auto button = [&](const char* function) {
+        EXPECT_EQ(run({"set", "--config", "2", "button", "forward", function}), kExitOk)
+            << err.str();
+        EXPECT_EQ(run({"get", "--config", "2", "button", "forward"}), kExitOk) << err.str();
+        return out.str();
+    };
+    EXPECT_EQ(button("Volume Up"), "Volume Up\n");
+    EXPECT_EQ(button("Triple jump"), "Triple jump\n");
+    EXPECT_EQ(button("28"), "28\n") << "the user's macro Mute would take the name";
+    EXPECT_EQ(button("Mute"), "Mute\n") << "the user's macro, by its exact name";
+
+    // The names of set, not the file's numbers, in every command.
+    ASSERT_EQ(run({"set",    "--config",
+                   "3",      "pointer-speed",
+                   "10",     "scroll-lines",
+                   "7",      "polling-rate",
+                   "1000",   "dpi",
+                   "2",      "1600",
+                   "dpi-on", "5",
+                   "off",    "dpi-active",
+                   "4",      "lighting-speed",
+                   "6",      "lighting",
+                   "1"}),
+              kExitOk)
         << err.str();
     const nlohmann::json three = said(3);
     EXPECT_EQ(three["pointer-speed"], 10);
     EXPECT_EQ(three["scroll-lines"], 7);
     EXPECT_EQ(three["polling-rate"], 1000);
-    EXPECT_EQ(three["dpi"]["2"]["resolution"], 1600);
+    EXPECT_EQ(three["dpi"]["2"], 1600);
+    EXPECT_EQ(three["dpi-on"]["5"], "off");
     EXPECT_EQ(three["dpi-active"], 4);
     EXPECT_EQ(three["lighting-speed"], 6);
+    EXPECT_EQ(three["lighting"], "Color-cycle");
     ASSERT_EQ(run({"profiles", "--json"}), kExitOk);
     EXPECT_EQ(nlohmann::json::parse(out.str())["profiles"][2]["dpi-active"], 4);
+    EXPECT_EQ(nlohmann::json::parse(out.str())["profiles"][2]["lighting"], "Color-cycle");
 }
 
 TEST_F(SetCommandTest, GetRefusesWhatIsNotASetting) {
@@ -171,6 +213,11 @@ TEST_F(SetCommandTest, GetRefusesWhatIsNotASetting) {
     EXPECT_NE(err.str().find("button needs a BUTTON"), std::string::npos) << err.str();
     EXPECT_EQ(run({"get", "dpi", "7"}), kExitUsage);
     EXPECT_EQ(run({"get", "wheel", "1"}), kExitUsage);
+    EXPECT_EQ(run({"get", "dpi", "1", "2"}), kExitUsage);
+    ASSERT_EQ(run({"get", "--help"}), kExitOk);
+    EXPECT_NE(out.str().find("Usage: zantorctl get [OPTIONS] SETTING [BUTTON|LEVEL]\n"),
+              std::string::npos)
+        << out.str();
 }
 
 TEST_F(SetCommandTest, FunctionsByCodeNameOrMacro) {
@@ -218,11 +265,11 @@ TEST_F(SetCommandTest, TheWindowsRulesHoldAndAreTold) {
     EXPECT_EQ(shown(1)["buttonFunction"][5], 1);
 
     // Turning off the active level moves it on, wrapping; the only level on stays on.
-    ASSERT_EQ(run({"set", "dpi-active", "6", "dpi", "6", "off"}), kExitOk);
+    ASSERT_EQ(run({"set", "dpi-active", "6", "dpi-on", "6", "off"}), kExitOk);
     EXPECT_NE(err.str().find("the active level moved to DPI 1"), std::string::npos) << err.str();
     EXPECT_EQ(shown(1)["dpiLevel"], 0);
-    ASSERT_EQ(run({"set", "dpi", "2", "off", "dpi", "3", "off", "dpi", "4", "off", "dpi", "5",
-                   "off", "dpi", "1", "off"}),
+    ASSERT_EQ(run({"set", "dpi-on", "2", "off", "dpi-on", "3", "off", "dpi-on", "4", "off",
+                   "dpi-on", "5", "off", "dpi-on", "1", "off"}),
               kExitOk);
     EXPECT_NE(err.str().find("DPI 1 stays on: it is the only level on"), std::string::npos);
     EXPECT_EQ(shown(1)["dpiEnabled"], (nlohmann::json{true, false, false, false, false, false}));
@@ -237,7 +284,7 @@ TEST_F(SetCommandTest, RefusesWhatIsNotAValueAndSavesNothing) {
         Arguments words;
         const char* message;
     } cases[] = {
-        {{"colour", "red"}, "'colour' is not a setting; valid: button, dpi, dpi-active"},
+        {{"colour", "red"}, "'colour' is not a setting; valid: button, dpi, dpi-on, dpi-active"},
         {{"button", "thumb", "1"}, "'thumb' is not a button; valid: left, right, middle"},
         {{"button", "K6", "1"}, "'K6' is not a button"},
         {{"button", "left", "55"},
@@ -249,7 +296,7 @@ TEST_F(SetCommandTest, RefusesWhatIsNotAValueAndSavesNothing) {
         {{"dpi-active", "7"}, "'7' is not a DPI level"},
         {{"dpi-colour", "1", "#FFF"}, "'#FFF' is not a colour; valid: #RRGGBB"},
         {{"dpi-colour", "1", "#GG0000"}, "is not a colour"},
-        {{"lighting", "4"}, "valid: Breathing, Color cycle, Steady, Off, 0 to 3"},
+        {{"lighting", "4"}, "valid: Breathing, Color-cycle, Steady, Off, 0 to 3"},
         {{"lighting-speed", "0"}, "'0' is not a lighting speed; valid: 1 to 6"},
         {{"cycle-colours", "red,,blue"},
          "'' is not a cycle colour; valid: all, or names of Yellow"},
@@ -258,7 +305,13 @@ TEST_F(SetCommandTest, RefusesWhatIsNotAValueAndSavesNothing) {
         {{"polling-rate", "2000"}, "valid: 125, 250, 500, 1000 (Hz)"},
         {{"fire-interval", "-1"}, "valid: 0 to 300 (ms)"},
         {{"wheel", "1"}, "valid: standard, alternate"},
-        {{"dpi", "2"}, "'dpi' needs LEVEL RESOLUTION|on|off"},
+        {{"dpi", "2"}, "'dpi' needs LEVEL RESOLUTION"},
+        {{"dpi", "2", "off"},
+         "'off' is not a resolution; valid: 200, 400, 600, 800, 1000, 1200, "
+         "1600, 2000, 2400, 3200, 4000, 4800; dpi-on LEVEL on|off turns a "
+         "level on or off"},
+        {{"dpi-on", "2", "1600"}, "'1600' is not on or off; valid: on, off"},
+        {{"dpi-on", "7", "on"}, "'7' is not a DPI level"},
         // A good setting before a bad one is not saved either.
         {{"pointer-speed", "3", "fire-interval", "301"}, "'301' is not a fire interval"},
     };

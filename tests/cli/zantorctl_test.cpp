@@ -198,8 +198,8 @@ TEST_F(ZantorctlTest, HelpAndVersionAsLinuxToolsGiveThem) {
         {{"help", "macro", "new"}, "Usage: zantorctl macro new [OPTIONS] NAME [EVENT...]"},
         {{"export", "--help"}, "Usage: zantorctl export [OPTIONS] FILE [N]"},
         {{"--simulate", "show", "-h"}, "--json"},
-        {{"--version"}, "zantorctl 0.1.0\n"},
-        {{"-V"}, "zantorctl 0.1.0\n"},
+        {{"--version"}, "zantorctl 0.2.0\n"},
+        {{"-V"}, "zantorctl 0.2.0\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());

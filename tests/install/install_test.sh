@@ -34,13 +34,30 @@ for f in bin/zantor bin/zantorctl lib/udev/rules.d/70-zantor.rules \
          share/applications/zantor.desktop share/metainfo/io.github.zantor.Zantor.metainfo.xml \
          share/icons/hicolor/scalable/apps/zantor.svg share/icons/hicolor/48x48/apps/zantor.png \
          etc/xdg/autostart/zantor.desktop lib/systemd/user/zantor-listen.service \
+         lib/systemd/user/zantor-listen-display.service \
          share/doc/zantor/copyright share/zantor/constMacro.dat share/zantor/skins/main_mask.jpg \
          share/man/man1/zantor.1.gz share/man/man1/zantorctl.1.gz \
-         share/bash-completion/completions/zantorctl share/zsh/vendor-completions/_zantorctl; do
+         share/bash-completion/completions/zantorctl share/zsh/site-functions/_zantorctl; do
     [ -f "$prefix/$f" ] || fail "missing $f"
 done
 grep -q "^source \"$prefix/share/bash-completion/completions/zantorctl\"$" \
-    "$prefix/share/zsh/vendor-completions/_zantorctl" || fail "zsh's completion misses the bash one"
+    "$prefix/share/zsh/site-functions/_zantorctl" || fail "zsh's completion misses the bash one"
+# A removed window leaves the autostart entry (a conffile); TryExec keeps a login from starting
+# the missing program.
+for entry in share/applications/zantor.desktop etc/xdg/autostart/zantor.desktop; do
+    grep -qx 'TryExec=zantor' "$prefix/$entry" || fail "$entry has no TryExec=zantor"
+done
+# Every login reaches default.target; only some session managers start graphical-session.target.
+grep -qx 'WantedBy=default.target' "$prefix/lib/systemd/user/zantor-listen.service" ||
+    fail "the user unit is not wanted by default.target"
+if command -v systemd-analyze > /dev/null; then
+    # systemd's own reading of the units: keys, targets, and programs it can run.
+    mkdir -m 700 "$work/run"
+    XDG_RUNTIME_DIR=$work/run systemd-analyze --user verify --man=no \
+        "$prefix/lib/systemd/user/zantor-listen.service" \
+        "$prefix/lib/systemd/user/zantor-listen-display.service" ||
+        fail "systemd-analyze finds faults in the user units"
+fi
 grep -q "^ExecStart=$prefix/bin/zantorctl listen$" "$prefix/lib/systemd/user/zantor-listen.service" ||
     fail "the user unit does not start the installed zantorctl"
 if command -v desktop-file-validate > /dev/null; then
@@ -111,7 +128,8 @@ for f in ./usr/bin/zantor ./usr/share/applications/zantor.desktop ./usr/share/ma
     contents "$window" | grep -qx "$f" || fail "zantor misses $f"
 done
 for f in ./usr/bin/zantorctl ./usr/lib/udev/rules.d/70-zantor.rules \
-         ./usr/lib/systemd/user/zantor-listen.service ./usr/share/man/man1/zantorctl.1.gz \
+         ./usr/lib/systemd/user/zantor-listen.service ./usr/lib/systemd/user/zantor-listen-display.service \
+         ./usr/share/man/man1/zantorctl.1.gz \
          ./usr/share/bash-completion/completions/zantorctl ./usr/share/zsh/vendor-completions/_zantorctl \
          ./usr/share/zantor/constMacro.dat ./usr/share/zantor/defaults/skins/config/config.ini \
          ./usr/share/doc/zantorctl/copyright; do
@@ -123,6 +141,11 @@ dpkg-deb --fsys-tarfile "$cli" | tar -xO ./usr/lib/systemd/user/zantor-listen.se
 case $(field "$cli" Depends) in *libqt6*|*fonts-*) fail "zantorctl depends on Qt or fonts: $(field "$cli" Depends)" ;; esac
 case $(field "$cli" Depends) in *libudev1*) ;; *) fail "zantorctl lacks its library dependencies: $(field "$cli" Depends)" ;; esac
 case $(field "$window" Depends) in *"zantorctl (= $version)"*) ;; *) fail "zantor does not depend on zantorctl $version" ;; esac
+# zantorctl takes over files of the single package of 0.1.0: /usr/bin/zantorctl, the udev rule.
+for relation in Replaces Breaks; do
+    [ "$(field "$cli" "$relation")" = "zantor (<< 0.2.0)" ] ||
+        fail "zantorctl's $relation is '$(field "$cli" "$relation")', not 'zantor (<< 0.2.0)'"
+done
 case $(field "$window" Depends) in *fonts-noto-cjk*) fail "fonts-noto-cjk is a Depends" ;; esac
 case $(field "$window" Recommends) in *fonts-noto-cjk*) ;; *) fail "fonts-noto-cjk is not recommended" ;; esac
 echo "install test passed"

@@ -10,8 +10,25 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace zantor {
 namespace {
+
+// What the X follower gives, asked as listen asks it: without a display that answers there is
+// nothing to follow, and only the running programs count.
+FocusFollowing x11Following(std::string how) {
+    if (openX11FocusFollower())
+        return {std::move(how), {}};
+    const char* display = std::getenv("DISPLAY");
+    return {kNoFocusSource,
+            display && *display
+                ? "the display " + std::string(display) +
+                      " does not answer; a program that runs switches its configuration, the "
+                      "focused window does not"
+                : "this session has no display; a program that runs switches its "
+                  "configuration, the focused window does not"};
+}
 
 // Opens and holds at least one byte: what KWin needs to run it.
 bool readableScript(const std::string& path) {
@@ -68,7 +85,7 @@ std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
 FocusFollowing describeFocusFollowing(const SessionKind& session,
                                       const std::vector<std::string>& dataRoots) {
     if (!session.wayland)
-        return {"the X11 active window", {}};
+        return x11Following("the X11 active window");
     switch (session.desktop) {
     case SessionKind::Desktop::Sway:
         return {"sway's window events", {}};
@@ -91,9 +108,8 @@ FocusFollowing describeFocusFollowing(const SessionKind& session,
             return {"the compositor's toplevel list (wlr-foreign-toplevel-management)", {}};
         break;
     }
-    return {"X11 windows only (this Wayland desktop does not say which of its own windows has "
-            "the focus)",
-            {}};
+    return x11Following("X11 windows only (this Wayland desktop does not say which of its own "
+                        "windows has the focus)");
 }
 
 } // namespace zantor
