@@ -226,12 +226,6 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
     auto session = DeviceSession::open(options, out, err);
     if (!session)
         return kExitError;
-    // What the automatic profiles can follow here: a session without a display that answers
-    // follows running programs only.
-    if (options.trace)
-        err << "focused window: "
-            << describeFocusFollowing(session->store->kind, session->paths().dataRoots()).how
-            << '\n';
     auto& link = session->device().link;
     logIfFailed(session->device().backend->registerNotifications(), "device notifications");
     const int current =
