@@ -1,5 +1,6 @@
 #include "platform/desktop/focus/session_focus.h"
 
+#include "platform/desktop/focus/focus_opening.h"
 #include "platform/desktop/focus/gnome_focus.h"
 #include "platform/desktop/focus/kwin_focus.h"
 #include "platform/desktop/focus/sway_focus.h"
@@ -12,8 +13,9 @@ std::string kwinFocusScript(const std::string& dataRoot) {
     return dataRoot + "/kwin/zantor-focus.js";
 }
 
-std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
-                                              const std::string& dataRoot) {
+namespace {
+
+std::unique_ptr<FocusSource> openFocusNow(const SessionKind& session, const std::string& dataRoot) {
     if (!session.wayland)
         return openX11FocusFollower();
     switch (session.desktop) {
@@ -30,6 +32,14 @@ std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
         break;
     }
     return openX11FocusFollower();
+}
+
+} // namespace
+
+std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
+                                              const std::string& dataRoot) {
+    return std::make_unique<FocusOpening>(
+        [session, dataRoot] { return openFocusNow(session, dataRoot); });
 }
 
 FocusFollowing describeFocusFollowing(const SessionKind& session) {

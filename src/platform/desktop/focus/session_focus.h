@@ -11,8 +11,8 @@ namespace zantor {
 // What follows the focused window in this session: on X11 the X follower; on Wayland sway's
 // IPC, KWin's script (found in `dataRoot`/kwin) or GNOME Shell's extension; on another Wayland
 // compositor its toplevel list where it offers wlr-foreign-toplevel-management, else the X
-// follower, which sees XWayland's windows only. Null when it cannot be had:
-// then only the running programs count.
+// follower, which sees XWayland's windows only. Opened on a thread of its own (FocusOpening):
+// a desktop that never answers leaves the caller free, and only the running programs count.
 std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
                                               const std::string& dataRoot);
 
