@@ -5,11 +5,15 @@
 //   2  gsettings' two answers for the GNOME extension (split at the first NUL, the last byte
 //      says whether it is installed): it is on exactly when there is no advice;
 //   3  a call to the focus service, as it arrives on the wire: a report is read only from
-//      (s, s, i), and names a window or none.
+//      (s, s, i), and names a window or none;
+//   4  wlr toplevel events (created, app_id, state, done, closed) in any order, for handles
+//      announced or not: the focus is an activated toplevel's app_id, and closing every handle
+//      leaves none.
 #include "platform/desktop/bus/focus_bus_service.h"
 #include "platform/desktop/focus/gnome_focus.h"
 #include "platform/desktop/focus/sway_focus.h"
 #include "platform/desktop/sway_ipc.h"
+#include "platform/desktop/wayland/wlr_toplevel_list.h"
 
 #include <dbus/dbus.h>
 
@@ -18,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -71,13 +76,58 @@ void focusCall(std::string_view bytes) {
     dbus_message_unref(call);
 }
 
+void wlrEvents(std::string_view bytes) {
+    WlrToplevelList list;
+    constexpr WlrToplevelList::Id kHandles = 6;
+    while (bytes.size() >= 2) {
+        const std::uint8_t op = std::uint8_t(bytes[0]);
+        const WlrToplevelList::Id id = 1 + std::uint8_t(bytes[1]) % kHandles;
+        bytes.remove_prefix(2);
+        // app_id and state take their length from the next byte.
+        const std::size_t length =
+            bytes.empty() ? 0 : std::min<std::size_t>(bytes.size() - 1, std::uint8_t(bytes[0]));
+        const std::string_view argument = bytes.empty() ? bytes : bytes.substr(1, length);
+        switch (op % 5) {
+        case 0:
+            list.created(id);
+            break;
+        case 1:
+            list.appId(id, argument);
+            bytes.remove_prefix(bytes.empty() ? 0 : 1 + length);
+            break;
+        case 2: {
+            std::vector<std::uint32_t> states;
+            for (const char c : argument)
+                states.push_back(std::uint8_t(c) % 4); // maximized, minimized, activated, …
+            list.state(id, states);
+            bytes.remove_prefix(bytes.empty() ? 0 : 1 + length);
+            break;
+        }
+        case 3:
+            list.done(id);
+            break;
+        default:
+            list.closed(id);
+            break;
+        }
+        const auto focused = list.focused();
+        if (focused && (focused->windowClass.empty() || !focused->instance.empty() ||
+                        focused->pid != 0 || list.size() == 0))
+            std::abort();
+    }
+    for (WlrToplevelList::Id id = 1; id <= kHandles; ++id)
+        list.closed(id);
+    if (list.size() != 0 || list.focused())
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0:
         swayStream(input);
         break;
@@ -95,8 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         break;
     }
-    default:
+    case 3:
         focusCall(input);
+        break;
+    default:
+        wlrEvents(input);
         break;
     }
     return 0;
