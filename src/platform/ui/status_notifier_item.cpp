@@ -55,7 +55,7 @@ const QString StatusNotifierItem::kWatcherService = QStringLiteral("org.kde.Stat
 const QString StatusNotifierItem::kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
 bool StatusNotifierItem::hostRegistered() {
-    if (!sessionBusAnswers()) // the toolkit would wait for it without a limit
+    if (sessionBusHangs()) // the toolkit would wait for it without a limit
         return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface() ||

@@ -20,7 +20,7 @@ bool onX11() {
 TrayIcon::TrayIcon(const QIcon& icon, const QString& title, QObject* parent)
     : QObject(parent), icon_(icon), title_(title) {
     // The toolkit's connection waits without a limit for a bus that does not answer.
-    if (!sessionBusAnswers())
+    if (sessionBusHangs())
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
