@@ -5,6 +5,7 @@
 #include "app/qt_message_filter.h"
 #include "app/render_page.h"
 #include "app/ui_texts.h"
+#include "platform/desktop/bus/session_bus_probe.h"
 #include "platform/ui/window_activation.h"
 
 #include <QApplication>
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     if (options->render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // The toolkit's own session-bus connections (accessibility, the tray) would wait on a bus that
+    // accepts and never answers without a limit, before the window even shows.
+    zantor::keepFromHungSessionBus("zantor");
     // Before the toolkit starts, which takes the X11 startup id out of the environment.
     const QString activationToken = zantor::ui::startupActivationToken();
     installQtMessageFilter();

@@ -281,8 +281,9 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
                                     return configurations.target();
                                 }},
                            makeSessionNotifier("zantor"), &worker);
-    host.startAutoProfiles();
+    // The buttons first: following the focus may wait on a desktop that does not answer.
     host.start();
+    host.startAutoProfiles();
     const std::array<session::LoopClient*, 3> clients{&worker, &files, &host};
     for (;;) {
         // No rules: no timeout, so the loop sleeps until an fd wakes it.

@@ -61,12 +61,13 @@ void Session::openDevice(const DeviceOptions& options) {
 }
 
 std::unique_ptr<FocusSource> Session::openFocus() const {
-    auto focus = openSessionFocus(kind, paths.dataRoots());
-    if (tracing)
-        tracing->note("focused window: " +
-                      (focus ? describeFocusFollowing(kind, paths.dataRoots()).how
-                             : std::string(kNoFocusSource)));
-    return focus;
+    // Traced once the desktop has answered (or could not be had).
+    return openSessionFocus(kind, paths.dataRoots(), [this](const FocusSource* opened) {
+        if (tracing)
+            tracing->note("focused window: " +
+                          (opened ? describeFocusFollowing(kind, paths.dataRoots()).how
+                                  : std::string(kNoFocusSource)));
+    });
 }
 
 Status Session::loadStartupConfig() {

@@ -45,7 +45,8 @@ struct SimulatedMouse::Core {
     int blockedReads = 0;
     int openHandles = 0;
     bool plugged = true;
-    int refusal = 0; // errno of every feature report
+    int refusal = 0;             // errno of every feature report
+    int reportsUntilUnplug = -1; // feature reports taken before the cable is pulled; -1: never
     unsigned attach = 1;
     SimulatedMouseState state;
     std::deque<TraceEntry> trace;
@@ -87,6 +88,15 @@ struct SimulatedMouse::Core {
                 reader->queue.emplace_back(report.begin(), report.end());
         }
         std::erase_if(readers, [](const auto& r) { return r.second.expired(); });
+        changed.notify_all();
+    }
+
+    void pull() {
+        if (!plugged)
+            return;
+        plugged = false;
+        reportsUntilUnplug = -1;
+        broadcast(hid::DeviceEvent::RemoveComplete);
         changed.notify_all();
     }
 
@@ -146,6 +156,8 @@ public:
                          "the simulated mouse has no feature report " + std::to_string(report[0])};
         core_->record('>', report);
         applyCommand(core_->state, report);
+        if (core_->reportsUntilUnplug > 0 && --core_->reportsUntilUnplug == 0)
+            core_->pull();
         return Ok{};
     }
 
@@ -269,11 +281,15 @@ void SimulatedMouse::injectInputReport(std::span<const std::uint8_t> report) {
 
 void SimulatedMouse::unplug() {
     std::lock_guard lock(core_->mutex);
-    if (!core_->plugged)
-        return;
-    core_->plugged = false;
-    core_->broadcast(hid::DeviceEvent::RemoveComplete);
-    core_->changed.notify_all();
+    core_->pull();
+}
+
+void SimulatedMouse::unplugAfterReports(int reports) {
+    std::lock_guard lock(core_->mutex);
+    if (reports <= 0)
+        core_->pull();
+    else
+        core_->reportsUntilUnplug = reports;
 }
 
 void SimulatedMouse::refuseReports(int error) {

@@ -50,6 +50,9 @@ public:
     void injectInputReport(std::span<const std::uint8_t> report);
 
     void unplug();
+    // Unplugs itself once it has taken `reports` more feature reports, as a cable pulled in the
+    // middle of a push or a macro; 0 unplugs now.
+    void unplugAfterReports(int reports);
     void plug();
     bool plugged() const;
     // From now on every feature report fails with this errno (EPIPE: the mouse stalls the

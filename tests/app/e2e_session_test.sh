@@ -3,6 +3,7 @@
 # - `zantor --hidden` (the autostart entry) docks in the tray without showing the window; a
 #   second start shows it;
 # - on the real backend with no mouse, `zantor --hidden` shows no box and waits in the tray;
+# - beside a session bus that accepts and never answers, the window shows and SIGTERM ends it;
 # - without a display, one line on stderr and exit status 1;
 # - when the X server goes away, exit status 1, and the mouse still gets the exit report.
 #   e2e_session_test.sh ZANTOR_BINARY RESOURCES_DIR
@@ -47,6 +48,23 @@ else
     wait_for 5 no_tray_icon || fail "the tray icon outlived the program"
 fi
 
+echo "== a session bus that accepts and never answers"
+python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(16)
+while True: time.sleep(60)' "$work/hung-bus" &
+pids+=($!)
+wait_for 5 test -S "$work/hung-bus" || fail "the stand-in bus did not start"
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/hung-bus" "$zantor" --simulate --home "$home" \
+    >/dev/null 2>"$work/stderr" &
+hung_pid=$!
+pids+=($hung_pid)
+wait_for 20 visible_main || fail "the window did not show beside a session bus that never answers"
+grep -q 'does not answer; going on without it' "$work/stderr" || fail "no word about the bus"
+kill -TERM "$hung_pid"
+status=0
+wait "$hung_pid" || status=$?
+[ "$status" -eq 0 ] || fail "SIGTERM was not taken beside a hung bus: status $status"
+
 echo "== a hidden start"
 "$zantor" --simulate --trace --hidden --home "$home" >"$work/trace" 2>"$work/stderr" &
 zantor_pid=$!
@@ -77,4 +95,4 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$zantor" --simulate --home "$home" >/dev/null
 grep -q '^zantor: cannot open a window: .*DISPLAY is not set' "$work/stderr" ||
     fail "the line does not say why"
 
-echo "PASSED: hidden start, lost display and no display"
+echo "PASSED: hidden start, a hung session bus, lost display and no display"

@@ -10,6 +10,7 @@
 #include "session/auto_profile_rules.h"
 #include "skin/popup_menu_resources.h"
 #include "support/file_modes_hold.h"
+#include "support/hung_bus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -553,6 +555,44 @@ TEST_F(WindowLife, HostButtonsHandledByAnotherProgramAreLeftToIt) {
     EXPECT_FALSE(hidden.hostButtonsRunning());
     EXPECT_TRUE(session.dialogs->messages.empty());
     hidden.stopWorkers();
+}
+
+// GNOME on Wayland with a rule to follow, and a session bus that takes the connection and never
+// answers: the window starts and shows, a press is carried out, and the window ends.
+TEST_F(WindowLife, ABusThatNeverAnswersHoldsNeitherTheStartNorTheButtons) {
+    std::promise<void> ended;
+    // A window that waits on the bus would hang this test for good.
+    auto guard = std::async(std::launch::async, [done = ended.get_future()] {
+        if (done.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+            std::fprintf(stderr, "the window waited on a bus that never answers\n");
+            std::quick_exit(1);
+        }
+    });
+    zantor::test::TempDir runtime;
+    zantor::test::HungBus bus(runtime.file("bus"));
+    ASSERT_FALSE(bus.address().empty());
+    context().kind = SessionKind{SessionKind::Desktop::Gnome, true, {}};
+    AutoProfiles rules;
+    rules.addRule("zantor-no-such-game", 2);
+    ASSERT_TRUE(saveAutoProfiles(context().profiles, context().paths.autoProfileFile(), rules));
+    setIni("Config1", "K1", "28"); // the right button: Mute
+
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(shown());
+    EXPECT_TRUE(window().hostButtonsRunning());
+    context().simulated->pressButton(deviceButtonOrder[1]);
+    context().simulated->releaseButton(deviceButtonOrder[1]);
+    const auto muted = [&] {
+        const auto sent = commandsSent();
+        return std::find(sent.begin(), sent.end(), protocol::CMD_MEDIA_KEY) != sent.end();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(muted, 60000)) << "the press was not carried out";
+
+    window().ExitProgram();
+    EXPECT_TRUE(window().ended());
+    window().stopWorkers();
+    window_.reset();
+    ended.set_value();
 }
 
 } // namespace

@@ -273,6 +273,34 @@ TEST_F(HostButtonsTest, RemovalEndsAWhileHeldMacroAndNothingOfItReachesTheNextMo
     ASSERT_TRUE(finished(2));
 }
 
+// The cable pulled after each report of a macro's pass: the macro ends there, nothing of it
+// reaches the mouse that comes back or stays held, and the macro plays whole on it.
+TEST_F(HostButtonsTest, AMouseUnpluggedAtEachPointOfAMacroPlaysItWholeWhenItComesBack) {
+    userMacro(0, macro::MACRO_ONCE, 1);
+    assign(41);
+    std::uint32_t actions = 0;
+    for (int taken = 1; taken < kReportsPerPass; ++taken) {
+        SCOPED_TRACE("unplugged after " + std::to_string(taken) + " reports");
+        mouse.unplugAfterReports(taken);
+        mouse.pressButton(kSideDevice);
+        mouse.releaseButton(kSideDevice);
+        ASSERT_TRUE(finished(++actions));
+        EXPECT_EQ(takeSent().size(), std::size_t(taken));
+        mouse.plug();
+        device.link.processNotifications();
+        ASSERT_TRUE(device.link.connected());
+        EXPECT_EQ(device.commands.keyState(), protocol::KeyReportState{}) << "nothing left held";
+
+        mouse.pressButton(kSideDevice);
+        mouse.releaseButton(kSideDevice);
+        ASSERT_TRUE(finished(++actions));
+        EXPECT_EQ(takeSent(),
+                  (std::vector<std::string>{"07 15 04 00 00 00 00 00", "07 15 00 00 00 00 00 00",
+                                            "07 16 00 FF 00 00 00 00", "07 15 00 00 00 00 00 00"}))
+            << "the whole pass, and nothing left of the one cut short";
+    }
+}
+
 TEST_F(HostButtonsTest, StopEndsALongPauseAtOnce) {
     userMacro(0, macro::MACRO_ONCE, 1, 60000);
     assign(41);

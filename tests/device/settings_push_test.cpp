@@ -48,6 +48,37 @@ TEST_F(SettingsPushTest, ReportsTheSendsTheMouseDidNotTake) {
     EXPECT_EQ(PushSettings(settings, paths, device, desktop).failedSends, 0);
 }
 
+// The cable pulled after each report of a push: the push says how many the mouse did not take
+// and why, the files are stored whole all the same, and once the mouse is back the next push
+// gives it the whole configuration.
+TEST_F(SettingsPushTest, AMouseUnpluggedAtEachPointOfAPushGetsItAllWhenItComesBack) {
+    settings.macros.userMacros[0].setName("Kept");
+    settings.macros.userMacroCount = 1;
+    ASSERT_TRUE(PushSettings(settings, paths, device, desktop).saved);
+    const std::vector<std::string> whole = takeSent();
+    const std::string config = zantor::test::readFile(paths.configFile());
+    const std::string library = zantor::test::readFile(paths.macroFile(settings.language));
+    for (int taken = 0; taken < kPushReports; ++taken) {
+        SCOPED_TRACE("unplugged after " + std::to_string(taken) + " reports");
+        mouse.unplugAfterReports(taken);
+        const PushResult pushed = PushSettings(settings, paths, device, desktop);
+        EXPECT_TRUE(pushed.saved);
+        EXPECT_EQ(pushed.failedSends, kPushReports - taken);
+        EXPECT_NE(pushed.lastFailure, "");
+        EXPECT_EQ(zantor::test::readFile(paths.configFile()), config);
+        EXPECT_EQ(zantor::test::readFile(paths.macroFile(settings.language)), library);
+        const std::vector<std::string> partial = takeSent();
+        EXPECT_EQ(partial, std::vector<std::string>(whole.begin(), whole.begin() + taken));
+
+        mouse.plug();
+        device.link.processNotifications();
+        ASSERT_TRUE(device.link.connected());
+        const PushResult again = PushSettings(settings, paths, device, desktop);
+        EXPECT_EQ(again.failedSends, 0);
+        EXPECT_EQ(takeSent(), whole);
+    }
+}
+
 TEST_F(SettingsPushTest, DeviceCodesAndTheButtonsThatReportTheirDpiLevel) {
     struct Case {
         int function, deviceCode;

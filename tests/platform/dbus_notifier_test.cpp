@@ -2,6 +2,7 @@
 #include "platform/desktop/notify/desktop_notifier.h"
 #include "platform/desktop/notify/notification_worker.h"
 
+#include "support/hung_bus.h"
 #include "support/private_bus.h"
 #include "support/temp_home.h"
 
@@ -19,8 +20,6 @@
 #include <optional>
 #include <signal.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -273,15 +272,8 @@ TEST_F(NotifierTest, AClickOnTheNoticeShownRunsTheClickWithItsToken) {
 // for it, neither when showing nor when the notifier goes.
 TEST(HungSessionBus, ShowingNeverWaitsOnABusThatNeverAnswers) {
     test::TempDir runtime;
-    const std::string socketPath = runtime.file("bus");
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listening, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listening, 4), 0);
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socketPath).c_str(), 1);
+    test::HungBus bus(runtime.file("bus"));
+    ASSERT_FALSE(bus.address().empty());
 
     auto shown = std::async(std::launch::async, [] {
         auto notifier = makeSessionNotifier("zantor");
@@ -290,10 +282,8 @@ TEST(HungSessionBus, ShowingNeverWaitsOnABusThatNeverAnswers) {
     });
     // The blocking notifier would never return here.
     EXPECT_EQ(shown.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (shown.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         std::quick_exit(1); // the hung call cannot be ended; the test failed above
-    ::close(listening);
 }
 
 // While one notice is being shown, later ones wait in one place: the newest wins.

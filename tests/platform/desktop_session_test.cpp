@@ -1,12 +1,15 @@
 // What the session's environment chooses, the GNOME extension's state, sway's window JSON, and
 // the process table's reading of only what is new.
+#include "platform/desktop/focus/focus_opening.h"
 #include "platform/desktop/focus/gnome_focus.h"
 #include "platform/desktop/focus/session_focus.h"
 #include "platform/desktop/focus/sway_focus.h"
 #include "platform/desktop/session_kind.h"
 #include "platform/desktop/settings/session_desktop_settings.h"
 #include "platform/desktop/settings/sway_settings.h"
+#include "platform/desktop/sway_ipc.h"
 #include "platform/process/process_table.h"
+#include "platform/unique_fd.h"
 
 #include "support/result_value.h"
 #include "support/temp_home.h"
@@ -14,11 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zantor {
@@ -128,6 +136,108 @@ TEST(SwayFocus, WindowsOfSwaysJson) {
     EXPECT_EQ(swayWindowOf(R"({"app_id":"x","pid":-3})"), (FocusedWindow{"", "x", 0}));
     EXPECT_EQ(swayWindowOf("not json"), std::nullopt);
     EXPECT_EQ(swayWindowOf(R"(["app_id"])"), std::nullopt);
+}
+
+// An event whose id is no number, or whose container is no object, is read, never thrown on
+// (an exception here ended the listener).
+TEST(SwayFocus, WindowEventsOfAnyShape) {
+    const auto focus =
+        swayWindowEventOf(R"({"change":"focus","container":{"id":9,"app_id":"foot","pid":7}})");
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->change, "focus");
+    EXPECT_EQ(focus->id, 9);
+    EXPECT_EQ(focus->window, (FocusedWindow{"", "foot", 7}));
+    const auto oddId = swayWindowEventOf(R"({"change":"close","container":{"id":"9"}})");
+    ASSERT_TRUE(oddId);
+    EXPECT_EQ(oddId->id, 0);
+    EXPECT_EQ(oddId->window, std::nullopt);
+    const auto notAnObject = swayWindowEventOf(R"({"change":"focus","container":[1]})");
+    ASSERT_TRUE(notAnObject);
+    EXPECT_EQ(notAnObject->window, std::nullopt);
+    EXPECT_EQ(swayWindowEventOf(R"({"change":"focus"})"), std::nullopt);
+    EXPECT_EQ(swayWindowEventOf("[]"), std::nullopt);
+}
+
+// Sway's messages cut from what arrives in pieces: a reply is taken past the events before it,
+// which stay in order; bytes that are not sway's are dropped with what follows them.
+TEST(SwayIpcFrames, RepliesPastEventsAndNothingAfterForeignBytes) {
+    const auto frame = [](std::uint32_t type, const std::string& payload) {
+        std::string bytes = "i3-ipc";
+        const auto size = std::uint32_t(payload.size());
+        bytes.append(reinterpret_cast<const char*>(&size), 4);
+        bytes.append(reinterpret_cast<const char*>(&type), 4);
+        return bytes + payload;
+    };
+    SwayIpcFrames frames;
+    const std::string replyFrame = frame(2, R"({"success":true})");
+    const std::string stream =
+        frame(SwayIpc::kWindowEvent, "e1") + replyFrame + frame(SwayIpc::kWindowEvent, "e2");
+    const std::size_t replyEnd = stream.find(replyFrame) + replyFrame.size();
+    std::optional<std::string> reply;
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        frames.append(&stream[i], 1);
+        if (!reply)
+            reply = frames.takeReply(2);
+        EXPECT_EQ(reply.has_value(), i + 1 >= replyEnd) << "after byte " << i;
+    }
+    EXPECT_EQ(reply, R"({"success":true})");
+    EXPECT_EQ(frames.takeReply(2), std::nullopt);
+    EXPECT_EQ(frames.takeNext()->payload, "e1");
+    EXPECT_EQ(frames.takeNext()->payload, "e2");
+
+    const std::string foreign = frame(SwayIpc::kWindowEvent, "e3") + "not sway at all, 28 bytes";
+    frames.append(foreign.data(), foreign.size());
+    EXPECT_EQ(frames.takeReply(2), std::nullopt);
+    EXPECT_EQ(frames.takeNext()->payload, "e3") << "the whole event before the foreign bytes";
+    EXPECT_EQ(frames.takeNext(), std::nullopt);
+    EXPECT_EQ(frames.buffered(), 0u);
+}
+
+// A desktop that does not answer holds only the opening's thread: the constructor returns, no
+// window has the focus meanwhile, and the fd wakes the loop once the source is there. An opening
+// its owner left is dropped on its own thread.
+TEST(FocusOpening, ADesktopThatDoesNotAnswerHoldsOnlyItsThread) {
+    struct Fixed final : FocusSource {
+        UniqueFd wake{::eventfd(0, EFD_CLOEXEC)};
+        std::atomic<bool>* gone;
+        explicit Fixed(std::atomic<bool>* g) : gone(g) {}
+        ~Fixed() override { *gone = true; }
+        int fd() const override { return wake.get(); }
+        bool takeChange() override { return false; }
+        std::optional<FocusedWindow> focused() override { return FocusedWindow{"foot", "foot", 7}; }
+    };
+    std::atomic<bool> gone = false;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    auto opening = std::make_unique<FocusOpening>([answered, &gone] {
+        answered.wait();
+        return std::make_unique<Fixed>(&gone);
+    });
+    EXPECT_FALSE(opening->settled());
+    EXPECT_EQ(opening->focused(), std::nullopt);
+    EXPECT_FALSE(opening->takeChange());
+    answer.set_value();
+    pollfd ready{opening->fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 60000), 1);
+    EXPECT_TRUE(opening->takeChange());
+    EXPECT_EQ(opening->focused(), (FocusedWindow{"foot", "foot", 7}));
+    EXPECT_NE(opening->fd(), ready.fd) << "the source's own fd from now on";
+    opening.reset();
+    EXPECT_TRUE(gone);
+
+    std::promise<void> late;
+    std::shared_future<void> lateAnswer = late.get_future().share();
+    gone = false;
+    opening = std::make_unique<FocusOpening>([lateAnswer, &gone] {
+        lateAnswer.wait();
+        return std::make_unique<Fixed>(&gone);
+    });
+    opening.reset(); // returns while the desktop has not answered
+    late.set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!gone && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(gone) << "the late source was kept";
 }
 
 TEST(SwayFocus, NoSocketNoSource) {

@@ -3,6 +3,7 @@
 // umockdev-wrapper, whose preload the zantorctl processes inherit.
 #include "platform/profile/profile_store.h"
 #include "platform/umockdev_fixture.h"
+#include "support/hung_bus.h"
 #include "support/temp_home.h"
 #include "tools/data/shipped_data.h"
 
@@ -103,6 +104,7 @@ protected:
     void TearDown() override {
         ::unsetenv("XDG_RUNTIME_DIR");
         ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("WAYLAND_DISPLAY");
         HidrawUmockdevTest::TearDown();
     }
     void sendReport(const std::string& node, std::vector<std::uint8_t> report) {
@@ -160,6 +162,29 @@ TEST_F(ListenFollows, APressAfterSetCarriesOutTheNewFunction) {
     EXPECT_TRUE(followed) << listen.text();
     listen.terminate();
     EXPECT_EQ(listen.wait(), 0) << listen.text();
+}
+
+// GNOME on Wayland with a rule to follow, and a session bus that takes the connection and never
+// answers: the buttons still work, and SIGTERM ends the listener at once, as it asks.
+TEST_F(ListenFollows, ABusThatNeverAnswersHoldsNeitherTheButtonsNorTheEnd) {
+    addBootInterface(1, 1);
+    addVendorInterface(1, 2);
+    set("28"); // Mute
+    Zantorctl rule({"--home", home.path(), "auto", "add", "zantor-no-such-game", "2"});
+    ASSERT_EQ(rule.wait(), 0) << rule.text();
+
+    test::HungBus bus(home.file("hung-bus"));
+    ASSERT_FALSE(bus.address().empty());
+    ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    ::setenv("WAYLAND_DISPLAY", "wayland-zantor-test", 1);
+    Zantorctl listen({"--home", home.path(), "--trace", "listen"});
+    ASSERT_TRUE(listen.readUntil("listening to the mouse", Clock::now() + 10s)) << listen.text();
+    const std::size_t from = listen.text().size();
+    clickRight();
+    EXPECT_TRUE(listen.readUntil("> 07 17 00 E2", Clock::now() + 5s, from)) << listen.text();
+    listen.terminate();
+    EXPECT_EQ(listen.wait(), 0) << "SIGTERM was not taken:\n" << listen.text();
+    EXPECT_NE(listen.text().find("stopped"), std::string::npos) << listen.text();
 }
 
 } // namespace

@@ -57,9 +57,13 @@ protected:
         session.simulated->injectInputReport(report);
     }
 
-    // The owner's loop: waits on the host side's fds and processes, until the condition holds.
+    // Only a hang reaches it: a loaded machine may take seconds to run the executor's thread.
+    static constexpr std::chrono::seconds kHangGuard{120};
+
+    // The owner's loop: waits on the host side's fds (the posted reports wake it) and processes,
+    // until the condition holds.
     template <class Condition>
-    bool loopUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    bool loopUntil(Condition condition, std::chrono::milliseconds limit = kHangGuard) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end)

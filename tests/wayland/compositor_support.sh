@@ -80,6 +80,12 @@ wl_setup() {
     chmod 700 "$work/run"
     wl_env=(HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
         TMPDIR="$work/tmp" PATH="$work/bin:/usr/local/bin:/usr/bin:/bin" LANG=C.UTF-8)
+    [ "$(id -u)" -ne 0 ] || wl_require setpriv
+    if ! as_user test -r "$work/bin/zantor" -a -x "$work/home"; then
+        echo "SKIPPED: the session's user (uid $wl_uid) cannot reach the work folder $work" \
+            "(set TMPDIR to a folder it may enter)"
+        exit 77
+    fi
 }
 
 # as_user COMMAND...: the command as the compositor's user, with the session's environment.

@@ -79,7 +79,10 @@ hide_window again
 as_user activation_token >"$work/token" || fail "KWin gave no activation token"
 chmod 644 "$work/token"
 touch "$work/notices.log"
-as_user_exec "$python" "$(dirname "$0")/notification_server.py" "$work/token" >"$work/notices.log" 2>&1 &
+# A copy in the work folder: the session's user may not reach the checkout.
+cp "$(dirname "$0")/notification_server.py" "$work/bin/"
+chmod 644 "$work/bin/notification_server.py"
+as_user_exec "$python" "$work/bin/notification_server.py" "$work/token" >"$work/notices.log" 2>&1 &
 wl_pids+=($!)
 wait_for 10 grep -q '^serving' "$work/notices.log" || fail "the stand-in notification server did not start"
 cp /bin/sleep "$work/bin/$game"

@@ -13,8 +13,6 @@ namespace zantor {
 namespace {
 
 constexpr std::string_view kMagic = "i3-ipc";
-constexpr std::size_t kHeaderBytes = kMagic.size() + 8;
-constexpr std::size_t kMaxPayload = 64u << 20; // a tree of thousands of windows fits
 constexpr int kReplyTimeoutMs = 1000;
 
 Error errorOf(const char* what) {
@@ -64,23 +62,10 @@ Result<std::string> SwayIpc::request(std::uint32_t type, const std::string& payl
         if (::poll(&p, 1, remainingMs()) == 0)
             return Error{ETIMEDOUT, "sway IPC: sway does not read its socket"};
     }
-    // Replies come in order, after any events sent before them.
-    std::string kept;
-    std::size_t scanned = 0;
+    // Replies come in order, after any events sent before them, which are kept.
     for (;;) {
-        while (buffer_.size() - scanned >= kHeaderBytes) {
-            std::uint32_t size = 0, got = 0;
-            std::memcpy(&size, buffer_.data() + scanned + kMagic.size(), 4);
-            std::memcpy(&got, buffer_.data() + scanned + kMagic.size() + 4, 4);
-            if (buffer_.size() - scanned - kHeaderBytes < size)
-                break;
-            if (got == type) {
-                std::string reply = buffer_.substr(scanned + kHeaderBytes, size);
-                buffer_.erase(scanned, kHeaderBytes + size);
-                return reply;
-            }
-            scanned += kHeaderBytes + size;
-        }
+        if (auto reply = frames_.takeReply(type))
+            return std::move(*reply);
         pollfd p{fd_.get(), POLLIN, 0};
         if (::poll(&p, 1, remainingMs()) == 0)
             return Error{ETIMEDOUT, "sway IPC: no reply"};
@@ -94,7 +79,7 @@ bool SwayIpc::receive() {
     for (;;) {
         const ssize_t n = ::recv(fd_.get(), chunk, sizeof chunk, 0);
         if (n > 0) {
-            buffer_.append(chunk, std::size_t(n));
+            frames_.append(chunk, std::size_t(n));
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -106,25 +91,7 @@ bool SwayIpc::receive() {
 }
 
 std::optional<SwayIpc::Message> SwayIpc::takeMessage() {
-    if (buffer_.size() < kHeaderBytes)
-        return std::nullopt;
-    if (buffer_.compare(0, kMagic.size(), kMagic) != 0) {
-        buffer_.clear(); // not sway speaking: nothing after this can be trusted
-        return std::nullopt;
-    }
-    Message message;
-    std::uint32_t size = 0;
-    std::memcpy(&size, buffer_.data() + kMagic.size(), 4);
-    std::memcpy(&message.type, buffer_.data() + kMagic.size() + 4, 4);
-    if (size > kMaxPayload) {
-        buffer_.clear();
-        return std::nullopt;
-    }
-    if (buffer_.size() - kHeaderBytes < size)
-        return std::nullopt;
-    message.payload = buffer_.substr(kHeaderBytes, size);
-    buffer_.erase(0, kHeaderBytes + size);
-    return message;
+    return frames_.takeNext();
 }
 
 } // namespace zantor

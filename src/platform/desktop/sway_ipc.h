@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/sway_ipc_frames.h"
 #include "platform/result.h"
 #include "platform/unique_fd.h"
 
@@ -21,10 +22,7 @@ public:
         kGetInputs = 100,
         kWindowEvent = 0x80000003,
     };
-    struct Message {
-        std::uint32_t type = 0;
-        std::string payload;
-    };
+    using Message = SwayIpcFrames::Message;
 
     static Result<SwayIpc> connect(const std::string& socketPath);
 
@@ -42,7 +40,7 @@ private:
     explicit SwayIpc(UniqueFd fd) : fd_(std::move(fd)) {}
 
     UniqueFd fd_;
-    std::string buffer_;
+    SwayIpcFrames frames_;
 };
 
 } // namespace zantor

@@ -1,5 +1,7 @@
 #include "platform/ui/status_notifier_item.h"
 
+#include "platform/desktop/bus/session_bus_probe.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -53,6 +55,8 @@ const QString StatusNotifierItem::kWatcherService = QStringLiteral("org.kde.Stat
 const QString StatusNotifierItem::kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
 bool StatusNotifierItem::hostRegistered() {
+    if (sessionBusHangs()) // the toolkit would wait for it without a limit
+        return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface() ||
         !bus.interface()->isServiceRegistered(kWatcherService).value())

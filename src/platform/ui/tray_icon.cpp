@@ -1,5 +1,6 @@
 #include "platform/ui/tray_icon.h"
 
+#include "platform/desktop/bus/session_bus_probe.h"
 #include "platform/ui/status_notifier_item.h"
 
 #include <QCursor>
@@ -18,6 +19,9 @@ bool onX11() {
 
 TrayIcon::TrayIcon(const QIcon& icon, const QString& title, QObject* parent)
     : QObject(parent), icon_(icon), title_(title) {
+    // The toolkit's connection waits without a limit for a bus that does not answer.
+    if (sessionBusHangs())
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;

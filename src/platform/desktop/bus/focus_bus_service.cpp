@@ -33,12 +33,20 @@ int FocusBusService::fd() const {
 bool FocusBusService::takeChange() {
     if (lost_)
         return false;
-    dbus_connection_read_write(connection_.get(), 0);
+    // Never a blocking flush: a bus that stops reading would hold the loop. Each round writes
+    // what the socket takes of the replies and reads what came meanwhile, which wakes no one.
     bool changed = false;
-    while (DBusMessage* raw = dbus_connection_pop_message(connection_.get())) {
-        const BusMessage message(raw);
-        if (dbus_message_get_type(raw) == DBUS_MESSAGE_TYPE_METHOD_CALL)
-            changed = handle(raw) || changed;
+    for (int round = 0; round < kIoRounds; ++round) {
+        dbus_connection_read_write(connection_.get(), 0);
+        bool read = false;
+        while (DBusMessage* raw = dbus_connection_pop_message(connection_.get())) {
+            const BusMessage message(raw);
+            read = true;
+            if (dbus_message_get_type(raw) == DBUS_MESSAGE_TYPE_METHOD_CALL)
+                changed = handle(raw) || changed;
+        }
+        if (!read && !dbus_connection_has_messages_to_send(connection_.get()))
+            break;
     }
     if (!dbus_connection_get_is_connected(connection_.get())) {
         logDebug("focus service: the session bus is gone");
@@ -57,34 +65,46 @@ bool FocusBusService::fromReporter(const char* sender) {
     return reporterOwner_ == sender;
 }
 
-bool FocusBusService::handle(DBusMessage* call) {
-    if (!dbus_message_is_method_call(call, kInterface, kMethod) ||
-        !dbus_message_has_path(call, kObjectPath)) {
-        answer(call, DBUS_ERROR_UNKNOWN_METHOD, "no such method");
-        return false;
-    }
-    if (!fromReporter(dbus_message_get_sender(call))) {
-        logDebug("focus service: a report from %s, not from %s, ignored",
-                 dbus_message_get_sender(call), reporterName_.c_str());
-        answer(call, DBUS_ERROR_ACCESS_DENIED, "only the desktop's own reporter is heard");
-        return false;
-    }
+bool FocusBusService::isReportCall(DBusMessage* call) {
+    return dbus_message_is_method_call(call, kInterface, kMethod) &&
+           dbus_message_has_path(call, kObjectPath);
+}
+
+FocusBusService::Report FocusBusService::reportOf(DBusMessage* call) {
     const char* instance = nullptr;
     const char* windowClass = nullptr;
     dbus_int32_t pid = 0;
     BusError error;
     if (!dbus_message_get_args(call, error.get(), DBUS_TYPE_STRING, &instance, DBUS_TYPE_STRING,
-                               &windowClass, DBUS_TYPE_INT32, &pid, DBUS_TYPE_INVALID)) {
+                               &windowClass, DBUS_TYPE_INT32, &pid, DBUS_TYPE_INVALID))
+        return {};
+    Report report{.valid = true, .window = {}};
+    if (*instance || *windowClass)
+        report.window = FocusedWindow{instance, windowClass, pid > 0 ? int(pid) : 0};
+    return report;
+}
+
+bool FocusBusService::handle(DBusMessage* call) {
+    if (!isReportCall(call)) {
+        answer(call, DBUS_ERROR_UNKNOWN_METHOD, "no such method");
+        return false;
+    }
+    const char* sender = dbus_message_get_sender(call);
+    if (!fromReporter(sender)) {
+        logDebug("focus service: a report from %s, not from %s, ignored",
+                 sender ? sender : "an unnamed sender", reporterName_.c_str());
+        answer(call, DBUS_ERROR_ACCESS_DENIED, "only the desktop's own reporter is heard");
+        return false;
+    }
+    Report report = reportOf(call);
+    if (!report.valid) {
         answer(call, DBUS_ERROR_INVALID_ARGS, "expected (s instance, s class, i pid)");
         return false;
     }
     answer(call, nullptr, nullptr);
     reported_ = true;
-    std::optional<FocusedWindow> window;
-    if (*instance || *windowClass)
-        window = FocusedWindow{instance, windowClass, pid > 0 ? int(pid) : 0};
-    const bool changed = window != focused_;
-    focused_ = std::move(window);
+    const bool changed = report.window != focused_;
+    focused_ = std::move(report.window);
     return changed;
 }
 
@@ -94,8 +114,7 @@ void FocusBusService::answer(DBusMessage* call, const char* errorName, const cha
     const BusMessage reply(errorName ? dbus_message_new_error(call, errorName, text)
                                      : dbus_message_new_method_return(call));
     if (reply)
-        dbus_connection_send(connection_.get(), reply.get(), nullptr);
-    dbus_connection_flush(connection_.get());
+        dbus_connection_send(connection_.get(), reply.get(), nullptr); // written by takeChange()
 }
 
 } // namespace zantor

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/desktop/focus/focus_source.h"
 #include "platform/desktop/bus/session_bus.h"
+#include "platform/desktop/focus/focus_source.h"
 
 #include <memory>
 #include <optional>
@@ -23,6 +23,16 @@ public:
     static constexpr const char* kInterface = "io.github.zantor.Focus";
     static constexpr const char* kMethod = "WindowActivated";
 
+    // What a WindowActivated call reports, before its sender is looked at: `valid` false when
+    // its arguments are not (s, s, i); no window for empty names.
+    struct Report {
+        bool valid = false;
+        std::optional<FocusedWindow> window;
+    };
+    // Whether `call` is the service's one method on its one object.
+    static bool isReportCall(DBusMessage* call);
+    static Report reportOf(DBusMessage* call);
+
     // Null when there is no session bus or another program owns the service.
     static std::unique_ptr<FocusBusService> open(std::string reporterName);
 
@@ -36,6 +46,10 @@ public:
     bool reported() const { return reported_; }
 
 private:
+    // Rounds of non-blocking reads and writes in one takeChange(): libdbus writes a few KB a
+    // round, so the replies to a burst of reports go out in the same call.
+    static constexpr int kIoRounds = 64;
+
     FocusBusService(BusConnection connection, std::string reporterName)
         : connection_(std::move(connection)), reporterName_(std::move(reporterName)) {}
 

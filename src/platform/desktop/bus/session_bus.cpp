@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 
@@ -9,6 +10,20 @@ namespace zantor {
 namespace {
 
 constexpr int kOwnerTimeoutMs = 500;
+// libdbus authenticates inside its first blocking call and waits for that without a limit: a bus
+// that accepts the connection and never answers would hold the caller for good.
+constexpr auto kAuthenticationTimeout = std::chrono::seconds(2);
+constexpr int kAuthenticationStepMs = 50;
+
+bool authenticate(DBusConnection* c) {
+    const auto deadline = std::chrono::steady_clock::now() + kAuthenticationTimeout;
+    while (!dbus_connection_get_is_authenticated(c)) {
+        if (!dbus_connection_get_is_connected(c) || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        dbus_connection_read_write(c, kAuthenticationStepMs);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -34,6 +49,12 @@ BusConnection openSessionBus(std::string& why) {
     }
     BusError error;
     BusConnection connection(dbus_connection_open_private(address.c_str(), error.get()));
+    if (connection && !authenticate(connection.get())) {
+        why = "session bus " + address + ": no answer within " +
+              std::to_string(kAuthenticationTimeout.count()) + " s";
+        return nullptr;
+    }
+    // Hello waits for libdbus's default reply timeout (25 s) at most.
     if (connection && !dbus_bus_register(connection.get(), error.get()))
         connection.reset();
     if (!connection) {

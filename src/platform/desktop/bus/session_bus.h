@@ -39,7 +39,8 @@ private:
 std::string sessionBusAddress();
 
 // A private, registered connection to the session bus that does not end the program when the
-// bus goes away; null with why in `why`.
+// bus goes away; null with why in `why`. Waits a bounded time for a bus that does not answer,
+// yet seconds: call it off the loop.
 BusConnection openSessionBus(std::string& why);
 
 // A method call that waits at most `timeoutMs` for its reply; null with why in `why`.

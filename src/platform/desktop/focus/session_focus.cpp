@@ -1,5 +1,6 @@
 #include "platform/desktop/focus/session_focus.h"
 
+#include "platform/desktop/focus/focus_opening.h"
 #include "platform/desktop/focus/gnome_focus.h"
 #include "platform/desktop/focus/kwin_focus.h"
 #include "platform/desktop/focus/sway_focus.h"
@@ -60,8 +61,10 @@ std::optional<std::string> kwinFocusScript(const std::vector<std::string>& dataR
     return std::nullopt;
 }
 
-std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
-                                              const std::vector<std::string>& dataRoots) {
+namespace {
+
+std::unique_ptr<FocusSource> openFocusNow(const SessionKind& session,
+                                          const std::vector<std::string>& dataRoots) {
     if (!session.wayland)
         return openX11FocusFollower();
     switch (session.desktop) {
@@ -80,6 +83,15 @@ std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
         break;
     }
     return openX11FocusFollower();
+}
+
+} // namespace
+
+std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
+                                              const std::vector<std::string>& dataRoots,
+                                              FocusOpening::Settled settled) {
+    return std::make_unique<FocusOpening>(
+        [session, dataRoots] { return openFocusNow(session, dataRoots); }, std::move(settled));
 }
 
 FocusFollowing describeFocusFollowing(const SessionKind& session,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/focus/focus_opening.h"
 #include "platform/desktop/focus/focus_source.h"
 #include "platform/desktop/session_kind.h"
 
@@ -14,9 +15,12 @@ namespace zantor {
 // IPC, KWin's script (found in kwin/ of the first of `dataRoots` that has it readable) or GNOME
 // Shell's extension; on another Wayland compositor its toplevel list where it offers
 // wlr-foreign-toplevel-management, else the X follower, which sees XWayland's windows only.
-// Null when it cannot be had: then only the running programs count.
+// Opened on a thread of its own (FocusOpening): a desktop that never answers leaves the caller
+// free, and only the running programs count. `settled` is told, on the caller's thread, what
+// the opening gave once it is known.
 std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
-                                              const std::vector<std::string>& dataRoots);
+                                              const std::vector<std::string>& dataRoots,
+                                              FocusOpening::Settled settled = {});
 
 // The KWin script in the first of the read-only data folders where it can be read (KWin
 // silently drops a script it cannot read, or an empty one); nullopt when none.

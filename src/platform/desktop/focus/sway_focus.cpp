@@ -33,12 +33,18 @@ std::optional<FocusedWindow> windowOf(const Json& node) {
     return window;
 }
 
+// A container's id; 0 when it has none that is a whole number.
+std::int64_t idOf(const Json& node) {
+    const auto it = node.find("id");
+    return it != node.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+}
+
 // The focused window of a tree; nullopt when the focus is on no window (an empty workspace).
 std::optional<FocusedWindow> focusedIn(const Json& node, std::int64_t& id, int depth = 0) {
     if (!node.is_object() || depth > 64)
         return std::nullopt;
     if (const auto f = node.find("focused"); f != node.end() && f->is_boolean() && f->get<bool>()) {
-        id = node.value("id", std::int64_t(0));
+        id = idOf(node);
         return windowOf(node);
     }
     for (const char* children : {"nodes", "floating_nodes"})
@@ -55,7 +61,9 @@ public:
 
     bool start(const std::string& socketPath) {
         const auto subscribed = events_.request(SwayIpc::kSubscribe, R"(["window"])");
-        if (!subscribed || !Json::parse(*subscribed, nullptr, false).value("success", false)) {
+        const Json answer = subscribed ? Json::parse(*subscribed, nullptr, false) : Json();
+        const auto success = answer.is_object() ? answer.find("success") : answer.end();
+        if (!subscribed || success == answer.end() || *success != true) {
             logDebug("focus on sway: subscription refused");
             return false;
         }
@@ -88,18 +96,14 @@ public:
         while (auto message = events_.takeMessage()) {
             if (message->type != SwayIpc::kWindowEvent)
                 continue;
-            const Json event = Json::parse(message->payload, nullptr, false);
-            if (!event.is_object() || !event.contains("container"))
+            std::optional<SwayWindowEvent> event = swayWindowEventOf(message->payload);
+            if (!event)
                 continue;
-            const std::string change = stringAt(event, "change");
-            const Json& container = event["container"];
-            const std::int64_t id =
-                container.is_object() ? container.value("id", std::int64_t(0)) : 0;
-            if (change == "focus") {
-                focused_ = windowOf(container);
-                focusedId_ = id;
+            if (event->change == "focus") {
+                focused_ = std::move(event->window);
+                focusedId_ = event->id;
                 changed = true;
-            } else if (change == "close" && id == focusedId_) {
+            } else if (event->change == "close" && event->id == focusedId_) {
                 focused_.reset();
                 focusedId_ = 0;
                 changed = true;
@@ -121,6 +125,15 @@ private:
 
 std::optional<FocusedWindow> swayWindowOf(std::string_view containerJson) {
     return windowOf(Json::parse(containerJson, nullptr, false));
+}
+
+std::optional<SwayWindowEvent> swayWindowEventOf(std::string_view payload) {
+    const Json event = Json::parse(payload, nullptr, false);
+    if (!event.is_object() || !event.contains("container"))
+        return std::nullopt;
+    const Json& container = event["container"];
+    return SwayWindowEvent{stringAt(event, "change"), container.is_object() ? idOf(container) : 0,
+                           windowOf(container)};
 }
 
 std::unique_ptr<FocusSource> openSwayFocus(const std::string& socketPath) {

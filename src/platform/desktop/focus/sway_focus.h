@@ -2,8 +2,10 @@
 
 #include "platform/desktop/focus/focus_source.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zantor {
@@ -16,5 +18,14 @@ std::unique_ptr<FocusSource> openSwayFocus(const std::string& socketPath);
 // A window container of sway's JSON (an event's "container", a node of the tree) as a focused
 // window; nullopt when it is no window or not JSON.
 std::optional<FocusedWindow> swayWindowOf(std::string_view containerJson);
+
+// A window event of sway's: what changed ("focus", "close", …), the container's id (0 when it
+// has none) and its window. nullopt when the payload is no event with a container.
+struct SwayWindowEvent {
+    std::string change;
+    std::int64_t id = 0;
+    std::optional<FocusedWindow> window;
+};
+std::optional<SwayWindowEvent> swayWindowEventOf(std::string_view payload);
 
 } // namespace zantor

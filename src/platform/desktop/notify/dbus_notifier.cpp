@@ -1,8 +1,8 @@
 // The session-bus notifier, on libdbus so that the tool without Qt shows the same as the window.
+#include "platform/desktop/bus/session_bus.h"
 #include "platform/desktop/notify/desktop_notifier.h"
 #include "platform/desktop/notify/notification_worker.h"
 #include "platform/desktop/notify/notify_reply.h"
-#include "platform/desktop/bus/session_bus.h"
 #include "platform/log.h"
 
 #include <dbus/dbus.h>
@@ -155,22 +155,14 @@ public:
 private:
     // The activation token of a click on the notice now shown, when `message` is that click.
     std::optional<std::string> takeClick(DBusMessage* message) {
-        dbus_uint32_t id = 0;
-        const char* text = nullptr;
-        const bool ours = [&] {
-            BusError error;
-            return dbus_message_get_args(message, error.get(), DBUS_TYPE_UINT32, &id,
-                                         DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID) &&
-                   id != 0 && id == replaces_;
-        }();
-        if (!ours)
+        std::optional<NoticeSignal> signal = noticeSignalOf(message);
+        if (!signal || signal->id == 0 || signal->id != replaces_)
             return std::nullopt;
-        if (dbus_message_is_signal(message, kInterface, "ActivationToken")) {
-            token_ = text;
+        if (signal->kind == NoticeSignal::Kind::ActivationToken) {
+            token_ = std::move(signal->text);
             return std::nullopt;
         }
-        if (!dbus_message_is_signal(message, kInterface, "ActionInvoked") ||
-            std::string_view(text) != kDefaultAction)
+        if (signal->text != kDefaultAction)
             return std::nullopt;
         return std::exchange(token_, {});
     }
