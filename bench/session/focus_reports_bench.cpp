@@ -95,9 +95,13 @@ int main() {
             profiles, rules,
             {.currentConfig = [] { return kCurrentConfig; },
              .switchTo = [&](const AutoProfileSwitch::Switch&) { ++switches; },
-             .openFocus = [&] { return openSessionFocus(gnome, folder); },
+             .openFocus = [&] { return openSessionFocus(gnome, {folder}); },
              .scan = {},
-             .reloaded = {}});
+             .reloaded = {},
+             .steamLibrary =
+                 [] {
+                     return SteamLibrary{};
+                 }});
         service.process(Clock::now()); // the first scan of every process, before the figure
         ready = true;
         const double before = threadCpuMs();

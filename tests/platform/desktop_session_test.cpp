@@ -268,7 +268,17 @@ TEST(KwinFocusScript, TheFirstCopyKWinCanRunAndNoneIsNoFocusSource) {
     EXPECT_EQ(kwinFocusScript({}), std::nullopt);
 
     const SessionKind plasma{Desktop::Plasma, true, {}};
-    EXPECT_EQ(openSessionFocus(plasma, broken), nullptr);
+    // The opening, on a thread of its own, ends with nothing to follow.
+    std::optional<const FocusSource*> told;
+    const auto opening =
+        openSessionFocus(plasma, broken, [&](const FocusSource* opened) { told = opened; });
+    for (int round = 0; !told && round < 20; ++round) {
+        pollfd ready{opening->fd(), POLLIN, 0};
+        ::poll(&ready, 1, 1000);
+        opening->takeChange();
+    }
+    ASSERT_TRUE(told) << "the opening never ended";
+    EXPECT_EQ(*told, nullptr);
     const FocusFollowing none = describeFocusFollowing(plasma, broken);
     EXPECT_EQ(none.how, "no focus source: following running programs");
     EXPECT_NE(none.advice.find(dir.file("empty")), std::string::npos) << none.advice;
