@@ -1,11 +1,10 @@
 // `zantorctl listen` on the real hidraw backend over umockdev's fake tree follows what another
 // program saves: a press after `zantorctl set` carries out the new function. Runs under
 // umockdev-wrapper, whose preload the zantorctl processes inherit.
+#include "platform/mouse_arrival_fixture.h"
 #include "platform/profile/profile_store.h"
-#include "platform/umockdev_fixture.h"
 #include "support/hung_bus.h"
 #include "support/temp_home.h"
-#include "tools/data/shipped_data.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -90,32 +88,11 @@ private:
     std::string text_;
 };
 
-class ListenFollows : public test::HidrawUmockdevTest {
+class ListenFollows : public test::MouseArrivalTest {
 protected:
-    void SetUp() override {
-        HidrawUmockdevTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(tools::writeShippedData(home.path()));
-        ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-        ::unsetenv("XDG_CURRENT_DESKTOP");
-    }
     void TearDown() override {
-        ::unsetenv("XDG_RUNTIME_DIR");
-        ::unsetenv("XDG_CONFIG_HOME");
         ::unsetenv("WAYLAND_DISPLAY");
-        HidrawUmockdevTest::TearDown();
-    }
-    void sendReport(const std::string& node, std::vector<std::uint8_t> report) {
-        const int fd = umockdev_testbed_get_dev_fd(testbed_, node.c_str());
-        ASSERT_GE(fd, 0);
-        termios mode{};
-        if (::tcgetattr(fd, &mode) == 0) {
-            ::cfmakeraw(&mode);
-            ::tcsetattr(fd, TCSANOW, &mode);
-        }
-        ASSERT_EQ(::write(fd, report.data(), report.size()), ssize_t(report.size()));
+        MouseArrivalTest::TearDown();
     }
     // The right button (device button 2) pressed and released on the vendor node.
     void clickRight() {
@@ -132,7 +109,6 @@ protected:
         ASSERT_EQ(saved, function) << set.text();
     }
 
-    zantor::test::TempDir home;
     profile::ProfileStore profiles_;
 };
 
