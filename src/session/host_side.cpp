@@ -3,7 +3,6 @@
 #include "config/config_file.h"
 #include "device/tracing_backend.h"
 #include "platform/log.h"
-#include "session/record_snapshot.h"
 #include "session/session.h"
 #include "session/session_worker.h"
 
@@ -106,11 +105,13 @@ void HostSide::followDpiLevel(const device::DpiLevelReport& report) {
         dpiLevelSaved(saveDpiLevel(s, session_.paths.configFile(), s.currentConfig));
         return;
     }
-    worker_->post([&session = session_, record = snapshotOf(s), this]() -> SessionWorker::Done {
+    // Only the level is saved: the job needs the configuration, not the macro tables.
+    worker_->post([&session = session_, config = s.config, n = s.currentConfig.load(),
+                   this]() -> SessionWorker::Done {
         CollectedMessages quiet;
         Settings work(session.profiles, quiet);
-        fillFrom(work, record);
-        Status saved = saveDpiLevel(work, session.paths.configFile(), record.currentConfig);
+        work.config = config;
+        Status saved = saveDpiLevel(work, session.paths.configFile(), n);
         return [this, saved = std::move(saved)] {
             dpiLevelSaved(saved);
         };

@@ -6,16 +6,10 @@ set -euo pipefail
 zantorctl=$1
 resources=$2
 
-for tool in Xvfb xprop xmessage xwininfo dbus-run-session dbus-monitor; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (Debian: xvfb x11-utils dbus-daemon dbus-bin)"
-        exit 77
-    fi
-done
-# A session bus of its own, so no notification reaches a real desktop and the monitor sees all.
-if [ -z "${ZANTOR_PRIVATE_BUS:-}" ]; then
-    ZANTOR_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+# On a bus of its own, the monitor sees every notification.
+tools=(Xvfb xprop xmessage xwininfo dbus-run-session dbus-monitor)
+packages="xvfb x11-utils dbus-daemon dbus-bin"
+source "$(dirname "$0")/../support/private_bus_e2e.sh"
 
 # Work folder, clean-up, wait_for, a fresh home with a private runtime folder, and Xvfb.
 source "$(dirname "$0")/../app/e2e_support.sh"

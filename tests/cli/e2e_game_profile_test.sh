@@ -9,16 +9,9 @@ zantorctl=$1
 resources=$2
 wine_like=$3
 
-for tool in Xvfb xmessage xwininfo xprop dbus-run-session; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (Debian: xvfb x11-utils dbus-daemon)"
-        exit 77
-    fi
-done
-# A session bus of its own, so no notification reaches a real desktop.
-if [ -z "${ZANTOR_PRIVATE_BUS:-}" ]; then
-    ZANTOR_PRIVATE_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+tools=(Xvfb xmessage xwininfo xprop dbus-run-session)
+packages="xvfb x11-utils dbus-daemon"
+source "$(dirname "$0")/../support/private_bus_e2e.sh"
 
 # Work folder, clean-up, wait_for, a fresh home with a private runtime folder, and Xvfb.
 source "$(dirname "$0")/../app/e2e_support.sh"

@@ -4,6 +4,7 @@
 
 #include "support/hung_bus.h"
 #include "support/private_bus.h"
+#include "support/stand_in_service.h"
 #include "support/temp_home.h"
 
 #include <dbus/dbus.h>
@@ -104,23 +105,9 @@ Call readCall(DBusMessage* message) {
 // Owns org.freedesktop.Notifications and answers every Notify with the next id from 41.
 class StandInServer {
 public:
-    explicit StandInServer(const std::string& address) {
-        DBusError error;
-        dbus_error_init(&error);
-        connection_ = dbus_connection_open_private(address.c_str(), &error);
-        EXPECT_TRUE(connection_ && dbus_bus_register(connection_, &error)) << error.message;
-        EXPECT_EQ(dbus_bus_request_name(connection_, "org.freedesktop.Notifications",
-                                        DBUS_NAME_FLAG_DO_NOT_QUEUE, &error),
-                  DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
-        dbus_error_free(&error);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~StandInServer() {
-        stop_ = true;
-        thread_.join();
-        dbus_connection_close(connection_);
-        dbus_connection_unref(connection_);
-    }
+    explicit StandInServer(const std::string& address)
+        : service_(address, "org.freedesktop.Notifications",
+                   [this](DBusMessage* message) { return answer(message); }) {}
     std::vector<Call> calls() {
         std::lock_guard lock(mutex_);
         return calls_;
@@ -137,39 +124,31 @@ public:
                                      DBUS_TYPE_INVALID);
             if (!destination.empty())
                 dbus_message_set_destination(signal, destination.c_str());
-            dbus_connection_send(connection_, signal, nullptr);
+            dbus_connection_send(service_.connection(), signal, nullptr);
             dbus_message_unref(signal);
         }
-        dbus_connection_flush(connection_);
+        dbus_connection_flush(service_.connection());
     }
 
 private:
-    void serve() {
-        dbus_uint32_t nextId = 41;
-        while (!stop_ && dbus_connection_read_write(connection_, 20)) {
-            while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
-                if (dbus_message_is_method_call(message, "org.freedesktop.Notifications",
-                                                "Notify")) {
-                    {
-                        std::lock_guard lock(mutex_);
-                        calls_.push_back(readCall(message));
-                    }
-                    DBusMessage* reply = dbus_message_new_method_return(message);
-                    dbus_message_append_args(reply, DBUS_TYPE_UINT32, &nextId, DBUS_TYPE_INVALID);
-                    ++nextId;
-                    dbus_connection_send(connection_, reply, nullptr);
-                    dbus_message_unref(reply);
-                }
-                dbus_message_unref(message);
-            }
+    DBusMessage* answer(DBusMessage* message) {
+        if (!dbus_message_is_method_call(message, "org.freedesktop.Notifications", "Notify"))
+            return nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back(readCall(message));
         }
+        DBusMessage* reply = dbus_message_new_method_return(message);
+        dbus_message_append_args(reply, DBUS_TYPE_UINT32, &nextId_, DBUS_TYPE_INVALID);
+        ++nextId_;
+        return reply;
     }
 
-    DBusConnection* connection_ = nullptr;
-    std::atomic<bool> stop_{false};
+    dbus_uint32_t nextId_ = 41; // on the service's thread
     std::mutex mutex_;
     std::vector<Call> calls_;
-    std::thread thread_;
+    // Last: its thread ends before what the answers use goes.
+    test::StandInService service_;
 };
 
 // A session bus of the test's own.

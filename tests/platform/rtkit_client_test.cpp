@@ -3,6 +3,7 @@
 
 #include "support/fake_programs.h"
 #include "support/private_bus.h"
+#include "support/stand_in_service.h"
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
@@ -33,41 +34,15 @@ struct Request {
 // Owns org.freedesktop.RealtimeKit1: answers its two limits, and grants or refuses.
 class StandInRtkit {
 public:
-    StandInRtkit(const std::string& address, bool grants) : grants_(grants) {
-        DBusError error;
-        dbus_error_init(&error);
-        connection_ = dbus_connection_open_private(address.c_str(), &error);
-        EXPECT_TRUE(connection_ && dbus_bus_register(connection_, &error)) << error.message;
-        EXPECT_EQ(dbus_bus_request_name(connection_, "org.freedesktop.RealtimeKit1",
-                                        DBUS_NAME_FLAG_DO_NOT_QUEUE, &error),
-                  DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
-        dbus_error_free(&error);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~StandInRtkit() {
-        stop_ = true;
-        thread_.join();
-        dbus_connection_close(connection_);
-        dbus_connection_unref(connection_);
-    }
+    StandInRtkit(const std::string& address, bool grants)
+        : grants_(grants), service_(address, "org.freedesktop.RealtimeKit1",
+                                    [this](DBusMessage* call) { return answer(call); }) {}
     std::optional<Request> request() {
         std::lock_guard lock(mutex_);
         return request_;
     }
 
 private:
-    void serve() {
-        while (!stop_ && dbus_connection_read_write(connection_, 20)) {
-            while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
-                if (DBusMessage* reply = answer(message)) {
-                    dbus_connection_send(connection_, reply, nullptr);
-                    dbus_message_unref(reply);
-                }
-                dbus_message_unref(message);
-            }
-        }
-    }
-
     DBusMessage* answer(DBusMessage* call) {
         if (dbus_message_is_method_call(call, "org.freedesktop.DBus.Properties", "Get")) {
             const char *interface = nullptr, *property = nullptr;
@@ -103,11 +78,10 @@ private:
     }
 
     bool grants_;
-    DBusConnection* connection_ = nullptr;
-    std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::optional<Request> request_;
-    std::thread thread_;
+    // Last: its thread ends before what the answers use goes.
+    test::StandInService service_;
 };
 
 // A bus of the test's own as the system bus; the process's RLIMIT_RTTIME put back after.
