@@ -8,6 +8,7 @@
 #include "platform/profile/profile_store.h"
 #include "session/auto_profile_rules.h"
 #include "skin/popup_menu_resources.h"
+#include "support/spawned_process.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,9 +23,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 namespace zantor::app::test {
 namespace {
@@ -48,11 +46,8 @@ TEST_F(GameProfiles, ARunningProgramSwitchesTheWindowAndItsEndSwitchesBack) {
     EXPECT_TRUE(window().tray()->toolTip().contains("Profile 1"))
         << window().tray()->toolTip().toStdString();
 
-    const std::string copy = home() + "/" + game;
-    std::filesystem::copy_file("/bin/sleep", copy);
-    char* argv[] = {const_cast<char*>(copy.c_str()), const_cast<char*>("30"), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, copy.c_str(), nullptr, nullptr, argv, environ), 0);
+    const std::string path = home() + "/" + game;
+    zantor::test::SpawnedProcess process(ZANTOR_WINE_LIKE, path, path);
     const std::size_t pushed = commandsSent().size();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 3; }, 5000));
@@ -60,8 +55,7 @@ TEST_F(GameProfiles, ARunningProgramSwitchesTheWindowAndItsEndSwitchesBack) {
     EXPECT_EQ(commandsSent().size(), pushed + 21);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window().tray()->toolTip().contains("Profile 3"); }));
 
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    process.end();
     EXPECT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 1; }, 5000));
     EXPECT_EQ(curConfig(), "1");
 }
@@ -211,19 +205,13 @@ TEST_F(GameProfiles, TheDialogOffersSteamGamesAndWindowsProgramsByTheirNames) {
 
     // The game as Proton runs it: Wine's loader with the .exe as argv[0] and Steam's app id.
     const std::string exe = "ZwLongName" + pid + ".exe";
-    const std::string loader = home() + "/wine64-preloader";
-    std::filesystem::copy_file(ZANTOR_WINE_LIKE, loader);
-    const std::string windowsPath = "Z:\\games\\x64\\" + exe;
-    const std::string appId = "SteamAppId=" + runningId;
-    char* argv[] = {const_cast<char*>(windowsPath.c_str()), const_cast<char*>("30"), nullptr};
-    char* env[] = {const_cast<char*>(appId.c_str()), nullptr};
-    pid_t game = 0;
-    ASSERT_EQ(::posix_spawn(&game, loader.c_str(), nullptr, nullptr, argv, env), 0);
+    zantor::test::SpawnedProcess game(ZANTOR_WINE_LIKE, home() + "/wine64-preloader",
+                                      "Z:\\games\\x64\\" + exe,
+                                      std::vector<std::string>{"SteamAppId=" + runningId});
 
     TestContext test;
     GameProfilesDialog dialog(*test.context);
-    ::kill(game, SIGKILL);
-    ::waitpid(game, nullptr, 0);
+    game.end();
     if (oldHome)
         ::setenv("HOME", savedHome.c_str(), 1);
     else

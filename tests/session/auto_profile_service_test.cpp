@@ -1,5 +1,6 @@
 #include "session/auto_profile_service.h"
 
+#include "support/spawned_process.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace zantor::session {
@@ -18,54 +16,21 @@ namespace {
 using namespace std::chrono_literals;
 using Switch = AutoProfileSwitch::Switch;
 
-// A process the test started, killed at the latest when the test ends.
-class SpawnedProcess {
+// A real process with a name of its own, so /proc/PID/comm and the executable's base name are
+// that name.
+class NamedProcess : public test::SpawnedProcess {
 public:
-    SpawnedProcess() = default;
-    SpawnedProcess(const SpawnedProcess&) = delete;
-    SpawnedProcess& operator=(const SpawnedProcess&) = delete;
-    ~SpawnedProcess() { end(); }
-    pid_t pid() const { return pid_; }
-    void end() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        pid_ = 0;
-    }
-
-protected:
-    pid_t pid_ = 0;
-};
-
-// A real process with a name of its own: a copy of sleep, so /proc/PID/comm and the
-// executable's base name are that name.
-class NamedProcess : public SpawnedProcess {
-public:
-    NamedProcess(const test::TempDir& dir, const std::string& name) {
-        const std::string path = dir.file(name);
-        std::filesystem::copy_file("/bin/sleep", path);
-        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
-        EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ), 0);
-    }
+    NamedProcess(const test::TempDir& dir, const std::string& name)
+        : SpawnedProcess(ZANTOR_WINE_LIKE, dir.file(name), dir.file(name)) {}
 };
 
 // A process started as Wine starts a Windows program: a copy of the loader started with the
 // Windows path as argv[0], which names itself after it (the kernel cuts the name to 15 bytes).
-class WineLikeProcess : public SpawnedProcess {
+class WineLikeProcess : public test::SpawnedProcess {
 public:
     WineLikeProcess(const test::TempDir& dir, const std::string& loader,
-                    const std::string& windowsPath, std::vector<std::string> environment = {}) {
-        const std::string path = dir.file(loader);
-        if (!std::filesystem::exists(path))
-            std::filesystem::copy_file(ZANTOR_WINE_LIKE, path);
-        char* argv[] = {const_cast<char*>(windowsPath.c_str()), const_cast<char*>("30"), nullptr};
-        std::vector<char*> env;
-        for (std::string& entry : environment)
-            env.push_back(entry.data());
-        env.push_back(nullptr);
-        EXPECT_EQ(::posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, env.data()), 0);
-    }
+                    const std::string& windowsPath, std::vector<std::string> environment = {})
+        : SpawnedProcess(ZANTOR_WINE_LIKE, dir.file(loader), windowsPath, std::move(environment)) {}
 };
 
 // The focus as a test says it, with an fd that becomes readable on each change.
