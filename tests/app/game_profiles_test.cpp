@@ -51,6 +51,7 @@ TEST_F(GameProfiles, ARunningProgramSwitchesTheWindowAndItsEndSwitchesBack) {
     const std::size_t pushed = commandsSent().size();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 3; }, 5000));
+    window().finishWork(); // the record may show the switch before the push has ended
     EXPECT_EQ(curConfig(), "3") << "a switch is choosing the configuration and Apply";
     EXPECT_EQ(commandsSent().size(), pushed + 21);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window().tray()->toolTip().contains("Profile 3"); }));
