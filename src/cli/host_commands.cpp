@@ -305,9 +305,11 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
             break;
         if (fds[1].revents & POLLIN) {
             for (const auto outcome : link.processNotifications()) {
-                if (outcome == device::DeviceChangeOutcome::Arrived)
+                if (outcome == device::DeviceChangeOutcome::Arrived) {
                     out << "mouse connected\n";
-                else if (outcome == device::DeviceChangeOutcome::Removed)
+                    // It holds what it was last sent, maybe before the last save.
+                    configurations.push(showPush);
+                } else if (outcome == device::DeviceChangeOutcome::Removed)
                     out << "mouse removed\n";
                 else if (outcome == device::DeviceChangeOutcome::Unreachable)
                     out << "ZANTOR mouse there but not opened" << noMouseReason(link)

@@ -182,6 +182,7 @@ TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleUntilAccessIsGivenAndThenOpensThe
         uevent("/sys/devices/pci0000:00/usb1/1-1/1-1:1.1/" + hidName(2) + "/hidraw/hidraw3",
                "change");
         eventually([&] { return text.text().find("mouse connected") != std::string::npos; }, 5s);
+        eventually([&] { return text.text().find("did not take") != std::string::npos; }, 5s);
     }
     if (!finished) // Ctrl+C; a listen that already ended would leave it to end this test
         ::kill(::getpid(), SIGINT);
@@ -190,13 +191,16 @@ TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleUntilAccessIsGivenAndThenOpensThe
     EXPECT_EQ(status, kExitOk);
     const std::string closed =
         ": cannot open /dev/hidraw3: Permission denied; " + hid::permissionHint();
-    EXPECT_EQ(text.text(), "no ZANTOR mouse found" + closed +
-                               "; waiting for one (Ctrl+C ends)\n"
-                               "ZANTOR mouse there but not opened" +
-                               closed +
-                               "; waiting for access (Ctrl+C ends)\n"
-                               "mouse connected\n"
-                               "stopped\n");
+    const std::string told = "no ZANTOR mouse found" + closed +
+                             "; waiting for one (Ctrl+C ends)\n"
+                             "ZANTOR mouse there but not opened" +
+                             closed +
+                             "; waiting for access (Ctrl+C ends)\n"
+                             "mouse connected\n"
+                             // Sent the current configuration (the test bed's node refuses it).
+                             "zantorctl: the mouse did not take the settings: 21 of 21 reports";
+    EXPECT_EQ(text.text().substr(0, told.size()), told) << text.text();
+    EXPECT_TRUE(text.text().ends_with("\nstopped\n")) << text.text();
 }
 
 TEST_F(MouseArrivalTest, UnplugDuringAWhileHeldMacroEndsItAndTheNextMouseGetsNothingOfIt) {
