@@ -219,6 +219,8 @@ void CKOV_GMouseDlg::loadMenus() {
     for (const skin::CKovMenu* menu : {&ctx_.contextMenu, &ctx_.trayMenu})
         if (menu->popup())
             setMenuFont(*menu->popup(), ctx_.fonts.small.of(language));
+    if (tray_)
+        tray_->followMenu();
 }
 
 void CKOV_GMouseDlg::applyShape() {
