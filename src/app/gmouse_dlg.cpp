@@ -269,21 +269,37 @@ void CKOV_GMouseDlg::HideToTray() {
     macroPanel_.stopRecording();
     if (tray_)
         tray_->AddTrayIcon();
-    if (!tray_ || !tray_->hostAvailable()) {
+    if ((!tray_ || !tray_->hostAvailable()) && ui::compositorMinimises()) {
         // Hidden without a tray there would be no way back but starting the program again.
-        if (!trayMissingReported_)
+        if (!std::exchange(trayMissingReported_, true))
             std::fprintf(stderr, "zantor: no system tray; the window is minimised instead\n");
-        trayMissingReported_ = true;
         minimisedByUs_ = true;
         showMinimized();
         return;
     }
+    if (!tray_ || !tray_->hostAvailable())
+        tellWayBackWithoutTray();
     hide();
 }
 
+void CKOV_GMouseDlg::tellWayBackWithoutTray() {
+    // A compositor that cannot minimise (sway) would leave a "minimised" window on the screen,
+    // so the window goes away all the same; a second start, the desktop entry or a click on the
+    // notice brings it back.
+    if (std::exchange(trayMissingReported_, true))
+        return;
+    std::fprintf(stderr, "zantor: no system tray; the window is hidden, and starting zantor "
+                         "again shows it\n");
+    const int language = ctx_.settings.language;
+    trayMissingNotice_ = makeSessionNotifier("zantor", showOnClick(*this, language));
+    trayMissingNotice_->show(
+        {std::string(kWindowTitle), std::string(kRunningWithoutWindow.of(language)), {}});
+}
+
 void CKOV_GMouseDlg::startInTray() {
-    // Without a tray host the window starts minimised, so that the task bar and the task
-    // switcher still lead to it; the icon comes when a panel with a tray starts after us.
+    // Without a tray host the window starts minimised where the desktop can minimise, so that
+    // the task bar and the task switcher still lead to it, and stays unmapped elsewhere; the
+    // icon comes when a panel with a tray starts after us.
     HideToTray();
 }
 
