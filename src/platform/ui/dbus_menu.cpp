@@ -38,9 +38,12 @@ DBusMenu::DBusMenu(QObject* parent) : QObject(parent) {
 void DBusMenu::setMenu(QMenu* menu) {
     if (menu_ == menu)
         return;
-    if (menu_)
-        for (QMenu* old : menu_->findChildren<QMenu*>(Qt::FindChildrenRecursively) << menu_.data())
+    if (menu_) {
+        QList<QMenu*> watched = menu_->findChildren<QMenu*>(Qt::FindChildrenRecursively);
+        watched.append(menu_);
+        for (QMenu* old : watched)
             old->removeEventFilter(this);
+    }
     menu_ = menu;
     ids_.clear();
     actions_.clear();
@@ -62,12 +65,11 @@ QString DBusMenu::labelOf(const QString& text) {
         if (c == QLatin1Char('_')) {
             label += QStringLiteral("__");
         } else if (c == QLatin1Char('&') && i + 1 < trimmed.size()) {
-            // "&&" is a plain "&"; "&x" makes x the mnemonic.
-            ++i;
-            label += trimmed[i] == QLatin1Char('&') ? QStringLiteral("&")
-                                                    : QStringLiteral("_") + trimmed[i];
-            if (trimmed[i] == QLatin1Char('_'))
-                label += QLatin1Char('_');
+            // "&&" is a plain "&", "&x" makes x the mnemonic; "_" cannot be one there.
+            const QChar next = trimmed[++i];
+            label += next == QLatin1Char('&')   ? QStringLiteral("&")
+                     : next == QLatin1Char('_') ? QStringLiteral("__")
+                                                : QStringLiteral("_") + next;
         } else {
             label += c;
         }
