@@ -28,6 +28,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -408,7 +409,12 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent* event) {
         tray_->refreshToolTip(); // a repaint follows every change of profile or DPI level
     if (previewPictures_.running())
         state_.preview = previewPictures_.look();
+    const qreal ratio = devicePixelRatioF();
+    images_.setDevicePixelRatio(ratio);
     QPainter painter(this);
+    // At a fractional ratio the 2x pictures are shrunk: smoothly, not by dropping pixels.
+    if (ratio != std::round(ratio))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintPage(painter, event->rect(), event->region());
     previewPictures_.repainted(event->rect(), ctx_.settings.config);
     if (!firstFrameReported_) {
