@@ -14,8 +14,7 @@ shots=${4:-}
 source "$(dirname "$0")/compositor_support.sh"
 
 wl_require sway swaymsg grim
-qt_plugins=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' 2>/dev/null | head -n 1)
-[ -n "$qt_plugins" ] || { echo "SKIPPED: Qt's Wayland platform is not installed (qt6-wayland)"; exit 77; }
+wl_require_qt_wayland
 
 wl_setup
 start_sway 'output HEADLESS-1 resolution 2560x1600 scale 2' 'default_floating_border none' \

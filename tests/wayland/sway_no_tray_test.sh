@@ -18,8 +18,7 @@ shots=${4:-}
 source "$(dirname "$0")/compositor_support.sh"
 
 wl_require sway swaymsg grim
-qt_plugins=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' 2>/dev/null | head -n 1)
-[ -n "$qt_plugins" ] || { echo "SKIPPED: Qt's Wayland platform is not installed (qt6-wayland)"; exit 77; }
+wl_require_qt_wayland
 python=/usr/bin/python3 # the one the distribution's Python packages are for
 "$python" -c 'from gi.repository import Gio' 2>/dev/null ||
     { echo "SKIPPED: python3-gi is not installed"; exit 77; }
