@@ -28,6 +28,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -219,6 +220,8 @@ void CKOV_GMouseDlg::loadMenus() {
     for (const skin::CKovMenu* menu : {&ctx_.contextMenu, &ctx_.trayMenu})
         if (menu->popup())
             setMenuFont(*menu->popup(), ctx_.fonts.small.of(language));
+    if (tray_)
+        tray_->followMenu();
 }
 
 void CKOV_GMouseDlg::applyShape() {
@@ -267,21 +270,37 @@ void CKOV_GMouseDlg::HideToTray() {
     macroPanel_.stopRecording();
     if (tray_)
         tray_->AddTrayIcon();
-    if (!tray_ || !tray_->hostAvailable()) {
+    if ((!tray_ || !tray_->hostAvailable()) && ui::compositorMinimises()) {
         // Hidden without a tray there would be no way back but starting the program again.
-        if (!trayMissingReported_)
+        if (!std::exchange(trayMissingReported_, true))
             std::fprintf(stderr, "zantor: no system tray; the window is minimised instead\n");
-        trayMissingReported_ = true;
         minimisedByUs_ = true;
         showMinimized();
         return;
     }
+    if (!tray_ || !tray_->hostAvailable())
+        tellWayBackWithoutTray();
     hide();
 }
 
+void CKOV_GMouseDlg::tellWayBackWithoutTray() {
+    // A compositor that cannot minimise (sway) would leave a "minimised" window on the screen,
+    // so the window goes away all the same; a second start, the desktop entry or a click on the
+    // notice brings it back.
+    if (std::exchange(trayMissingReported_, true))
+        return;
+    std::fprintf(stderr, "zantor: no system tray; the window is hidden, and starting zantor "
+                         "again shows it\n");
+    const int language = ctx_.settings.language;
+    trayMissingNotice_ = makeSessionNotifier("zantor", showOnClick(*this, language));
+    trayMissingNotice_->show(
+        {std::string(kWindowTitle), std::string(kRunningWithoutWindow.of(language)), {}});
+}
+
 void CKOV_GMouseDlg::startInTray() {
-    // Without a tray host the window starts minimised, so that the task bar and the task
-    // switcher still lead to it; the icon comes when a panel with a tray starts after us.
+    // Without a tray host the window starts minimised where the desktop can minimise, so that
+    // the task bar and the task switcher still lead to it, and stays unmapped elsewhere; the
+    // icon comes when a panel with a tray starts after us.
     HideToTray();
 }
 
@@ -390,7 +409,12 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent* event) {
         tray_->refreshToolTip(); // a repaint follows every change of profile or DPI level
     if (previewPictures_.running())
         state_.preview = previewPictures_.look();
+    const qreal ratio = devicePixelRatioF();
+    images_.setDevicePixelRatio(ratio);
     QPainter painter(this);
+    // At a fractional ratio the 2x pictures are shrunk: smoothly, not by dropping pixels.
+    if (ratio != std::round(ratio))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintPage(painter, event->rect(), event->region());
     previewPictures_.repainted(event->rect(), ctx_.settings.config);
     if (!firstFrameReported_) {

@@ -140,6 +140,8 @@ protected:
 
 private:
     void startInTray();
+    // Where neither a tray nor minimising leaves a way back: says once how to show the window.
+    void tellWayBackWithoutTray();
     void startHostButtons();
     // After the first push: the rules start to act here when the host-side buttons run here.
     void startAutoProfiles();
@@ -226,6 +228,8 @@ private:
     int exitCode_ = 0;
     bool firstFrameReported_ = false;
     bool trayMissingReported_ = false;
+    // Tells how to bring back a window hidden without a tray; made when first needed.
+    std::unique_ptr<DesktopNotifier> trayMissingNotice_;
     // The program minimised the window itself (no tray host, or its own button) and it has not
     // been active since: on Wayland only mapping it anew brings it back.
     bool minimisedByUs_ = false;

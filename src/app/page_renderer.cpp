@@ -25,14 +25,20 @@ QRect captionReach(const QRect& rect, std::size_t bytes, int lineHeight) {
     return rect.adjusted(-overflow, -lineHeight, overflow, lineHeight);
 }
 
+// Whether a copy fills all of the window's `rect`.
+bool coversAll(const SkinImageCache::Source& source, const QRect& rect) {
+    return source.rect.size() == skin::picturePixels(*source.image, rect).size();
+}
+
 } // namespace
 
 void renderPlan(QPainter& painter, const PagePlan& plan, SkinImageCache& images,
                 const QFont& captionFont, QSize size, const QRect& dirty) {
     const QRect canvas(QPoint(0, 0), size);
     const QImage& background = images.background(plan.background);
-    if (background.isNull() || background.width() < size.width() ||
-        background.height() < size.height())
+    const QSize backgroundSize = skin::pictureSize(background);
+    if (background.isNull() || backgroundSize.width() < size.width() ||
+        backgroundSize.height() < size.height())
         painter.fillRect(canvas, QColor::fromRgb(kPlainFillRgb));
     if (!background.isNull()) {
         // A repaint inside one picture (the preview's step) needs no background below it.
@@ -40,7 +46,7 @@ void renderPlan(QPainter& painter, const PagePlan& plan, SkinImageCache& images,
         for (const PaintOp& op : plan.ops) {
             const QRect rect = clippedRect(op.rect, canvas);
             if (!dirty.isEmpty() && op.kind == PaintOp::Kind::Copy && rect.contains(dirty) &&
-                images.part(op.image, rect).rect.size() == rect.size()) {
+                coversAll(images.part(op.image, rect), rect)) {
                 covered = true;
                 break;
             }

@@ -12,18 +12,25 @@
 #include "platform/message/user_messages.h"
 #include "skin/skin_loader.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdio>
 
 namespace zantor::app {
 
 QImage composePage(const AppContext& context, const PageState& state, SkinImageCache& images,
-                   const WindowShape& shape) {
-    QImage image(shape.size, QImage::Format_ARGB32_Premultiplied);
+                   const WindowShape& shape, qreal devicePixelRatio) {
+    QImage image((QSizeF(shape.size) * devicePixelRatio).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
+    images.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&image);
+    if (devicePixelRatio != std::round(devicePixelRatio))
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRegion(shape.region);
     const Settings& s = context.settings;
     const PaintInput input{state, s.config, context.layout, s.macros, s.currentConfig, s.language};
@@ -88,7 +95,8 @@ int renderPageToFile(const AppOptions& options) {
                                     context.settings.config);
     SkinImageCache images(context.paths.skinsDir());
     const WindowShape shape = shapeFromMask(context.paths.maskFile(), context.layout);
-    QImage image = composePage(context, state, images, shape);
+    // As the screen shows it: at 2 (QT_SCALE_FACTOR=2) from the 2x pictures, twice the pixels.
+    QImage image = composePage(context, state, images, shape, qApp->devicePixelRatio());
     if (state.page == Page::Advanced)
         paintEditorControls(context, shape, image);
     if (!image.save(QString::fromStdString(options.output), "PNG")) {

@@ -21,6 +21,24 @@ TrayController::TrayController(AppContext& context, Hooks hooks)
     // Queued: "Exit Driver" removes the icon, which must not happen inside its own click.
     connect(&icon_, &ui::TrayIcon::menuRequested, this, &TrayController::onTrayMenu,
             Qt::QueuedConnection);
+    followMenu();
+}
+
+void TrayController::followMenu() {
+    QMenu* menu = ctx_.trayMenu.popup();
+    if (menu == menu_)
+        return;
+    menu_ = menu;
+    icon_.setMenu(menu);
+    if (!menu)
+        return;
+    // Chosen in our menu or in the host's drawing of it. Carried out after the menu has closed
+    // (or the bus call returned): "Exit Driver" takes the icon and its menu away.
+    for (QAction* action : menu->actions())
+        connect(action, &QAction::triggered, this, [this, id = action->data().toInt()] {
+            QMetaObject::invokeMethod(
+                this, [this, id] { onTrayCommand(id); }, Qt::QueuedConnection);
+        });
 }
 
 void TrayController::AddTrayIcon() {
@@ -43,8 +61,7 @@ void TrayController::onTrayMenu(QPoint globalPosition) {
     QMenu* menu = ctx_.trayMenu.popup();
     if (!menu)
         return;
-    if (const QAction* chosen = menu->exec(globalPosition))
-        onTrayCommand(chosen->data().toInt());
+    menu->exec(globalPosition); // a choice comes as its action's triggered()
 }
 
 void TrayController::onTrayCommand(int id) {

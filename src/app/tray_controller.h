@@ -2,8 +2,10 @@
 
 #include "platform/ui/tray_icon.h"
 
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 
@@ -11,7 +13,8 @@ namespace zantor::app {
 
 struct AppContext;
 
-// The tray icon and its menu: a double click shows the window; the menu's Show Window shows it
+// The tray icon and its menu: a double click shows the window; the menu (ours, or the host's
+// drawing of it at the icon) does the same from either: Show Window shows the window
 // when the mouse is there and asks for it otherwise; Exit Driver saves the configuration being
 // edited and ends the program; Game profiles… opens the automatic profiles' dialog. The tip
 // shows the current profile and DPI level.
@@ -37,7 +40,9 @@ public:
     void refreshToolTip();
     QString toolTip() const { return icon_.toolTip(); }
 
-    // Opens the tray menu at `globalPosition` and carries out what is chosen.
+    // The tray menu was loaded anew (the language switched): the host gets the new one.
+    void followMenu();
+    // Opens the tray menu at `globalPosition`; what is chosen is carried out.
     void onTrayMenu(QPoint globalPosition);
     // A command of the tray menu (Show Window, Exit Driver, Game profiles…, in either language).
     void onTrayCommand(int id);
@@ -46,6 +51,7 @@ private:
     AppContext& ctx_;
     Hooks hooks_;
     ui::TrayIcon icon_;
+    QPointer<QMenu> menu_;
 };
 
 } // namespace zantor::app

@@ -54,6 +54,13 @@ inline constexpr UiText kHostButtonsElsewhere{
     "다른 프로그램(zantorctl listen)이 이미 마우스의 호스트 측 버튼(미디어 키, 매크로, "
     "프로그램 실행)을 처리하고 있습니다. 이 창은 그 기능을 그 프로그램에 맡깁니다."};
 
+// Said once when the window goes away where neither a tray nor minimising leaves a way back.
+inline constexpr UiText kRunningWithoutWindow{
+    "ZANTOR keeps running without a window, as there is no tray. Start ZANTOR again (or click "
+    "here) to show it.",
+    "트레이가 없어 ZANTOR가 창 없이 계속 실행됩니다. 창을 다시 보려면 ZANTOR를 다시 "
+    "실행하거나 여기를 누르십시오."};
+
 inline constexpr UiText kKeyboardBusy{
     "Another program holds the keyboard; the recording did not start.",
     "다른 프로그램이 키보드를 잡고 있어 녹화를 시작하지 못했습니다."};

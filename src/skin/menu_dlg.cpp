@@ -18,10 +18,11 @@ constexpr std::chrono::milliseconds kAimGrace{300};
 
 } // namespace
 
-CSubMenuDlg::CSubMenuDlg(const MenuContent& content, const SubMenu& menu, QWidget* firstLevel)
+CSubMenuDlg::CSubMenuDlg(const MenuContent& content, const SubMenu& menu, QWidget* parent,
+                         Qt::WindowFlags flags)
     : SkinMenuWindow(content.skinsDir, kSecondLevelImages,
                      subMenuTexts(menu, content.functionNames, content.userMacroNames),
-                     content.font, firstLevel, Qt::ToolTip),
+                     content.font, parent, flags),
       menu_(menu) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMarkedRow(subMenuRowOf(menu, content.currentCode));
@@ -48,12 +49,20 @@ CMenuDlg::CMenuDlg(MenuContent content, Choose choose, QWidget* owner)
 }
 
 void CMenuDlg::openAt(QPoint anchor) {
-    move(placeOnScreen(anchor, size()).topLeft());
+    // The compositor keeps a popup on the screen itself; what we would take for the screen's
+    // edges there is not where the window is.
+    move(compositorPlacesPopups() ? anchor : placeOnScreen(anchor, size()).topLeft());
     show();
 }
 
+QRect CMenuDlg::subMenuRect() const {
+    if (!sub_ || !sub_->isVisible())
+        return {};
+    return QRect(sub_->mapToGlobal(QPoint(0, 0)), sub_->size());
+}
+
 bool CMenuDlg::overSubMenu(QPoint global) const {
-    return sub_ && sub_->isVisible() && sub_->geometry().contains(global);
+    return subMenuRect().contains(global);
 }
 
 // While the menu is open it receives every pointer event (it is the active popup); those over
@@ -74,11 +83,15 @@ void CMenuDlg::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPoint from = std::exchange(lastPointer_, local);
-    if (sub_ && sub_->isVisible()) {
-        const QRect target(mapFromGlobal(sub_->geometry().topLeft()), sub_->size());
+    if (const QRect shown = subMenuRect(); !shown.isEmpty()) {
+        const QRect target(mapFromGlobal(shown.topLeft()), shown.size());
+        const auto aimedAt = [&](int edgeX) {
+            return headingForSubMenu({from.x(), from.y()}, {local.x(), local.y()},
+                                     {edgeX, target.top(), target.bottom()});
+        };
         const int edgeX = target.left() >= width() ? target.left() : target.right();
-        if (headingForSubMenu({from.x(), from.y()}, {local.x(), local.y()},
-                              {edgeX, target.top(), target.bottom()})) {
+        // Where the compositor may have flipped it, the second level is on either side.
+        if (aimedAt(edgeX) || (compositorPlacesPopups() && aimedAt(-1))) {
             aimGrace_.start();
             return;
         }
@@ -163,21 +176,43 @@ void CMenuDlg::syncSubMenu() {
     // An empty second-level menu (no user macros) has no rows to show.
     if (sub_ || !wanted || wanted->count == 0)
         return;
-    sub_ = new CSubMenuDlg(content_, *wanted, this);
-    const QPoint topLeft = mapToGlobal(QPoint(rowWidth(), wanted->topOffsetRows() * rowHeight()));
-    QRect placed = placeOnScreen(topLeft, sub_->size());
-    // Near the screen's right edge it opens on the left instead of covering this menu.
-    if (placed.intersects(geometry()))
-        placed.moveLeft(x() - placed.width());
-    sub_->move(placed.topLeft());
-    sub_->show();
+    placeSubMenu(*wanted);
+}
+
+void CMenuDlg::placeSubMenu(const SubMenu& menu) {
+    const int top = menu.topOffsetRows() * rowHeight();
+    if (!compositorPlacesPopups()) {
+        sub_ = new CSubMenuDlg(content_, menu, this, Qt::ToolTip);
+        QRect placed = placeOnScreen(mapToGlobal(QPoint(rowWidth(), top)), sub_->size());
+        // Near the screen's right edge it opens on the left instead of covering this menu.
+        if (placed.intersects(geometry()))
+            placed.moveLeft(x() - placed.width());
+        sub_->move(placed.topLeft());
+        sub_->show();
+        return;
+    }
+    // A popup knows only its place relative to its parent, and the compositor flips it around
+    // a one-pixel point of it. So the popup starts at this menu's left edge and is this menu's
+    // width plus the second level's plus one pixel wide, the rows drawn from this menu's width
+    // on: unflipped they lie right of this menu, flipped (the popup then ends one pixel into this
+    // menu) just left of it. The rest of the popup is clear and lets the pointer through.
+    auto* carrier = new QWidget(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    carrier->setAttribute(Qt::WA_TranslucentBackground);
+    carrier->setAttribute(Qt::WA_ShowWithoutActivating);
+    sub_ = new CSubMenuDlg(content_, menu, carrier, Qt::Widget);
+    sub_->move(rowWidth(), 0);
+    carrier->setFixedSize(rowWidth() + sub_->width() + 1, sub_->height());
+    carrier->setMask(QRegion(sub_->geometry()));
+    carrier->move(mapToGlobal(QPoint(0, top)));
+    carrier->show();
 }
 
 void CMenuDlg::closeSubMenu() {
     if (!sub_)
         return;
-    sub_->hide();
-    sub_->deleteLater();
+    QWidget* shown = sub_->window(); // the second level, or the popup that carries it
+    shown->hide();
+    shown->deleteLater();
     sub_ = nullptr;
 }
 

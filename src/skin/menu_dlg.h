@@ -23,10 +23,12 @@ struct MenuContent {
 };
 
 // The second-level menu of one heading. It never takes the pointer or the keyboard: the
-// first-level menu holds both and hands it the events over its rows.
+// first-level menu holds both and hands it the events over its rows. A window of its own beside
+// the first level, or (where the compositor places popups) a part of a wider one.
 class CSubMenuDlg final : public SkinMenuWindow {
 public:
-    CSubMenuDlg(const MenuContent& content, const SubMenu& menu, QWidget* firstLevel);
+    CSubMenuDlg(const MenuContent& content, const SubMenu& menu, QWidget* parent,
+                Qt::WindowFlags flags);
 
     const SubMenu& menu() const { return menu_; }
     // A release over the window: the code of the row under it, if any.
@@ -58,7 +60,13 @@ protected:
 private:
     // Opens, replaces or closes the second-level menu to match the hovered row.
     void syncSubMenu();
+    // The second level beside this menu, at its heading's offset: placed by us on
+    // X11, where it opens on the left of this menu near the screen's right edge; a popup placed
+    // by the compositor, which flips it to the left there, elsewhere.
+    void placeSubMenu(const SubMenu& menu);
     void closeSubMenu();
+    // The second level's rows, in screen coordinates; empty while none is shown.
+    QRect subMenuRect() const;
     bool overSubMenu(QPoint global) const;
     void closeAndReplay(const QMouseEvent& event);
     // The row under the pointer takes over: after a move that was no aim at the second level,

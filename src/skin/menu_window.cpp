@@ -36,8 +36,9 @@ SkinMenuWindow::SkinMenuWindow(const std::string& skinsDir, const MenuImages& im
                                const std::vector<std::string>& texts, const QFont& font,
                                QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags | Qt::FramelessWindowHint),
-      normal_(loadSkinImage(skinsDir, images.normal)), over_(loadSkinImage(skinsDir, images.over)),
-      down_(loadSkinImage(skinsDir, images.down)), font_(font) {
+      normal_(loadSkinPicture(skinsDir, images.normal, devicePixelRatioOf(parent))),
+      over_(loadSkinPicture(skinsDir, images.over, devicePixelRatioOf(parent))),
+      down_(loadSkinPicture(skinsDir, images.down, devicePixelRatioOf(parent))), font_(font) {
     const QImage mask = loadSkinImage(skinsDir, images.mask);
     const QImage& measure = mask.isNull() ? normal_ : mask;
     width_ = measure.isNull() ? kFallbackWidth : measure.width();
@@ -79,12 +80,14 @@ void SkinMenuWindow::setMarkedRow(int r) {
 void SkinMenuWindow::paintEvent(QPaintEvent*) {
     ++paints_;
     QPainter painter(this);
-    if (normal_.isNull() || normal_.width() < width() || normal_.height() < height())
+    const QSize shown = pictureSize(normal_);
+    if (normal_.isNull() || shown.width() < width() || shown.height() < height())
         painter.fillRect(rect(), QColor::fromRgb(kFallbackFill));
     painter.drawImage(QPoint(0, 0), normal_);
     if (row_ != kNoRow) {
         const QRect band(0, (row_ - 1) * rowHeight_, width_, rowHeight_);
-        painter.drawImage(band.topLeft(), pressed_ ? down_ : over_, band);
+        const QImage& lit = pressed_ ? down_ : over_;
+        painter.drawImage(band.topLeft(), lit, picturePixels(lit, band));
     }
     painter.setFont(font_);
     painter.setPen(Qt::white);
@@ -98,6 +101,14 @@ void SkinMenuWindow::paintEvent(QPaintEvent*) {
                          Qt::AlignCenter | Qt::TextDontClip,
                          painter.fontMetrics().elidedText(texts_[std::size_t(r - 1)],
                                                           Qt::ElideRight, textWidth));
+}
+
+double devicePixelRatioOf(const QWidget* owner) {
+    return owner ? owner->devicePixelRatioF() : qGuiApp->devicePixelRatio();
+}
+
+bool compositorPlacesPopups() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 QRect placeOnScreen(QPoint topLeft, QSize size) {

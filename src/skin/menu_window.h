@@ -67,4 +67,12 @@ private:
 // a window opened near a screen edge stays reachable.
 QRect placeOnScreen(QPoint topLeft, QSize size);
 
+// The device pixel ratio a window opened by `owner` (or by none) is drawn at: which skin
+// pictures it takes.
+double devicePixelRatioOf(const QWidget* owner);
+
+// Whether the compositor places popups, relative to their parent window: so on Wayland, where a
+// window knows neither its own place on the screen nor the screen's edges around it.
+bool compositorPlacesPopups();
+
 } // namespace zantor::skin

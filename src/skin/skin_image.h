@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 
 #include <string>
 #include <string_view>
@@ -18,5 +20,15 @@ QImage decodeRgbImage(const std::string& path);
 // The same for a skin image of a skinned window; a file that is missing or cannot be decoded is
 // named on stderr, and the window draws a plain fill in its place.
 QImage loadSkinImage(const std::string& skinsDir, std::string_view name);
+
+// The picture of a skinned window drawn at `devicePixelRatio`: above 1 the 2x picture, with its
+// device pixel ratio set, so that a painter draws it at the window's size (a skin without one
+// gives the 1x picture, enlarged when drawn).
+QImage loadSkinPicture(const std::string& skinsDir, std::string_view name, double devicePixelRatio);
+
+// The pixels of `picture` that show the window's `rect`.
+QRect picturePixels(const QImage& picture, const QRect& rect);
+// The size a picture is drawn at in the window.
+QSize pictureSize(const QImage& picture);
 
 } // namespace zantor::skin

@@ -50,6 +50,30 @@ inline constexpr std::array<std::string_view, 26> kSkinImages{
     image::kWarningNormal,   image::kWarningOver,
 };
 
+// Beside each picture but the masks lies one drawn at twice the pixels, "name@2x.jpg", for
+// screens whose device pixel ratio is above 1: a fractional ratio (1.25, 1.5) shrinks the 2x
+// picture rather than enlarge the 1x one. Masks give shapes and sizes in the window's own
+// pixels, at 1x only.
+inline constexpr int kLargestPictureScale = 2;
+
+inline bool isMaskImage(std::string_view name) {
+    return name.ends_with("_mask.jpg");
+}
+
+// The set of pictures to draw from at a device pixel ratio: 1 or kLargestPictureScale.
+inline int pictureScaleFor(double devicePixelRatio) {
+    return devicePixelRatio > 1.0 ? kLargestPictureScale : 1;
+}
+
+// "main_normal.jpg" at scale 2 is "main_normal@2x.jpg"; at 1, and for a mask, the name itself.
+inline std::string scaledImageName(std::string_view name, int scale) {
+    const std::size_t dot = name.rfind('.');
+    if (scale <= 1 || isMaskImage(name) || dot == std::string_view::npos)
+        return std::string(name);
+    return std::string(name.substr(0, dot)) + "@" + std::to_string(scale) + "x" +
+           std::string(name.substr(dot));
+}
+
 // Pages of the main window: 0 main, 1 advanced, 2 colour.
 struct PageImages {
     std::string_view normal, over, down;

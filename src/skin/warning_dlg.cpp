@@ -25,8 +25,9 @@ WarningDlg::WarningDlg(const std::string& skinsDir,
                        const std::array<SkinButton, kWarningButtonCount>& layout, const QFont& font,
                        QPoint anchor, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), layout_(layout),
-      normal_(loadSkinImage(skinsDir, image::kWarningNormal)),
-      over_(loadSkinImage(skinsDir, image::kWarningOver)), font_(font) {
+      normal_(loadSkinPicture(skinsDir, image::kWarningNormal, devicePixelRatioOf(owner))),
+      over_(loadSkinPicture(skinsDir, image::kWarningOver, devicePixelRatioOf(owner))),
+      font_(font) {
     const QImage mask = loadSkinImage(skinsDir, image::kWarningMask);
     const QSize size = mask.isNull() ? kFallbackSize : mask.size();
     region_ = mask.isNull() ? QRegion(QRect(QPoint(0, 0), size)) : RegionFromMask(mask);
@@ -56,12 +57,13 @@ void WarningDlg::setHover(int hover) {
 
 void WarningDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (normal_.isNull() || normal_.width() < width() || normal_.height() < height())
+    const QSize shown = pictureSize(normal_);
+    if (normal_.isNull() || shown.width() < width() || shown.height() < height())
         painter.fillRect(rect(), QColor::fromRgb(kFallbackFill));
     painter.drawImage(QPoint(0, 0), normal_);
     if (hover_ == kWarningOk || hover_ == kWarningCancel) {
         const QRect lit = qrectOf(layout_[std::size_t(hover_ - 1)]);
-        painter.drawImage(lit.topLeft(), over_, lit);
+        painter.drawImage(lit.topLeft(), over_, picturePixels(over_, lit));
     }
     painter.setFont(font_);
     painter.setPen(QColor(255, 0, 0));

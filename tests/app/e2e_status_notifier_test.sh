@@ -3,7 +3,9 @@
 # extension are). On a private session bus a stand-in owns the watcher; the program hides to
 # the tray, and the host's activation (a left click on the icon) brings the window back. The
 # item's tooltip has the title "ZANTOR" and the profile and DPI lines, in the interface language
-# (Korean here), under it; a watcher that restarts (a panel restart) gets the item again.
+# (Korean here), under it; a watcher that restarts (a panel restart) gets the item again. The
+# tray menu is on the bus as a D-Bus menu, for the host to draw at the icon: its items in the
+# interface language, and a click there does what the item does (Show Window, Exit Driver).
 #   e2e_status_notifier_test.sh ZANTOR_BINARY RESOURCES_DIR WATCHER_BINARY
 # Exits 77 (skipped) when Xvfb, xdotool, trayer, dbus-run-session or dbus-send is missing.
 set -euo pipefail
@@ -43,7 +45,8 @@ sed -i 's/^VER_SEL=.*/VER_SEL=0/' "$home/skins/config/config.ini"
 start_watcher
 
 "$zantor" --simulate --home "$home" >"$work/trace" 2>"$work/stderr" &
-pids+=($!)
+zantor_pid=$!
+pids+=($zantor_pid)
 wait_for 10 visible_main || fail "the window did not appear"
 wait_for 10 test -s "$work/items" || fail "no tray icon registered with the watcher"
 item=$(head -n 1 "$work/items")
@@ -71,6 +74,30 @@ dbus-send --session --print-reply --dest="$item" /StatusNotifierItem \
     fail "the icon $item did not take the activation"
 wait_for 5 visible_main || fail "a left click on the icon did not bring the window back"
 
+# The menu as the host reads it: "id label" of each item, separators as "id -".
+menu_path=$(item_property Menu | sed -n 's/.*object path "\(.*\)"$/\1/p')
+[ -n "$menu_path" ] && [ "$menu_path" != /NO_DBUSMENU ] || fail "the icon offers no D-Bus menu"
+menu_items() {
+    dbus-send --session --print-reply --dest="$item" "$menu_path" \
+        com.canonical.dbusmenu.GetLayout int32:0 int32:-1 array:string:label,type,enabled |
+        awk '/^ *int32 [0-9]+$/ { id = $2 }
+             /string "label"$/ { getline; sub(/^ *variant *string "/, ""); sub(/"$/, ""); print id, $0 }
+             /string "separator"$/ { print id, "-" }
+             /boolean false$/ { print id, "disabled" }'
+}
+items=$(menu_items) || fail "the D-Bus menu gave no layout"
+[ "$(cut -d' ' -f2- <<<"$items" | paste -sd'|')" = "창 표시|게임 프로필…|-|드라이버 종료" ] ||
+    fail "the D-Bus menu's items are not the tray menu's, in Korean: $items"
+item_id() { awk -v label="$1" '{ id = $1; $1 = ""; if (substr($0, 2) == label) print id }' <<<"$items"; }
+menu_click() {
+    dbus-send --session --print-reply --dest="$item" "$menu_path" com.canonical.dbusmenu.Event \
+        "int32:$1" string:clicked variant:int32:0 uint32:0 >/dev/null
+}
+xdotool mousemove --window "$main" "$cx" "$cy" click 1
+wait_for 5 bash -c "$(declare -f visible_main); ! visible_main" || fail "the window did not hide"
+menu_click "$(item_id '창 표시')" || fail "the D-Bus menu did not take a click on Show Window"
+wait_for 5 visible_main || fail "Show Window in the host's menu did not bring the window back"
+
 # What the panel sends on a right click: our own menu opens where the host says, and Escape
 # closes it.
 tray_menu() {
@@ -95,4 +122,9 @@ wait "$watcher_pid" 2>/dev/null || true
 start_watcher
 wait_for 10 grep -qx "$item" "$work/items" || fail "the item did not register with a new watcher"
 
-echo "PASSED: the StatusNotifier item's tooltip, activation and registration"
+# Exit Driver in the host's menu ends the program, as in our own.
+menu_click "$(item_id '드라이버 종료')" || fail "the D-Bus menu did not take a click on Exit Driver"
+wait_for 10 bash -c "! kill -0 $zantor_pid 2>/dev/null" || fail "Exit Driver did not end the program"
+wait "$zantor_pid" || fail "the program ended with status $? after Exit Driver"
+
+echo "PASSED: the StatusNotifier item's tooltip, activation, menu and registration"

@@ -4,6 +4,7 @@
 #include "app/hit_test.h"
 #include "app/page_renderer.h"
 #include "app/qt_colour.h"
+#include "app/render_page.h"
 #include "app/skin_image_cache.h"
 #include "skin/skin_images.h"
 
@@ -121,6 +122,48 @@ TEST_F(WindowPaint, APreviewStepRepaintsOnlyThePreview) {
     ASSERT_GE(spy.rects.size(), 2u) << "the preview steps";
     for (const QRect& painted : spy.rects)
         EXPECT_EQ(painted, QRect(preview.x, preview.y, preview.width, preview.height));
+}
+
+// At a device pixel ratio above 1 the page comes from the 2x pictures, its hot spots' looks
+// included; a skin without them (one of the user's) is drawn from its 1x pictures, enlarged.
+TEST_F(WindowPaint, AboveOneDevicePixelThePageComesFromThe2xPictures) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(start());
+    const AppPaths paths = context().paths;
+    const skin::SkinButton& profile3 = context().layout.mainButtons[6];
+    const QPoint corner(profile3.x + 3, profile3.y + 3); // beside the caption
+    const QPoint body(40, 520);                          // plain skin of the page
+    PageState state = window().pageState();
+    state.hovers.main = 6;
+    const auto twice = [](QPoint p) {
+        return p * 2;
+    };
+    const auto pixel2x = [&](std::string_view name, QPoint at) {
+        return skinPixel(paths, skin::scaledImageName(name, 2), twice(at));
+    };
+    ASSERT_NE(pixel2x(image::kMainNormal, corner), pixel2x(image::kMainOver, corner));
+
+    SkinImageCache images(paths.skinsDir());
+    const QImage fine = composePage(context(), state, images, window().shape(), 2.0);
+    ASSERT_EQ(fine.size(), QSize(1600, 1200));
+    EXPECT_EQ(images.scale(), 2);
+    EXPECT_EQ(fine.pixel(twice(body)), pixel2x(image::kMainNormal, body));
+    EXPECT_EQ(fine.pixel(twice(corner)), pixel2x(image::kMainOver, corner));
+    EXPECT_EQ(
+        fine.pixel(twice(corner) + QPoint(1, 1)),
+        skinPixel(paths, skin::scaledImageName(image::kMainOver, 2), twice(corner) + QPoint(1, 1)))
+        << "each of the 2x picture's pixels, not one of four";
+    // 1.5 shrinks the same pictures.
+    EXPECT_EQ(composePage(context(), state, images, window().shape(), 1.5).size(),
+              QSize(1200, 900));
+    EXPECT_EQ(images.scale(), 2);
+
+    for (std::string_view name : {image::kMainNormal, image::kMainOver})
+        fs::remove(fs::path(paths.skinsDir()) / skin::scaledImageName(name, 2));
+    SkinImageCache oneX(paths.skinsDir());
+    const QImage enlarged = composePage(context(), state, oneX, window().shape(), 2.0);
+    EXPECT_EQ(enlarged.pixel(twice(body)), skinPixel(paths, image::kMainNormal, body));
+    EXPECT_EQ(enlarged.pixel(twice(corner)), skinPixel(paths, image::kMainOver, corner));
 }
 
 TEST_F(WindowPaint, MissingImagesLeaveAPlainWindowAndAMissingMaskARectangle) {

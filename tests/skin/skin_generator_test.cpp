@@ -52,10 +52,23 @@ protected:
 };
 test::TempDir* SkinGeneratorTest::out_ = nullptr;
 
+// Every image at 1x, and every one but the masks at 2x.
+std::vector<std::string> allImages() {
+    std::vector<std::string> names;
+    for (std::string_view name : skin::kSkinImages) {
+        names.emplace_back(name);
+        if (!skin::isMaskImage(name))
+            names.push_back(skin::scaledImageName(name, skin::kLargestPictureScale));
+    }
+    return names;
+}
+
 TEST_F(SkinGeneratorTest, WritesExactlyTheCommittedFiles) {
     const std::set<std::string> generated = skinFiles(out_->path());
     EXPECT_EQ(generated, skinFiles(kCommitted));
-    EXPECT_EQ(generated.size(), 8u + skin::kSkinImages.size());
+    EXPECT_EQ(generated.size(), 8u + allImages().size());
+    EXPECT_TRUE(generated.contains("main_normal@2x.jpg"));
+    EXPECT_FALSE(generated.contains("main_mask@2x.jpg"));
 }
 
 TEST_F(SkinGeneratorTest, ReproducesTheCommittedLayoutFilesByteForByte) {
@@ -71,10 +84,10 @@ TEST_F(SkinGeneratorTest, ReproducesTheCommittedLayoutFilesByteForByte) {
 // JPEG bytes depend on the encoder library and glyphs on the font renderer, so images are
 // compared decoded: the same size, and almost every pixel within a few levels.
 TEST_F(SkinGeneratorTest, ReproducesTheCommittedImages) {
-    for (std::string_view name : skin::kSkinImages) {
-        SCOPED_TRACE(std::string(name));
-        const QImage generated = decode(out_->path() + "/" + std::string(name));
-        const QImage committed = decode(kCommitted + "/" + std::string(name));
+    for (const std::string& name : allImages()) {
+        SCOPED_TRACE(name);
+        const QImage generated = decode(out_->path() + "/" + name);
+        const QImage committed = decode(kCommitted + "/" + name);
         ASSERT_FALSE(generated.isNull());
         ASSERT_EQ(generated.size(), committed.size());
         long long differing = 0;
@@ -93,6 +106,30 @@ TEST_F(SkinGeneratorTest, ReproducesTheCommittedImages) {
         const double pixels = double(generated.width()) * generated.height();
         EXPECT_LT(total / pixels, 0.5);
         EXPECT_LE(differing / pixels, 0.001);
+    }
+}
+
+// The 2x pictures are the 1x ones drawn finer: twice the size, and the same picture when shrunk.
+TEST_F(SkinGeneratorTest, TheDoubledPicturesShowWhatTheirOnesShow) {
+    for (std::string_view name : skin::kSkinImages) {
+        if (skin::isMaskImage(name))
+            continue;
+        SCOPED_TRACE(std::string(name));
+        const QImage one = decode(kCommitted + "/" + std::string(name));
+        const QImage two =
+            decode(kCommitted + "/" + skin::scaledImageName(name, skin::kLargestPictureScale));
+        ASSERT_EQ(two.size(), one.size() * 2);
+        const QImage shrunk =
+            two.scaled(one.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double total = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb a = one.pixel(x, y), b = shrunk.pixel(x, y);
+                total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                         std::abs(qBlue(a) - qBlue(b));
+            }
+        // Edges and glyphs fall differently on finer pixels; the picture is the same.
+        EXPECT_LT(total / (3.0 * one.width() * one.height()), 6.0);
     }
 }
 

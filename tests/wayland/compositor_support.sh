@@ -3,6 +3,7 @@
 # sourced after setting `resources` (the resources folder) and `zantor` (the program).
 #
 #   wl_require TOOL...        skip (exit 77) unless every tool is on PATH
+#   wl_require_qt_wayland     skip unless Qt has its Wayland platform (qt6-wayland)
 #   wl_setup                  a fresh work folder, home and runtime folder for the compositor's user
 #   start_sway [CONFIG_LINE...]  sway headless, ready; exports its sockets
 #   start_kwin                kwin_wayland --virtual, ready; exports its sockets and session bus
@@ -37,6 +38,13 @@ wl_require() {
             exit 77
         fi
     done
+}
+
+wl_require_qt_wayland() {
+    find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' 2>/dev/null | grep -q . || {
+        echo "SKIPPED: Qt's Wayland platform is not installed (qt6-wayland)"
+        exit 77
+    }
 }
 
 # Processes to end at exit; a compositor leads a process group of its own (its session bus and

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """A stand-in notification server on the session bus, for the end-to-end tests.
 
-    notification_server.py TOKEN_FILE
+    notification_server.py TOKEN_FILE [--click-on-signal]
 
-Answers every Notify, prints "notice ID SUMMARY" for each, and clicks each notice that offers a
-default action the way a desktop's server does: the activation token read from TOKEN_FILE
-(what raises a window on Wayland), then the action, both to the notice's sender alone.
+Answers every Notify, prints "notice ID SUMMARY: BODY" for each, and clicks each notice that
+offers a default action the way a desktop's server does: the activation token read from
+TOKEN_FILE (what raises a window on Wayland), then the action, both to the notice's sender
+alone. With --click-on-signal it clicks only when sent SIGUSR1, the last such notice.
 """
+import signal
 import sys
 
 from gi.repository import Gio, GLib
@@ -32,7 +34,9 @@ NODE = Gio.DBusNodeInfo.new_for_xml("""
 </interface></node>""")
 
 token_file = sys.argv[1]
+click_on_signal = "--click-on-signal" in sys.argv[2:]
 next_id = 1
+last_clickable = None
 
 
 def click(connection, sender, notice):
@@ -46,16 +50,24 @@ def click(connection, sender, notice):
     return GLib.SOURCE_REMOVE
 
 
+def click_last():
+    if last_clickable:
+        click(*last_clickable)
+    return GLib.SOURCE_CONTINUE
+
+
 def on_call(connection, sender, path, interface, method, params, invocation):
-    global next_id
+    global next_id, last_clickable
     if method == "Notify":
-        _, replaces, _, summary, _, actions, _, _ = params.unpack()
+        _, replaces, _, summary, body, actions, _, _ = params.unpack()
         notice = replaces or next_id
         next_id += 1
-        print(f"notice {notice} {summary}", flush=True)
+        print(f"notice {notice} {summary}: {body}", flush=True)
         invocation.return_value(GLib.Variant("(u)", (notice,)))
         if "default" in actions[0::2]:
-            GLib.timeout_add(200, click, connection, sender, notice)
+            last_clickable = (connection, sender, notice)
+            if not click_on_signal:
+                GLib.timeout_add(200, click, connection, sender, notice)
     elif method == "GetCapabilities":
         invocation.return_value(GLib.Variant("(as)", (["actions", "body"],)))
     elif method == "GetServerInformation":
@@ -70,4 +82,5 @@ def on_bus(connection, name):
 
 Gio.bus_own_name(Gio.BusType.SESSION, INTERFACE, Gio.BusNameOwnerFlags.NONE, on_bus,
                  lambda *_: print("serving", flush=True), lambda *_: sys.exit("name taken"))
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, click_last)
 GLib.MainLoop().run()

@@ -38,40 +38,44 @@ std::string writeJpeg(const fs::path& path, const QImage& picture) {
 
 } // namespace
 
-std::vector<SkinImage> renderSkinImages(const Description& d) {
+std::vector<SkinImage> renderSkinImages(const Description& d, int scale) {
     using enum State;
-    const auto page = [&d](Page p, State s, int colour) {
-        return paintPage(d, p, s, colour);
+    std::vector<SkinImage> images;
+    if (scale == 1)
+        images = {{std::string(image::kMainMask), paintMask(d.window)},
+                  {std::string(image::kMenuMask), paintMenuMask(d.menu)},
+                  {std::string(image::kSubMenuMask), paintMenuMask(d.subMenu)},
+                  {std::string(image::kWarningMask), paintMask(d.warningWindow)}};
+    const auto add = [&](std::string_view name, QImage picture) {
+        images.push_back({skin::scaledImageName(name, scale), std::move(picture)});
     };
-    return {
-        {image::kMainMask, paintMask(d.window)},
-        {image::kMainNormal, page(Page::Main, Normal, kUnlit)},
-        {image::kMainOver, page(Page::Main, Over, kUnlit)},
-        {image::kMainDown, page(Page::Main, Down, kUnlit)},
-        {image::kAdvancedNormal, page(Page::Advanced, Normal, kUnlit)},
-        {image::kAdvancedOver, page(Page::Advanced, Over, kUnlit)},
-        {image::kAdvancedDown, page(Page::Advanced, Down, kUnlit)},
-        // The lighting page's looks carry the preview's colours: unlit, yellow and blue.
-        {image::kColorNormalGray, page(Page::Color, Normal, kUnlit)},
-        {image::kColorOverYellow, page(Page::Color, Over, 0)},
-        {image::kColorDownBlue, page(Page::Color, Down, 1)},
-        {image::kColorPink, page(Page::Color, Normal, 2)},
-        {image::kColorGreen, page(Page::Color, Normal, 3)},
-        {image::kColorRed, page(Page::Color, Normal, 4)},
-        {image::kColorCyan, page(Page::Color, Normal, 5)},
-        {image::kColorWhite, page(Page::Color, Normal, 6)},
-        {image::kMenuMask, paintMenuMask(d.menu)},
-        {image::kMenuNormal, paintMenu(d.menu, Normal)},
-        {image::kMenuOver, paintMenu(d.menu, Over)},
-        {image::kMenuDown, paintMenu(d.menu, Down)},
-        {image::kSubMenuMask, paintMenuMask(d.subMenu)},
-        {image::kSubMenuNormal, paintMenu(d.subMenu, Normal)},
-        {image::kSubMenuOver, paintMenu(d.subMenu, Over)},
-        {image::kSubMenuDown, paintMenu(d.subMenu, Down)},
-        {image::kWarningMask, paintMask(d.warningWindow)},
-        {image::kWarningNormal, paintWarning(d, Normal)},
-        {image::kWarningOver, paintWarning(d, Over)},
+    const auto page = [&](Page p, State s, int colour) {
+        return paintPage(d, p, s, colour, scale);
     };
+    add(image::kMainNormal, page(Page::Main, Normal, kUnlit));
+    add(image::kMainOver, page(Page::Main, Over, kUnlit));
+    add(image::kMainDown, page(Page::Main, Down, kUnlit));
+    add(image::kAdvancedNormal, page(Page::Advanced, Normal, kUnlit));
+    add(image::kAdvancedOver, page(Page::Advanced, Over, kUnlit));
+    add(image::kAdvancedDown, page(Page::Advanced, Down, kUnlit));
+    // The lighting page's looks carry the preview's colours: unlit, yellow and blue.
+    add(image::kColorNormalGray, page(Page::Color, Normal, kUnlit));
+    add(image::kColorOverYellow, page(Page::Color, Over, 0));
+    add(image::kColorDownBlue, page(Page::Color, Down, 1));
+    add(image::kColorPink, page(Page::Color, Normal, 2));
+    add(image::kColorGreen, page(Page::Color, Normal, 3));
+    add(image::kColorRed, page(Page::Color, Normal, 4));
+    add(image::kColorCyan, page(Page::Color, Normal, 5));
+    add(image::kColorWhite, page(Page::Color, Normal, 6));
+    add(image::kMenuNormal, paintMenu(d.menu, Normal, scale));
+    add(image::kMenuOver, paintMenu(d.menu, Over, scale));
+    add(image::kMenuDown, paintMenu(d.menu, Down, scale));
+    add(image::kSubMenuNormal, paintMenu(d.subMenu, Normal, scale));
+    add(image::kSubMenuOver, paintMenu(d.subMenu, Over, scale));
+    add(image::kSubMenuDown, paintMenu(d.subMenu, Down, scale));
+    add(image::kWarningNormal, paintWarning(d, Normal, scale));
+    add(image::kWarningOver, paintWarning(d, Over, scale));
+    return images;
 }
 
 std::vector<std::string> writeSkin(const Description& d, const std::string& skinsDir) {
@@ -82,11 +86,11 @@ std::vector<std::string> writeSkin(const Description& d, const std::string& skin
         if (std::string error = writeFile(fs::path(skinsDir) / file.path, file.text);
             !error.empty())
             problems.push_back(error);
-    for (const SkinImage& picture : renderSkinImages(d))
-        if (std::string error =
-                writeJpeg(fs::path(skinsDir) / std::string(picture.name), picture.image);
-            !error.empty())
-            problems.push_back(error);
+    for (const int scale : {1, skin::kLargestPictureScale})
+        for (const SkinImage& picture : renderSkinImages(d, scale))
+            if (std::string error = writeJpeg(fs::path(skinsDir) / picture.name, picture.image);
+                !error.empty())
+                problems.push_back(error);
     return problems;
 }
 

@@ -15,16 +15,17 @@ namespace zantor::skingen {
 inline constexpr int kJpegQuality = 95;
 
 struct SkinImage {
-    std::string_view name; // file name in the skins folder
-    QImage image;          // before JPEG compression
+    std::string name; // file name in the skins folder
+    QImage image;     // before JPEG compression
 };
 
-// The 26 images of the skin.
-std::vector<SkinImage> renderSkinImages(const Description& d);
+// The images of the skin at a picture scale: at 1 the 26 images, at kLargestPictureScale the
+// 22 that are not masks, drawn at twice the pixels under their "@2x" names.
+std::vector<SkinImage> renderSkinImages(const Description& d, int scale = 1);
 
-// Checks the description, then writes the eight layout files and the 26 images into the skins
-// folder `skinsDir` (created when missing; other files in it are left alone). Returns the
-// problems found; nothing is written when the description has any.
+// Checks the description, then writes the eight layout files and the images at both scales into
+// the skins folder `skinsDir` (created when missing; other files in it are left alone). Returns
+// the problems found; nothing is written when the description has any.
 std::vector<std::string> writeSkin(const Description& d, const std::string& skinsDir);
 
 } // namespace zantor::skingen

@@ -23,8 +23,10 @@ using namespace style;
 
 constexpr int kDotsPerMeter = 3780; // 96 dpi, fixed so that the files never vary
 
-QImage canvas(int w, int h, QImage::Format format) {
-    QImage image(w, h, format);
+// w x h window pixels, at `scale` picture pixels each: a painter draws on it in window pixels.
+QImage canvas(int w, int h, QImage::Format format, int scale = 1) {
+    QImage image(w * scale, h * scale, format);
+    image.setDevicePixelRatio(scale);
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
     return image;
@@ -190,8 +192,8 @@ void drawControlWells(QPainter& p, const Description& d) {
     }
 }
 
-QImage newCanvas(const Box& size) {
-    QImage image = canvas(size.w, size.h, QImage::Format_RGB32);
+QImage newCanvas(const Box& size, int scale) {
+    QImage image = canvas(size.w, size.h, QImage::Format_RGB32, scale);
     image.fill(kEdge);
     return image;
 }
@@ -227,8 +229,8 @@ QImage paintMenuMask(const MenuDescription& menu) {
     return mask;
 }
 
-QImage paintPage(const Description& d, Page page, State state, int previewColour) {
-    QImage image = newCanvas(d.window.box);
+QImage paintPage(const Description& d, Page page, State state, int previewColour, int scale) {
+    QImage image = newCanvas(d.window.box, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -253,9 +255,9 @@ QImage paintPage(const Description& d, Page page, State state, int previewColour
     return image;
 }
 
-QImage paintMenu(const MenuDescription& menu, State state) {
+QImage paintMenu(const MenuDescription& menu, State state, int scale) {
     const int w = menu.width, h = menu.rowHeight;
-    QImage image = canvas(w, menu.rows * h + 1, QImage::Format_RGB32);
+    QImage image = canvas(w, menu.rows * h + 1, QImage::Format_RGB32, scale);
     image.fill(kEdge);
     QPainter p(&image);
     for (int r = 0; r < menu.rows; ++r) {
@@ -288,8 +290,8 @@ QImage paintMenu(const MenuDescription& menu, State state) {
     return image;
 }
 
-QImage paintWarning(const Description& d, State state) {
-    QImage image = newCanvas(d.warningWindow.box);
+QImage paintWarning(const Description& d, State state, int scale) {
+    QImage image = newCanvas(d.warningWindow.box, scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     drawWindowBase(p, d.warningWindow);

@@ -8,10 +8,11 @@
 
 namespace zantor::skingen {
 
-// previewColour: the cycle colour 0...6 the lighting preview shows, or kUnlit.
-QImage paintPage(const Description& d, Page page, State state, int previewColour);
-QImage paintMenu(const MenuDescription& menu, State state);
-QImage paintWarning(const Description& d, State state);
+// previewColour: the cycle colour 0...6 the lighting preview shows, or kUnlit. `scale` is the
+// picture's pixels per window pixel: the drawing is the same, with finer pixels.
+QImage paintPage(const Description& d, Page page, State state, int previewColour, int scale = 1);
+QImage paintMenu(const MenuDescription& menu, State state, int scale = 1);
+QImage paintWarning(const Description& d, State state, int scale = 1);
 
 // Masks: black inside the window, white outside, without antialiasing, so the outline survives
 // the JPEG round trip exactly.

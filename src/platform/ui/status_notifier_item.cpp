@@ -1,6 +1,7 @@
 #include "platform/ui/status_notifier_item.h"
 
 #include "platform/desktop/bus/session_bus_probe.h"
+#include "platform/ui/dbus_menu.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -68,7 +69,7 @@ bool StatusNotifierItem::hostRegistered() {
 StatusNotifierItem::StatusNotifierItem(const QIcon& icon, const QString& title, QObject* parent)
     : QObject(parent), service_(QStringLiteral("org.kde.StatusNotifierItem-%1-1")
                                     .arg(QCoreApplication::applicationPid())),
-      title_(title), pixmaps_(pixmapsOf(icon)) {
+      title_(title), pixmaps_(pixmapsOf(icon)), dbusMenu_(new DBusMenu(this)) {
     registerTypes();
 }
 
@@ -79,6 +80,7 @@ StatusNotifierItem::~StatusNotifierItem() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.unregisterService(service_);
     bus.unregisterObject(kObjectPath);
+    bus.unregisterObject(DBusMenu::kObjectPath);
 }
 
 bool StatusNotifierItem::registerWithWatcher() {
@@ -88,8 +90,15 @@ bool StatusNotifierItem::registerWithWatcher() {
                                 QDBusConnection::ExportScriptableContents |
                                     QDBusConnection::ExportAllProperties))
             return false;
+        // Without its menu on the bus the item still works: the host then asks for our own.
+        if (!bus.registerObject(DBusMenu::kObjectPath, dbusMenu_,
+                                QDBusConnection::ExportAllSlots |
+                                    QDBusConnection::ExportAllSignals |
+                                    QDBusConnection::ExportAllProperties))
+            qWarning("zantor: the tray menu could not be put on the session bus");
         if (!bus.registerService(service_)) {
             bus.unregisterObject(kObjectPath);
+            bus.unregisterObject(DBusMenu::kObjectPath);
             return false;
         }
         onBus_ = true;
@@ -107,6 +116,15 @@ void StatusNotifierItem::setToolTip(const QString& description) {
         return;
     description_ = description;
     emit NewToolTip();
+}
+
+void StatusNotifierItem::setMenu(QMenu* menu) {
+    dbusMenu_->setMenu(menu);
+}
+
+QDBusObjectPath StatusNotifierItem::menu() const {
+    return QDBusObjectPath(dbusMenu_->menu() ? DBusMenu::kObjectPath
+                                             : QStringLiteral("/NO_DBUSMENU"));
 }
 
 void StatusNotifierItem::Activate(int, int) {

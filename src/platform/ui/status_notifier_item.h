@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QIcon>
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -36,7 +37,10 @@ namespace zantor::ui {
 
 // Our own org.kde.StatusNotifierItem on the session bus. The toolkit's tray icon puts the whole
 // tip into the host's title and leaves the description empty; this item gives the title and the
-// description apart. The menu is ours (no D-Bus menu): the host's context request opens it.
+// description apart. Its menu goes to the host as a D-Bus menu, which the host draws at the icon;
+// a host that asks for the menu by a context request instead gets it drawn by us.
+class DBusMenu;
+
 class StatusNotifierItem final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
@@ -68,6 +72,8 @@ public:
     // again when a watcher (re)appears. False when the bus refuses the object or the name.
     bool registerWithWatcher();
     void setToolTip(const QString& description);
+    // The menu the host shows at the icon; null for none.
+    void setMenu(QMenu* menu);
 
     QString category() const { return QStringLiteral("Hardware"); }
     QString id() const { return QStringLiteral("zantor"); }
@@ -78,7 +84,7 @@ public:
     StatusNotifierPixmaps iconPixmap() const { return pixmaps_; }
     StatusNotifierToolTip toolTip() const { return {{}, {}, title_, description_}; }
     bool itemIsMenu() const { return false; }
-    QDBusObjectPath menu() const { return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")); }
+    QDBusObjectPath menu() const;
 
 public slots:
     Q_SCRIPTABLE void Activate(int x, int y);
@@ -101,6 +107,7 @@ private:
     QString title_;
     QString description_;
     StatusNotifierPixmaps pixmaps_;
+    DBusMenu* dbusMenu_;
     bool onBus_ = false;
 };
 

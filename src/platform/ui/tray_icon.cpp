@@ -66,6 +66,7 @@ void TrayIcon::show() {
 void TrayIcon::makeStatusNotifierItem() {
     item_ = std::make_unique<StatusNotifierItem>(icon_, title_);
     item_->setToolTip(description_);
+    item_->setMenu(menu_);
     connect(item_.get(), &StatusNotifierItem::activated, this, &TrayIcon::doubleClicked);
     connect(item_.get(), &StatusNotifierItem::menuRequested, this, &TrayIcon::menuRequested);
     if (!item_->registerWithWatcher()) {
@@ -101,6 +102,12 @@ void TrayIcon::onHostRegistered() {
     show();
     if (item_ || tray_)
         emit hostAppeared();
+}
+
+void TrayIcon::setMenu(QMenu* menu) {
+    menu_ = menu;
+    if (item_)
+        item_->setMenu(menu);
 }
 
 void TrayIcon::setToolTip(const QString& description) {

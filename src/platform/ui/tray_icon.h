@@ -2,8 +2,10 @@
 
 #include <QDBusServiceWatcher>
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <memory>
@@ -12,9 +14,10 @@ namespace zantor::ui {
 
 class StatusNotifierItem;
 
-// The notification-area icon. Its menu is ours, opened at the cursor on a right click (a menu
-// handed to the tray host would be drawn by the panel, not in our look). `doubleClicked` is a
-// double click, or a left click where the host knows no double click (StatusNotifier).
+// The notification-area icon. A StatusNotifier host gets the menu over D-Bus and draws it at the
+// icon; an X11 tray (and a host that asks for it) gets ours, opened where it says on a right
+// click. `doubleClicked` is a double click, or a left click where the host knows no double click
+// (StatusNotifier).
 //
 // Where a StatusNotifier host is there, the icon is our own StatusNotifierItem, whose tip keeps
 // the title and the lines under it apart; elsewhere (an X11 tray) it is the toolkit's, with the
@@ -35,6 +38,8 @@ public:
     bool added() const { return wanted_; }
     // Whether a tray host takes the icon now: a StatusNotifier host, or on X11 a system tray.
     bool hostAvailable() const;
+    // The menu a StatusNotifier host draws at the icon; its actions are triggered from there.
+    void setMenu(QMenu* menu);
     // The lines under the title (one a line).
     void setToolTip(const QString& description);
     // The whole tip: the title, then the lines under it.
@@ -57,6 +62,7 @@ private:
 
     QIcon icon_;
     QString title_;
+    QPointer<QMenu> menu_;
     QString description_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<StatusNotifierItem> item_;

@@ -1,5 +1,6 @@
 #include "platform/ui/window_activation.h"
 
+#include "platform/desktop/session_kind.h"
 #include "platform/ui/x11_support.h"
 
 #include <QGuiApplication>
@@ -50,6 +51,13 @@ QString startupActivationToken() {
 
 bool unminimisesOnlyByRemapping() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool compositorMinimises() {
+    if (!unminimisesOnlyByRemapping())
+        return true; // X11 window managers minimise (iconify)
+    const SessionKind::Desktop desktop = sessionKind().desktop;
+    return desktop == SessionKind::Desktop::Gnome || desktop == SessionKind::Desktop::Plasma;
 }
 
 void activateWithToken(QWidget& window, const QString& token) {

@@ -21,4 +21,9 @@ void activateWithToken(QWidget& window, const QString& token);
 // where xdg-shell has no request to unminimise and activation needs a token.
 bool unminimisesOnlyByRemapping();
 
+// Whether the desktop can minimise a window, so that one minimised still has a way back (a task
+// bar, a task switcher). sway and the other wlroots compositors ignore the request: there a
+// window asked to minimise stays on the screen.
+bool compositorMinimises();
+
 } // namespace zantor::ui

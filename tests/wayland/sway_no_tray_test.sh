@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# End to end on sway (headless, native Wayland) without a bar: no tray host, and a compositor
+# that cannot minimise.
+# - a start with --hidden keeps the window unmapped and says once, in a notice, how to bring it
+#   back; a second start shows it;
+# - the function menu's second level at the screen's right edge opens left of the first level
+#   (the compositor flips the popup; its place is the compositor's own configure event);
+# - "Hide to tray" unmaps the window again without a second notice, and a click on the notice
+#   shows it.
+#   sway_no_tray_test.sh ZANTOR_BINARY RESOURCES_DIR HELPERS_DIR [SHOTS_DIR]
+# Exits 77 (skipped) when sway, grim or python3-gi is missing, or when Qt has no Wayland platform.
+set -euo pipefail
+
+zantor=$1
+resources=$2
+helpers=$3
+shots=${4:-}
+source "$(dirname "$0")/compositor_support.sh"
+
+wl_require sway swaymsg grim
+wl_require_qt_wayland
+python=/usr/bin/python3 # the one the distribution's Python packages are for
+"$python" -c 'from gi.repository import Gio' 2>/dev/null ||
+    { echo "SKIPPED: python3-gi is not installed"; exit 77; }
+
+wl_setup
+start_sway 'default_floating_border none' 'default_border none'
+start_pointer
+home=$work/home
+
+# A notification server that clicks a notice only when the test says so.
+echo no-token >"$work/token"
+chmod 644 "$work/token"
+cp "$(dirname "$0")/notification_server.py" "$work/bin/"
+chmod 644 "$work/bin/notification_server.py"
+touch "$work/notices.log"
+as_user_exec "$python" "$work/bin/notification_server.py" "$work/token" --click-on-signal \
+    >"$work/notices.log" 2>&1 &
+notices_pid=$!
+wl_pids+=($notices_pid)
+wait_for 10 grep -q '^serving' "$work/notices.log" || fail "the stand-in notification server did not start"
+
+shown() { [ -n "$(sway_rect zantor)" ]; }
+notices() { grep -c '^notice ' "$work/notices.log" || true; }
+
+# --- A hidden start: no window, one notice saying how to come back.
+wl_env+=(WAYLAND_DEBUG=client) # what the compositor tells the window, to standard error
+start_zantor first --hidden
+unset 'wl_env[-1]'
+first_pid=$zantor_pid
+wait_for 30 grep -q '^notice .*Start ZANTOR again' "$work/notices.log" ||
+    fail "a hidden start without a tray said nothing: $(cat "$work/notices.log")"
+shown && fail "a hidden start without a tray mapped the window"
+grep -q 'xdg_toplevel@' "$work/first.err" && fail "a hidden start made a toplevel"
+
+as_user zantor --simulate --home "$home" >"$work/second.out" 2>"$work/second.err" ||
+    fail "the second start failed"
+wait_for 10 shown || fail "a second start did not show the window"
+wait_for 10 sway_focused zantor || fail "the window came back without the focus"
+
+# click_until CONDITION X Y: clicks at X,Y until CONDITION holds (a click the compositor gives
+# the window before the pointer's focus moved to it does not reach it); false after 5 tries.
+click_until() {
+    local condition=$1 tries
+    for ((tries = 0; tries < 5; tries++)); do
+        pointer abs "$2" "$3"
+        pointer press
+        pointer release
+        wait_for 2 eval "$condition" && return 0
+    done
+    return 1
+}
+
+# --- The second level: right of the first level, and at the screen's right edge left of it.
+field() { # LAYOUT ENTRY N: field N of a hot spot
+    grep "^$2=" "$home/skins/INI_EN/skin_$1_en.ini" | head -n 1 | cut -d= -f2 | cut -d, -f"$3"
+}
+# Slot 21 (the right column): its menu opens under it, at the slot's left.
+sx=$(field main 21 2) sy=$(field main 21 3) sh=$(field main 21 5)
+menu_width=160 row_height=$((241 / 10)) sub_width=170 # menu_mask.jpg, advanced menu_mask.jpg
+carrier_width=$((menu_width + sub_width + 1))
+# The popups' places as the compositor configured them, relative to their parents: "x y w h".
+popup_configures() {
+    tail -n +"$((before + 1))" "$work/first.err" |
+        sed -n 's/.*xdg_popup@[0-9]*\.configure(\(-\?[0-9]*\), \(-\?[0-9]*\), \([0-9]*\), \([0-9]*\)).*/\1 \2 \3 \4/p'
+}
+carried() { popup_configures | awk -v w="$carrier_width" '$3 == w' | tail -n 1; }
+# second_level X: moves the window to X, opens the slot's menu and its first heading; sets
+# first_left and rows_left, the screen x of the first level and of the second level's rows.
+second_level() {
+    swaymsg "[app_id=zantor] move position $1 100" >/dev/null
+    wait_for 10 eval "[ \"\$(sway_rect zantor)\" = '$1 100 800 600' ]" ||
+        fail "the window did not move to $1,100: $(sway_rect zantor)"
+    read -r wx wy _ _ < <(sway_rect zantor)
+    before=$(wc -l <"$work/first.err")
+    first_level() { popup_configures | awk -v w="$menu_width" '$3 == w' | tail -n 1; }
+    click_until 'first_level | grep -q .' $((wx + sx + 20)) $((wy + sy + sh / 2)) ||
+        fail "the slot's menu did not open (window at $1)"
+    # Heading 7 (the mouse's own functions) opens the second level. The pointer reaches the menu
+    # once the compositor has mapped it: moved along the row until the second level opens.
+    local i
+    for ((i = 0; i < 50; i++)); do
+        pointer abs $((wx + sx + menu_width / 2 + i % 20)) \
+            $((wy + sy + sh + 6 * row_height + row_height / 2))
+        [ -z "$(carried)" ] || break
+        sleep 0.1
+    done
+    [ -n "$(carried)" ] || fail "no second level opened: popups $(popup_configures | paste -sd'|')"
+    local mx mw cx
+    read -r mx _ mw _ < <(first_level)
+    [ "$mw" = "$menu_width" ] && [ "$mx" = "$sx" ] ||
+        fail "the first level is not under its slot: $(popup_configures | paste -sd'|')"
+    read -r cx _ _ _ < <(carried)
+    first_left=$((wx + mx)) rows_left=$((wx + mx + cx + menu_width))
+}
+menus_closed() { # every popup made since the menu opened is gone again
+    local since made gone
+    since=$(tail -n +"$((before + 1))" "$work/first.err")
+    made=$(grep -c 'get_popup(' <<<"$since" || true)
+    gone=$(grep -c 'xdg_popup@[0-9]*\.destroy()' <<<"$since" || true)
+    [ "$made" -gt 0 ] && [ "$gone" -ge "$made" ]
+}
+# Both menus close on a choice: the slot's own function (row 2, Right Click), so nothing changes.
+# (A press outside them closes them too, but sway may then keep the button's grab on the gone
+# popup, and the window gets no pointer motion for a while.)
+close_menus() {
+    click_until menus_closed $((wx + sx + menu_width / 2)) $((wy + sy + sh + row_height + row_height / 2)) ||
+        fail "the menus did not close"
+}
+
+second_level 0
+((rows_left == first_left + menu_width)) ||
+    fail "away from the edge the second level ($rows_left) is not right of the first ($first_left)"
+close_menus
+# The window's right edge on the screen's.
+second_level 480
+if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    screenshot "$shots/sway-submenu-right-edge.png"
+fi
+((rows_left + sub_width <= first_left || rows_left >= first_left + menu_width)) ||
+    fail "the second level ($rows_left, $sub_width wide) covers the first ($first_left, $menu_width wide)"
+((rows_left >= 0 && rows_left + sub_width <= 1280)) ||
+    fail "the second level ($rows_left, $sub_width wide) is off the screen"
+close_menus
+
+# --- Hide to tray: unmapped again, and no second notice.
+click_until '! shown' $((wx + $(field main 13 2) + 5)) $((wy + $(field main 13 3) + 5)) ||
+    fail "Hide to tray left the window on the screen"
+kill -0 "$first_pid" 2>/dev/null || fail "Hide to tray ended the program"
+[ "$(notices)" = 1 ] || fail "the way back was told more than once: $(cat "$work/notices.log")"
+
+# --- A click on the notice shows the window.
+kill -USR1 "$notices_pid"
+wait_for 10 grep -q '^clicked' "$work/notices.log" || fail "the notice was not clicked"
+wait_for 10 shown || fail "a click on the notice did not show the window"
+
+echo "PASSED: without a tray on sway the window stays unmapped, is told back once, comes back;" \
+    "the second level flips left at the screen's edge"
