@@ -35,7 +35,17 @@ bool DeviceLink::Scan() {
     bool found = false;
 
     const auto interfaces = backend_.enumerate();
-    const std::size_t limit = std::min(interfaces.size(), std::size_t(SCAN_LIMIT));
+    std::size_t limit = std::min(interfaces.size(), std::size_t(SCAN_LIMIT));
+    // The collections of one mouse only: of two mice plugged in, a connection never reads
+    // from one and sends to the other.
+    std::optional<std::string> mouseDevice;
+    if (const std::string chosen = choice(); !chosen.empty()) {
+        const auto named = miceNamed(listMice(interfaces), chosen);
+        if (named.empty())
+            limit = 0;
+        else
+            mouseDevice = named.front().device;
+    }
     for (std::size_t index = 0; index < limit; ++index) {
         if (!interfaces[index])
             continue;
@@ -46,7 +56,10 @@ bool DeviceLink::Scan() {
         auto attributes = (*query)->attributes();
         if (!attributes || !isMouse(*attributes))
             continue;
+        if (mouseDevice && candidate.device != *mouseDevice)
+            continue;
 
+        mouseDevice = candidate.device;
         found = true;
         path = candidate.path;
         if (auto registered = backend_.registerNotifications(); !registered)
@@ -75,6 +88,15 @@ bool DeviceLink::Scan() {
             break;
     }
 
+    MouseEntry mouse;
+    if (found) {
+        const auto mice = listMice(interfaces);
+        const auto listed = std::find_if(mice.begin(), mice.end(), [&](const MouseEntry& m) {
+            return m.device == *mouseDevice;
+        });
+        mouse = listed != mice.end() ? *listed : MouseEntry{*mouseDevice, {}, {}, {}};
+    }
+
     std::shared_ptr<hid::HidHandle> oldRead, oldWrite;
     std::vector<std::unique_ptr<hid::HidHandle>> oldQueries;
     {
@@ -84,8 +106,10 @@ bool DeviceLink::Scan() {
         oldQueries = std::exchange(queryHandles_, std::move(queries));
         readCaps_ = readCaps;
         writeCaps_ = writeCaps;
-        if (found)
+        if (found) {
             devicePath_ = path;
+            mouse_ = std::move(mouse);
+        }
         openFailures_ = std::move(failures);
         connected_ = readHandle_ && writeHandle_;
         connection_.fetch_add(1, std::memory_order_release);
@@ -237,6 +261,21 @@ void DeviceLink::shutdown() {
             readHandle_->interrupt();
     }
     connectionChanged_.notify_all();
+}
+
+void DeviceLink::choose(std::string choice) {
+    std::lock_guard lock(mutex_);
+    choice_ = std::move(choice);
+}
+
+std::string DeviceLink::choice() const {
+    std::lock_guard lock(mutex_);
+    return choice_;
+}
+
+MouseEntry DeviceLink::mouse() const {
+    std::lock_guard lock(mutex_);
+    return mouse_;
 }
 
 std::string DeviceLink::devicePath() const {
