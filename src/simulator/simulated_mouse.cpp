@@ -24,7 +24,6 @@ constexpr std::size_t kTraceLimit = 100000;   // the most recent reports are kep
 constexpr int kEventCollection = 0;
 constexpr int kCommandCollection = 1;
 constexpr const char* kNode = "simulated";
-constexpr const char* kSerial = "SIMULATED";
 
 struct Reader {
     std::deque<std::vector<std::uint8_t>> queue;
@@ -224,7 +223,7 @@ std::vector<std::optional<hid::HidInterface>> SimulatedMouse::enumerate() {
                                            core_->caps(c),
                                            {},
                                            core_->device(core_->attach),
-                                           kSerial});
+                                           core_->options.serial});
     return result;
 }
 
