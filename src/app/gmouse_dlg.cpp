@@ -114,9 +114,10 @@ bool CKOV_GMouseDlg::initialise() {
                                     .showPlugInMessage = [this] { ShowPlugInMessage(); },
                                     .exitProgram = [this](int code) { ExitProgram(code); },
                                     .openGameProfiles = [this] { openGameProfiles(); },
-                                    .chooseMouse = [this](const std::string& device) {
-                                        chooseMouse(device);
-                                    }});
+                                    .chooseMouse =
+                                        [this](const std::string& device) {
+                                            chooseMouse(device);
+                                        }});
     device::DeviceContext& device = *ctx_.device;
     watcher_ = std::make_unique<DeviceWatcher>(*device.backend, device.link);
     connect(watcher_.get(), &DeviceWatcher::mouseArrived, this, &CKOV_GMouseDlg::onMouseArrived);

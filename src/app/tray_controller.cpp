@@ -63,13 +63,12 @@ void TrayController::onTrayMenu(QPoint globalPosition) {
         choice = std::make_unique<QMenu>(qs(kMouseMenu.of(ctx_.settings.language)));
         choice->setStyle(menu->style());
         choice->setFont(menu->font());
-        const std::string current = ctx_.device->link.connected()
-                                        ? ctx_.device->link.mouse().device
-                                        : std::string();
+        const std::string current =
+            ctx_.device->link.connected() ? ctx_.device->link.mouse().device : std::string();
         for (const device::MouseEntry& mouse : mice) {
             const QString mark = mouse.device == current ? QStringLiteral("• ") : QString();
-            QAction* entry = choice->addAction(mark + QString::fromStdString(
-                                                          device::mouseLabel(mouse)));
+            QAction* entry =
+                choice->addAction(mark + QString::fromStdString(device::mouseLabel(mouse)));
             entry->setProperty("mouseDevice", QString::fromStdString(mouse.device));
         }
         const auto actions = menu->actions();

@@ -244,9 +244,9 @@ int devicesCommand(const GlobalOptions& options, const DevicesListing& listing, 
             for (const hid::HidInterface& interface : mouse.interfaces)
                 collections.push_back(describeInterfaceJson(*backend, interface));
             described.push_back({{"device", mouse.device},
-                                  {"serial", mouse.serial},
-                                  {"nodes", mouse.nodes},
-                                  {"interfaces", std::move(collections)}});
+                                 {"serial", mouse.serial},
+                                 {"nodes", mouse.nodes},
+                                 {"interfaces", std::move(collections)}});
             continue;
         }
         out << describeMouseLine(mouse) << '\n';

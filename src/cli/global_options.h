@@ -8,7 +8,7 @@ namespace zantor::cli {
 // [--simulate [--real-desktop]] [--trace]
 //   COMMAND ...
 struct GlobalOptions {
-    std::string home;      // --home DIR; empty: the executable's home folder
+    std::string home; // --home DIR; empty: the executable's home folder
     // --device: which of several mice (a hidraw node, a sysfs path, a USB serial); empty: the
     // first one listed
     std::string device;

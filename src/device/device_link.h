@@ -55,8 +55,8 @@ public:
 
     // Looks through the first SCAN_LIMIT interfaces for the mouse and opens its two vendor
     // collections; true when an interface of the mouse was seen, opened or not. Of several
-    // mice it takes the one chosen, else the first listed, and only that mouse's collections. The link is
-    // connected only once both collections are open: the mouse's nodes may arrive one after
+    // mice it takes the one chosen, else the first listed, and only that mouse's collections. The
+    // link is connected only once both collections are open: the mouse's nodes may arrive one after
     // the other, and access to them may come later than the nodes. The handles of the
     // previous connection are released; a read blocked on the old event handle is woken and
     // fails, and the handle closes once that read has returned.

@@ -16,15 +16,16 @@ void addOnce(std::vector<std::string>& list, const std::string& value) {
 
 std::vector<MouseEntry> listMice(std::span<const std::optional<hid::HidInterface>> interfaces) {
     std::vector<MouseEntry> mice;
-    for (const auto& interface : interfaces.first(std::min(interfaces.size(),
-                                                           std::size_t(SCAN_LIMIT)))) {
+    for (const auto& interface :
+         interfaces.first(std::min(interfaces.size(), std::size_t(SCAN_LIMIT)))) {
         if (!interface || !interface->attributes || !isMouse(*interface->attributes))
             continue;
         auto mouse = std::find_if(mice.begin(), mice.end(), [&](const MouseEntry& m) {
             return m.device == interface->device;
         });
         if (mouse == mice.end())
-            mouse = mice.insert(mice.end(), MouseEntry{interface->device, interface->serial, {}, {}});
+            mouse =
+                mice.insert(mice.end(), MouseEntry{interface->device, interface->serial, {}, {}});
         addOnce(mouse->nodes, interface->node);
         mouse->interfaces.push_back(*interface);
     }

@@ -409,8 +409,7 @@ protected:
     void plug(std::initializer_list<const char*> order) {
         for (const std::string name : order) {
             const bool a = name[0] == 'A';
-            auto interface =
-                FakeHidBackend::mouseInterface(name, name[2] == 'r' ? 0xFF00 : 0xFF01);
+            auto interface = FakeHidBackend::mouseInterface(name, name[2] == 'r' ? 0xFF00 : 0xFF01);
             interface.node = a ? "/dev/hidraw1" : "/dev/hidraw2";
             interface.device = a ? "/sys/devices/usb1/1-1" : "/sys/devices/usb1/1-2";
             interface.serial = a ? "AAA" : "BBB";

@@ -138,8 +138,10 @@ TEST_F(TwoMice, DevicesListsBothWithWhatDeviceTakes) {
     plugBoth();
     const Run plain = zantorctl({"devices"});
     EXPECT_EQ(plain.status, kExitOk) << plain.err;
-    const std::size_t a = plain.out.find(usbDevice(1) + "  serial ZM-AAA  /dev/hidraw2  /dev/hidraw3\n");
-    const std::size_t b = plain.out.find(usbDevice(2) + "  serial ZM-BBB  /dev/hidraw4  /dev/hidraw5\n");
+    const std::size_t a =
+        plain.out.find(usbDevice(1) + "  serial ZM-AAA  /dev/hidraw2  /dev/hidraw3\n");
+    const std::size_t b =
+        plain.out.find(usbDevice(2) + "  serial ZM-BBB  /dev/hidraw4  /dev/hidraw5\n");
     EXPECT_NE(a, std::string::npos) << plain.out;
     EXPECT_NE(b, std::string::npos) << plain.out;
     EXPECT_LT(a, b);
@@ -167,8 +169,8 @@ TEST_F(TwoMice, SetReachesTheMouseDeviceNamesAndNoOther) {
         std::vector<std::string> resolutions;
         for (const std::string& report : reports.of(node))
             if (report.starts_with("CMD_DPI (0x09): level 0, step code "))
-                resolutions.push_back(report.substr(report.find('(', 16) + 1,
-                                                    report.find(" DPI)") - report.find('(', 16) - 1));
+                resolutions.push_back(report.substr(
+                    report.find('(', 16) + 1, report.find(" DPI)") - report.find('(', 16) - 1));
         return resolutions;
     };
 

@@ -145,9 +145,9 @@ std::vector<HidrawBackend::Described> HidrawBackend::describeNode(const char* sy
     const std::string deviceSyspath = syspathText(physical);
     const std::string serial = serialOf(physical, hid);
     auto unknownCaps = [&](const std::string& note) {
-        HidInterface interface{
-            std::string(syspath) + "#0", base.node, base.attributes, {}, note, deviceSyspath,
-            serial};
+        HidInterface interface {
+            std::string(syspath) + "#0", base.node, base.attributes, {}, note, deviceSyspath, serial
+        };
         return std::vector<Described>{{interface, base}};
     };
     auto descriptor = readDescriptor(udev_device_get_syspath(hid));
@@ -166,13 +166,10 @@ std::vector<HidrawBackend::Described> HidrawBackend::describeNode(const char* sy
         collection.caps = tlc.caps;
         collection.inputReportIds = tlc.inputReportIds;
         collection.numbered = parsed->numbered;
-        HidInterface interface{std::string(syspath) + "#" + std::to_string(i),
-                               base.node,
-                               base.attributes,
-                               tlc.caps,
-                               {},
-                               deviceSyspath,
-                               serial};
+        HidInterface interface {
+            std::string(syspath) + "#" + std::to_string(i), base.node, base.attributes, tlc.caps,
+                {}, deviceSyspath, serial
+        };
         result.push_back({std::move(interface), std::move(collection)});
     }
     return result;
