@@ -9,15 +9,15 @@
 namespace zantor::device {
 namespace {
 
-bool isCollection(const hid::HidCaps& caps, std::uint16_t usagePage) {
-    return caps.usagePage == usagePage && caps.usage == kVendorUsage;
-}
-
 // The pin of this thread: which link, and the connection its sends are kept to.
 thread_local const DeviceLink* pinnedLink = nullptr;
 thread_local std::uint32_t pinnedConnection = 0;
 
 } // namespace
+
+bool isVendorCollection(const hid::HidCaps& caps, std::uint16_t usagePage) {
+    return caps.usagePage == usagePage && caps.usage == kVendorUsage;
+}
 
 bool isMouse(const hid::HidAttributes& attributes) {
     return attributes.vendorId == VENDOR_ID && std::find(PRODUCT_IDS.begin(), PRODUCT_IDS.end(),
@@ -39,12 +39,17 @@ bool DeviceLink::Scan() {
     // The collections of one mouse only: of two mice plugged in, a connection never reads
     // from one and sends to the other.
     std::optional<std::string> mouseDevice;
+    const auto mice = listMice(interfaces);
     if (const std::string chosen = choice(); !chosen.empty()) {
-        const auto named = miceNamed(listMice(interfaces), chosen);
+        const auto named = miceNamed(mice, chosen);
         if (named.empty())
             limit = 0;
         else
             mouseDevice = named.front().device;
+    } else if (const auto whole = std::find_if(mice.begin(), mice.end(), offersBothCollections);
+               whole != mice.end()) {
+        // A mouse whose nodes are still arriving, or half gone, waits behind a whole one.
+        mouseDevice = whole->device;
     }
     for (std::size_t index = 0; index < limit; ++index) {
         if (!interfaces[index])
@@ -73,11 +78,11 @@ bool DeviceLink::Scan() {
             return nullptr;
         };
         if (auto caps = (*query)->capabilities()) {
-            if (isCollection(*caps, kReadUsagePage)) {
+            if (isVendorCollection(*caps, kReadUsagePage)) {
                 readCaps = *caps;
                 read = openAs(hid::OpenMode::Read);
             }
-            if (isCollection(*caps, kWriteUsagePage)) {
+            if (isVendorCollection(*caps, kWriteUsagePage)) {
                 writeCaps = *caps;
                 write = openAs(hid::OpenMode::Write);
             }
@@ -90,7 +95,6 @@ bool DeviceLink::Scan() {
 
     MouseEntry mouse;
     if (found) {
-        const auto mice = listMice(interfaces);
         const auto listed = std::find_if(mice.begin(), mice.end(), [&](const MouseEntry& m) {
             return m.device == *mouseDevice;
         });

@@ -27,6 +27,8 @@ inline constexpr int SCAN_LIMIT = 100;
 
 // True for the vendor and either product id of the mouse.
 bool isMouse(const hid::HidAttributes& attributes);
+// True for the mouse's vendor collection of that usage page (kReadUsagePage, kWriteUsagePage).
+bool isVendorCollection(const hid::HidCaps& caps, std::uint16_t usagePage);
 
 enum class DeviceChangeOutcome {
     None,
@@ -55,7 +57,8 @@ public:
 
     // Looks through the first SCAN_LIMIT interfaces for the mouse and opens its two vendor
     // collections; true when an interface of the mouse was seen, opened or not. Of several
-    // mice it takes the one chosen, else the first listed, and only that mouse's collections. The
+    // mice it takes the one chosen, else the first listed with both collections, else the
+    // first listed; and only that mouse's collections. The
     // link is connected only once both collections are open: the mouse's nodes may arrive one after
     // the other, and access to them may come later than the nodes. The handles of the
     // previous connection are released; a read blocked on the old event handle is woken and

@@ -12,7 +12,17 @@ void addOnce(std::vector<std::string>& list, const std::string& value) {
         list.push_back(value);
 }
 
+bool hasCollection(const MouseEntry& mouse, std::uint16_t usagePage) {
+    return std::any_of(
+        mouse.interfaces.begin(), mouse.interfaces.end(),
+        [&](const hid::HidInterface& i) { return isVendorCollection(i.caps, usagePage); });
+}
+
 } // namespace
+
+bool offersBothCollections(const MouseEntry& mouse) {
+    return hasCollection(mouse, kReadUsagePage) && hasCollection(mouse, kWriteUsagePage);
+}
 
 std::vector<MouseEntry> listMice(std::span<const std::optional<hid::HidInterface>> interfaces) {
     std::vector<MouseEntry> mice;
@@ -55,7 +65,7 @@ std::vector<MouseEntry> miceNamed(std::span<const MouseEntry> mice, std::string_
 std::string mouseLabel(const MouseEntry& mouse) {
     std::vector<std::string> nodes;
     for (const hid::HidInterface& interface : mouse.interfaces)
-        if (interface.caps.usagePage == kWriteUsagePage)
+        if (isVendorCollection(interface.caps, kWriteUsagePage))
             addOnce(nodes, interface.node);
     for (const std::string& node : mouse.nodes)
         addOnce(nodes, node);

@@ -28,6 +28,9 @@ std::vector<MouseEntry> listMice(std::span<const std::optional<hid::HidInterface
 // hidraw nodes ("/dev/hidraw3") or a node's sysfs path.
 bool namesMouse(const MouseEntry& mouse, std::string_view choice);
 
+// Whether the mouse lists both its event and its command collection.
+bool offersBothCollections(const MouseEntry& mouse);
+
 // The mice `choice` names, in listed order.
 std::vector<MouseEntry> miceNamed(std::span<const MouseEntry> mice, std::string_view choice);
 

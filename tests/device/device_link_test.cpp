@@ -458,6 +458,14 @@ TEST_F(TwoMiceTest, AMouseThatCannotBeOpenedIsNotMadeUpFromTheOther) {
     EXPECT_EQ(link.openFailures()[0].path, "A-w");
 }
 
+TEST_F(TwoMiceTest, AMouseStillArrivingWaitsBehindAWholeOne) {
+    plug({"A-r", "B-w", "B-r"});
+    ASSERT_TRUE(link.Scan());
+    EXPECT_TRUE(link.connected());
+    EXPECT_EQ(connection(), Ends("B-r", "B-w"));
+    EXPECT_EQ(link.mouse().serial, "BBB");
+}
+
 TEST_F(TwoMiceTest, TheChosenMouseIsTakenByAnyNameOfIt) {
     plug({"A-r", "A-w", "B-r", "B-w"});
     for (const char* choice : {"BBB", "/dev/hidraw2", "/sys/devices/usb1/1-2", "B-w"}) {

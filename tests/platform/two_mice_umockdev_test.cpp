@@ -104,26 +104,30 @@ private:
 };
 
 TEST_F(TwoMice, AScanPairsEachMouseOwnNodes) {
-    // Mouse A's command node has not arrived yet; B is complete.
+    // Mouse A's command node has not arrived yet; B's command node is listed before its events.
     addInterface(1, 1, 2, hidName(1), "0003:000018F8:00001086", kEventsOnly);
-    addInterface(2, 1, 4, hidName(3), "0003:000018F8:00001086", kEventsOnly);
-    const std::string commandsB =
-        addInterface(2, 2, 5, hidName(4), "0003:000018F8:00001086", kCommandsOnly);
+    addInterface(2, 1, 4, hidName(3), "0003:000018F8:00001086", kCommandsOnly);
+    const std::string eventsB =
+        addInterface(2, 2, 5, hidName(4), "0003:000018F8:00001086", kEventsOnly);
     HidrawBackend backend;
     device::DeviceLink link(backend);
     ASSERT_TRUE(link.Scan());
+    EXPECT_TRUE(link.connected());
+    EXPECT_EQ(link.mouse().serial, "ZM-BBB") << "the whole mouse goes first";
+    EXPECT_EQ(link.devicePath(), eventsB + "#0");
+    // Each mouse's button: the link reads B's.
+    sendReport("/dev/hidraw2", {0x06, 0xF1, 0x01, 0, 0, 0, 0, 0});
+    sendReport("/dev/hidraw5", {0x06, 0xF2, 0x01, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(link.ReadEvent());
+    EXPECT_EQ(link.eventBuffer().at(1), 0xF2);
+
+    // A chosen: its events, and no command collection of another mouse.
+    link.choose("ZM-AAA");
+    ASSERT_TRUE(link.Scan());
     EXPECT_TRUE(link.readOpen());
     EXPECT_FALSE(link.writeOpen()) << "mouse A's events paired with mouse B's commands";
-    EXPECT_FALSE(link.connected());
-    EXPECT_EQ(link.mouse().device, usbDevice(1));
-    EXPECT_EQ(link.mouse().serial, "ZM-AAA");
+    EXPECT_EQ(link.mouse().nodes, std::vector<std::string>{"/dev/hidraw2"});
     EXPECT_FALSE(link.SendCommand(std::vector<std::uint8_t>{0x07, 0x10, 0x01, 0x01}));
-
-    link.choose("ZM-BBB");
-    ASSERT_TRUE(link.Scan());
-    EXPECT_TRUE(link.connected());
-    EXPECT_EQ(link.devicePath(), commandsB + "#0");
-    EXPECT_EQ(link.mouse().nodes, (std::vector<std::string>{"/dev/hidraw4", "/dev/hidraw5"}));
 
     // A's command node arrives: the first mouse listed is whole now.
     const std::string commandsA =
@@ -131,6 +135,7 @@ TEST_F(TwoMice, AScanPairsEachMouseOwnNodes) {
     link.choose({});
     ASSERT_TRUE(link.Scan());
     EXPECT_TRUE(link.connected());
+    EXPECT_EQ(link.mouse().serial, "ZM-AAA");
     EXPECT_EQ(link.devicePath(), commandsA + "#0");
 }
 
