@@ -16,11 +16,13 @@ _zantorctl_lines() {
     done
 }
 
-# What zantorctl itself lists (macro names, rules), for the --home of the line being completed.
+# What zantorctl itself lists (macro names, rules, mice), for the --home and --simulate of the
+# line being completed.
 _zantorctl_ask() {
     local home=() i
     for ((i = 1; i < cword; i++)); do
-        [[ ${words[i]} == --home ]] && home=(--home "${words[i+1]}")
+        [[ ${words[i]} == --home ]] && home+=(--home "${words[i+1]}")
+        [[ ${words[i]} == --simulate ]] && home+=(--simulate)
     done
     "${words[0]}" "${home[@]}" "$@" 2>/dev/null
 }
@@ -41,7 +43,7 @@ _zantorctl() {
     local i command="" at=0
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-        --home) ((i++)) ;;
+        --home | --device) ((i++)) ;;
         -*) ;;
         *) command=${words[i]}; at=$i; break ;;
         esac
@@ -51,9 +53,15 @@ _zantorctl() {
         COMPREPLY=($(compgen -d -- "$cur"))
         return
     fi
+    # What --device takes: each mouse's line in `devices` is its path, its serial and its nodes.
+    if [[ $prev == --device ]]; then
+        _zantorctl_lines "$(_zantorctl_ask devices |
+            awk '/^[^ ]/ { print $1; if ($2 == "serial") print $3; for (i = 4; i <= NF; i++) print $i }')"
+        return
+    fi
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W "--home --simulate --real-desktop --trace --help --version" -- "$cur"))
+            COMPREPLY=($(compgen -W "--home --device --simulate --real-desktop --trace --help --version" -- "$cur"))
         else
             COMPREPLY=($(compgen -W "$_zantorctl_commands" -- "$cur"))
         fi

@@ -114,9 +114,10 @@ bool CKOV_GMouseDlg::initialise() {
         ctx_, TrayController::Hooks{.showWindow = [this] { ShowFromTray(); },
                                     .showPlugInMessage = [this] { ShowPlugInMessage(); },
                                     .exitProgram = [this](int code) { ExitProgram(code); },
-                                    .openGameProfiles =
-                                        [this] {
-                                            openGameProfiles();
+                                    .openGameProfiles = [this] { openGameProfiles(); },
+                                    .chooseMouse =
+                                        [this](const std::string& device) {
+                                            chooseMouse(device);
                                         }});
     device::DeviceContext& device = *ctx_.device;
     watcher_ = std::make_unique<DeviceWatcher>(*device.backend, device.link);
@@ -353,14 +354,30 @@ void CKOV_GMouseDlg::onMouseArrived() {
         std::fprintf(stderr, "zantor: mouse connected\n");
         if (!settingsUnread_)
             pushSettings("push at the mouse's arrival", SaveFailure::Log);
+        tray_->refreshToolTip();
         return;
     }
+    tray_->refreshToolTip();
     ShowFromTray();
 }
 
 void CKOV_GMouseDlg::onMouseRemoved() {
     state_.hovers.main = kNoHover;
     HideToTray();
+}
+
+void CKOV_GMouseDlg::chooseMouse(const std::string& device) {
+    // For this run only: the next start follows the first mouse again.
+    device::DeviceLink& link = ctx_.device->link;
+    link.choose(device);
+    link.Scan();
+    tray_->refreshToolTip();
+    if (!link.connected()) {
+        ShowPlugInMessage();
+        return;
+    }
+    if (!settingsUnread_)
+        pushSettings("push to the mouse chosen", SaveFailure::Log);
 }
 
 void CKOV_GMouseDlg::onPowerBroadcast() {

@@ -28,6 +28,7 @@ class QPainter;
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace zantor::ui {
 class PowerMonitor;
@@ -79,6 +80,8 @@ public:
 
     void onMouseArrived();
     void onMouseRemoved();
+    // The tray's choice of one of several mice (by its device): scanned and sent the settings.
+    void chooseMouse(const std::string& device);
     void onPowerBroadcast();
     // config.ini or a macro library changed on disk (zantorctl, say) and the record took what
     // is there now, keeping the window's own unsaved edits: show it.

@@ -12,6 +12,7 @@
 #include <QMenu>
 
 #include <cstdio>
+#include <memory>
 
 namespace zantor::app {
 
@@ -48,9 +49,21 @@ void TrayController::AddTrayIcon() {
 void TrayController::refreshToolTip() {
     const Settings& s = ctx_.settings;
     // The title is the icon's own; a StatusNotifier host shows these lines under it.
-    icon_.setToolTip(
+    QString tip =
         QString::fromStdString(session::profileNotice(s.currentConfig, {}, s.language).summary) +
-        "\n" + QString::fromStdString(session::dpiNotice(s.config).summary));
+        "\n" + QString::fromStdString(session::dpiNotice(s.config).summary);
+    const device::DeviceLink& link = ctx_.device->link;
+    if (const std::string mouse = device::mouseLabel(link.mouse());
+        link.connected() && !mouse.empty())
+        tip += "\n" + qs(kMouseTip.of(s.language)).arg(QString::fromStdString(mouse));
+    icon_.setToolTip(tip);
+}
+
+std::vector<device::MouseEntry> TrayController::mouseChoices() const {
+    auto mice = device::listMice(ctx_.device->backend->enumerate());
+    if (mice.size() < 2)
+        mice.clear();
+    return mice;
 }
 
 void TrayController::RemoveTrayIcon() {
@@ -61,7 +74,30 @@ void TrayController::onTrayMenu(QPoint globalPosition) {
     QMenu* menu = ctx_.trayMenu.popup();
     if (!menu)
         return;
+    // The Mouse submenu is there only while several are plugged in, drawn as the menu is.
+    const auto mice = mouseChoices();
+    std::unique_ptr<QMenu> choice;
+    if (!mice.empty() && hooks_.chooseMouse) {
+        choice = std::make_unique<QMenu>(qs(kMouseMenu.of(ctx_.settings.language)));
+        choice->setStyle(menu->style());
+        choice->setFont(menu->font());
+        const std::string current =
+            ctx_.device->link.connected() ? ctx_.device->link.mouse().device : std::string();
+        for (const device::MouseEntry& mouse : mice) {
+            const QString mark = mouse.device == current ? QStringLiteral("• ") : QString();
+            QAction* entry =
+                choice->addAction(mark + QString::fromStdString(device::mouseLabel(mouse)));
+            connect(entry, &QAction::triggered, this, [this, device = mouse.device] {
+                QMetaObject::invokeMethod(
+                    this, [this, device] { hooks_.chooseMouse(device); }, Qt::QueuedConnection);
+            });
+        }
+        const auto actions = menu->actions();
+        menu->insertMenu(actions.size() > 1 ? actions[actions.size() - 2] : nullptr, choice.get());
+    }
     menu->exec(globalPosition); // a choice comes as its action's triggered()
+    if (choice)
+        menu->removeAction(choice->menuAction());
 }
 
 void TrayController::onTrayCommand(int id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/mouse_list.h"
 #include "platform/ui/tray_icon.h"
 
 #include <QMenu>
@@ -8,6 +9,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace zantor::app {
 
@@ -16,8 +19,9 @@ struct AppContext;
 // The tray icon and its menu: a double click shows the window; the menu (ours, or the host's
 // drawing of it at the icon) does the same from either: Show Window shows the window
 // when the mouse is there and asks for it otherwise; Exit Driver saves the configuration being
-// edited and ends the program; Game profiles… opens the automatic profiles' dialog. The tip
-// shows the current profile and DPI level.
+// edited and ends the program; Game profiles… opens the automatic profiles' dialog; with several
+// mice plugged in, Mouse chooses the one the window works on. The tip shows the current profile,
+// DPI level and mouse.
 class TrayController final : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +30,7 @@ public:
         std::function<void()> showPlugInMessage;
         std::function<void(int exitCode)> exitProgram;
         std::function<void()> openGameProfiles;
+        std::function<void(const std::string& device)> chooseMouse;
     };
 
     TrayController(AppContext& context, Hooks hooks);
@@ -36,7 +41,7 @@ public:
     bool added() const { return icon_.added(); }
     // Whether a tray host takes the icon now; without one, hiding the window would lose it.
     bool hostAvailable() const { return icon_.hostAvailable(); }
-    // The tip for the current profile and DPI level; changes nothing when it is the same.
+    // The tip for the current profile, DPI level and mouse; changes nothing when it is the same.
     void refreshToolTip();
     QString toolTip() const { return icon_.toolTip(); }
 
@@ -46,6 +51,8 @@ public:
     void onTrayMenu(QPoint globalPosition);
     // A command of the tray menu (Show Window, Exit Driver, Game profiles…, in either language).
     void onTrayCommand(int id);
+    // The mice the Mouse submenu offers: those plugged in, when there are several.
+    std::vector<device::MouseEntry> mouseChoices() const;
 
 private:
     AppContext& ctx_;

@@ -28,6 +28,11 @@ inline constexpr UiText kExportFileName{"ZANTOR profile %1.ini", "ZANTOR 프로�
 inline constexpr UiText kMacroFileFilter{"Macros (*.dat);;All files (*)",
                                          "매크로 (*.dat);;모든 파일 (*)"};
 
+// The tray: the line of the tip that names the mouse (%1: serial and node), and the submenu that
+// chooses one of several.
+inline constexpr UiText kMouseTip{"Mouse: %1", "마우스: %1"};
+inline constexpr UiText kMouseMenu{"Mouse", "마우스"};
+
 // A click on a notice shows the window: the default action's name, for servers that show it.
 inline constexpr UiText kShowWindowAction{"Show Window", "창 표시"};
 

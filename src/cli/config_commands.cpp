@@ -27,9 +27,10 @@ int reportFailure(const Status& failed, std::ostream& err) {
 
 int applyCommand(const GlobalOptions& options, std::optional<int> number, std::ostream& out,
                  std::ostream& err) {
-    auto session = DeviceSession::open(options, out, err);
+    int failure = kExitError;
+    auto session = DeviceSession::open(options, out, err, failure);
     if (!session)
-        return kExitError;
+        return failure;
     // From reading which configuration is current to the push's last save, one step for every
     // other writer, as in set.
     const auto hold = session->settings().profiles.hold(session->paths().configFile());
@@ -116,14 +117,16 @@ int importCommand(const GlobalOptions& options, const std::string& file, std::op
     }
     // Into the current configuration: the mouse gets it, as after set.
     e.session.reset();
-    auto device = DeviceSession::open(options, out, err);
-    return device ? device->sendCurrent(out, err) : kExitError;
+    int failure = kExitError;
+    auto device = DeviceSession::open(options, out, err, failure);
+    return device ? device->sendCurrent(out, err) : failure;
 }
 
 int resetCommand(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
-    auto session = DeviceSession::open(options, out, err);
+    int failure = kExitError;
+    auto session = DeviceSession::open(options, out, err, failure);
     if (!session)
-        return kExitError;
+        return failure;
     Settings& settings = session->settings();
     const std::string configFile = session->paths().configFile();
     const auto hold = settings.profiles.hold(configFile); // as in apply

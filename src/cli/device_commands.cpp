@@ -11,11 +11,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace zantor::cli {
 namespace {
 
 constexpr std::string_view kNoMouse = "zantorctl: no ZANTOR mouse found";
+constexpr int kMaxLinkHops = 8;
 
 std::string hex4(unsigned value) {
     char text[8];
@@ -62,7 +64,10 @@ std::string describeInterfaceLine(hid::HidBackend& backend, const hid::HidInterf
 nlohmann::ordered_json describeInterfaceJson(hid::HidBackend& backend,
                                              const hid::HidInterface& interface) {
     const hid::HidCaps& caps = interface.caps;
-    nlohmann::ordered_json json{{"path", interface.path}, {"node", interface.node}};
+    nlohmann::ordered_json json{{"path", interface.path},
+                                {"node", interface.node},
+                                {"device", interface.device},
+                                {"serial", interface.serial}};
     if (interface.attributes) {
         json["vendorId"] = hex4(interface.attributes->vendorId);
         json["productId"] = hex4(interface.attributes->productId);
@@ -141,38 +146,117 @@ int reportNoMouse(const device::DeviceLink& link, std::ostream& err) {
     return kExitNoMouse;
 }
 
+std::string resolvedChoice(std::span<const device::MouseEntry> mice, const std::string& value) {
+    if (!device::miceNamed(mice, value).empty())
+        return value;
+    // Links are followed by hand: a whole realpath() would also resolve the folders of
+    // /sys/devices, which are its names already.
+    std::filesystem::path path = value;
+    std::error_code error;
+    for (int hops = 0; hops < kMaxLinkHops && path.is_absolute(); ++hops) {
+        const auto target = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = (target.is_absolute() ? target : path.parent_path() / target).lexically_normal();
+    }
+    return path.string();
+}
+
+int checkChoice(std::span<const device::MouseEntry> mice, const std::string& choice,
+                std::ostream& err) {
+    const auto named = device::miceNamed(mice, choice);
+    if (named.size() == 1)
+        return kExitOk;
+    if (named.size() > 1) {
+        err << "zantorctl: --device " << choice << " matches " << named.size()
+            << " mice; name one by its path (zantorctl devices lists them)\n";
+        return kExitNoSuchMouse;
+    }
+    err << "zantorctl: no ZANTOR mouse matches --device " << choice;
+    if (mice.empty())
+        err << ": none is plugged in\n";
+    else
+        err << " (zantorctl devices lists what it takes)\n";
+    return kExitNoSuchMouse;
+}
+
 int requireMouse(device::DeviceLink& link, std::ostream& err) {
     if (link.Scan() && link.writeOpen())
         return 0;
     return reportNoMouse(link, err);
 }
 
+namespace {
+
+// Every HID interface, one line or object each.
+void listInterfaces(hid::HidBackend& backend,
+                    std::span<const std::optional<hid::HidInterface>> interfaces, bool json,
+                    std::ostream& out) {
+    auto described = nlohmann::ordered_json::array();
+    int listed = 0;
+    for (const auto& interface : interfaces) {
+        if (!interface)
+            continue; // gone between listing and reading it
+        if (json)
+            described.push_back(describeInterfaceJson(backend, *interface));
+        else
+            out << describeInterfaceLine(backend, *interface) << '\n';
+        ++listed;
+    }
+    if (json)
+        out << jsonText(described) << '\n';
+    else if (listed == 0)
+        out << "no HID interfaces\n";
+}
+
+// A mouse's line: what --device takes (the USB device's path, the serial, the nodes).
+std::string describeMouseLine(const device::MouseEntry& mouse) {
+    std::string line = mouse.device + "  " +
+                       (mouse.serial.empty() ? std::string("no serial") : "serial " + mouse.serial);
+    for (const std::string& node : mouse.nodes)
+        line += "  " + node;
+    return line;
+}
+
+} // namespace
+
 int devicesCommand(const GlobalOptions& options, const DevicesListing& listing, std::ostream& out,
                    std::ostream& err) {
-    const auto [all, json] = listing;
     protocol::SteadyClock clock;
     auto backend = session::makeHidBackend(
         clock, {.simulate = options.simulate, .trace = options.trace ? &err : nullptr});
+    const auto interfaces = backend->enumerate();
+    if (listing.all) {
+        listInterfaces(*backend, interfaces, listing.json, out);
+        return kExitOk;
+    }
+    auto mice = device::listMice(interfaces);
+    if (!options.device.empty()) {
+        const std::string choice = resolvedChoice(mice, options.device);
+        if (const int status = checkChoice(mice, choice, err); status != kExitOk)
+            return status;
+        mice = device::miceNamed(mice, choice);
+    }
     auto described = nlohmann::ordered_json::array();
-    int listed = 0;
-    for (const auto& interface : backend->enumerate()) {
-        if (!interface)
-            continue; // gone between listing and reading it
-        if (!all && !(interface->attributes && device::isMouse(*interface->attributes)))
+    for (const device::MouseEntry& mouse : mice) {
+        if (listing.json) {
+            auto collections = nlohmann::ordered_json::array();
+            for (const hid::HidInterface& interface : mouse.interfaces)
+                collections.push_back(describeInterfaceJson(*backend, interface));
+            described.push_back({{"device", mouse.device},
+                                 {"serial", mouse.serial},
+                                 {"nodes", mouse.nodes},
+                                 {"interfaces", std::move(collections)}});
             continue;
-        if (json)
-            described.push_back(describeInterfaceJson(*backend, *interface));
-        else
-            out << describeInterfaceLine(*backend, *interface) << '\n';
-        ++listed;
+        }
+        out << describeMouseLine(mouse) << '\n';
+        for (const hid::HidInterface& interface : mouse.interfaces)
+            out << "  " << describeInterfaceLine(*backend, interface) << '\n';
     }
-    if (json) {
-        // An empty list is the answer, also for the mouse missing: the status says which.
+    // An empty list is the answer, also for the mouse missing: the status says which.
+    if (listing.json)
         out << jsonText(described) << '\n';
-    } else if (listed == 0 && all) {
-        out << "no HID interfaces\n";
-    }
-    if (listed > 0 || all)
+    if (!mice.empty())
         return kExitOk;
     err << kNoMouse << '\n';
     return kExitNoMouse;
@@ -201,9 +285,10 @@ int decodeCommand(const GlobalOptions&, const std::vector<std::string>& args, st
 void addDevicesCommand(CLI::App& zantorctl, Invocation& run) {
     auto args = std::make_shared<DevicesListing>();
     auto* devices = zantorctl.add_subcommand(
-        "devices", "The mouse's HID interfaces, their report lengths and whether they can be "
-                   "opened");
-    devices->add_flag("--all", args->all, "every HID interface, not only the mouse's");
+        "devices", "The mice plugged in with what --device takes (the USB device's path, the "
+                   "serial, the hidraw nodes), and their HID interfaces: report lengths and "
+                   "whether they can be opened");
+    devices->add_flag("--all", args->all, "every HID interface, one line each");
     devices->add_flag("--json", args->json, "print one JSON array");
     devices->callback(
         [&run, args] { run.status = devicesCommand(run.options, *args, run.out, run.err); });

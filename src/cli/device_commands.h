@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/global_options.h"
 #include "device/device_link.h"
+#include "device/mouse_list.h"
 #include "platform/hid/hid_backend.h"
 
 #include <memory>
@@ -27,6 +28,15 @@ int reportNoMouse(const device::DeviceLink& link, std::ostream& err);
 // reportNoMouse.
 int requireMouse(device::DeviceLink& link, std::ostream& err);
 
+// What --device names: a value that names a mouse as given; a path through a link
+// (/sys/class/hidraw/hidraw3, a udev link in /dev) as the path it leads to.
+std::string resolvedChoice(std::span<const device::MouseEntry> mice, const std::string& value);
+
+// 0 when `choice` names exactly one of the mice; otherwise says which mice are there and
+// returns kExitNoSuchMouse.
+int checkChoice(std::span<const device::MouseEntry> mice, const std::string& choice,
+                std::ostream& err);
+
 // Whether an interface opens for writing; if not, why, and for the mouse what to do.
 struct InterfaceAccess {
     bool canOpen = true;
@@ -42,9 +52,9 @@ std::string describeInterfaceLine(hid::HidBackend& backend, const hid::HidInterf
 nlohmann::ordered_json describeInterfaceJson(hid::HidBackend& backend,
                                              const hid::HidInterface& interface);
 
-// zantorctl devices [--all] [--json]
+// zantorctl devices [--all] [--json]: each mouse with what --device takes and its interfaces
 struct DevicesListing {
-    bool all = false;  // every HID interface, not only the mouse's
+    bool all = false;  // every HID interface, one line each, not only the mice's
     bool json = false; // one JSON array
 };
 int devicesCommand(const GlobalOptions& options, const DevicesListing& listing, std::ostream& out,

@@ -6,7 +6,8 @@
 namespace zantor::cli {
 
 std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options, std::ostream& out,
-                                                   std::ostream& err) {
+                                                   std::ostream& err, int& failure) {
+    failure = kExitError;
     auto session = std::make_unique<DeviceSession>();
     session->store = CliSession::open(options, err);
     if (!session->store)
@@ -15,6 +16,16 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
                                 .printed = &out,
                                 .trace = options.trace ? &err : nullptr,
                                 .realDesktop = options.realDesktop});
+    if (!options.device.empty()) {
+        // Checked before anything is saved: a setting meant for one mouse reaches no other.
+        const auto mice = device::listMice(session->device().backend->enumerate());
+        const std::string choice = resolvedChoice(mice, options.device);
+        if (const int status = checkChoice(mice, choice, err); status != kExitOk) {
+            failure = status;
+            return nullptr;
+        }
+        session->device().link.choose(choice);
+    }
     return session;
 }
 

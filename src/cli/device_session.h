@@ -10,12 +10,15 @@
 namespace zantor::cli {
 
 // A zantorctl run that talks to the mouse: the session with its device side open (the simulated
-// mouse with --simulate, every report printed to standard error with --trace).
+// mouse with --simulate, every report printed to standard error with --trace, the mouse --device
+// names).
 struct DeviceSession {
     std::unique_ptr<CliSession> store;
 
+    // Null when the home cannot be used or --device names no mouse plugged in; it says why on
+    // err and `failure` holds the exit status.
     static std::unique_ptr<DeviceSession> open(const GlobalOptions& options, std::ostream& out,
-                                               std::ostream& err);
+                                               std::ostream& err, int& failure);
 
     Settings& settings() { return store->settings; }
     const AppPaths& paths() const { return store->paths; }

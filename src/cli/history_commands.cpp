@@ -115,8 +115,9 @@ int restoreCommand(const GlobalOptions& options, std::uint64_t number, std::ostr
         return kExitOk; // a macro library: the running program follows it, the mouse keeps none
     // The mouse gets the current configuration as the file holds it now, as after set.
     session.reset();
-    auto device = DeviceSession::open(options, out, err);
-    return device ? device->sendCurrent(out, err) : kExitError;
+    int failure = kExitError;
+    auto device = DeviceSession::open(options, out, err, failure);
+    return device ? device->sendCurrent(out, err) : failure;
 }
 
 } // namespace

@@ -101,10 +101,11 @@ struct SimulatedRun {
         host->process(session::LoopClient::Clock::now());
     }
 
+    // Null when it could not start; `failure` holds the exit status.
     static std::optional<SimulatedRun> start(const GlobalOptions& options, std::ostream& out,
-                                             std::ostream& err) {
+                                             std::ostream& err, int& failure) {
         SimulatedRun run;
-        run.session = DeviceSession::open(options, out, err);
+        run.session = DeviceSession::open(options, out, err, failure);
         if (!run.session || requireMouse(run.session->device().link, err) != 0)
             return std::nullopt;
         if (Status loaded = run.session->load(readCurrentConfig(run.session->settings().profiles,
@@ -145,9 +146,10 @@ int pressCommand(const GlobalOptions& options, const std::string& word, int hold
             << "' is not a button; valid: left, right, middle, forward, back, dpi, K0 to K5\n";
         return kExitUsage;
     }
-    auto run = SimulatedRun::start(options, out, err);
+    int failure = kExitError;
+    auto run = SimulatedRun::start(options, out, err, failure);
     if (!run)
-        return kExitError;
+        return failure;
     const auto before = run->buttons().actionsStarted();
     const int deviceButton = deviceButtonOrder[std::size_t(*button)];
     run->session->simulated()->pressButton(deviceButton);
@@ -180,9 +182,10 @@ int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     }
     std::stable_sort(reports.begin(), reports.end(),
                      [](const auto& a, const auto& b) { return a.ms < b.ms; });
-    auto run = SimulatedRun::start(options, out, err);
+    int failure = kExitError;
+    auto run = SimulatedRun::start(options, out, err, failure);
     if (!run)
-        return kExitError;
+        return failure;
     const auto start = std::chrono::steady_clock::now();
     auto before = run->buttons().actionsStarted();
     for (const auto& report : reports) {
@@ -223,9 +226,10 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
         return kExitError;
     }
 
-    auto session = DeviceSession::open(options, out, err);
+    int failure = kExitError;
+    auto session = DeviceSession::open(options, out, err, failure);
     if (!session)
-        return kExitError;
+        return failure;
     auto& link = session->device().link;
     logIfFailed(session->device().backend->registerNotifications(), "device notifications");
     const int current =

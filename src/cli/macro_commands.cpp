@@ -48,9 +48,10 @@ struct MacroRun {
     std::unique_ptr<macro::MacroEditor> editor;
     int current = 0;
 
-    static std::optional<MacroRun> open(const Invocation& run) {
+    // Null when it could not be opened; `failure` holds the exit status.
+    static std::optional<MacroRun> open(const Invocation& run, int& failure) {
         MacroRun m;
-        m.session = DeviceSession::open(run.options, run.out, run.err);
+        m.session = DeviceSession::open(run.options, run.out, run.err, failure);
         if (!m.session)
             return std::nullopt;
         Settings& settings = m.session->settings();
@@ -123,9 +124,10 @@ int newMacro(const Invocation& run, const std::string& name, const Arguments& ev
         }
         events.push_back(*event);
     }
-    auto m = MacroRun::open(run);
+    int failure = kExitError;
+    auto m = MacroRun::open(run, failure);
     if (!m)
-        return kExitError;
+        return failure;
     auto& tables = m->tables();
     if (events.size() > macro::kMaxEditedEvents)
         return m->refuse(run, macro::EditorMessage::Overflow,
@@ -155,9 +157,10 @@ int newMacro(const Invocation& run, const std::string& name, const Arguments& ev
 }
 
 int deleteMacro(const Invocation& run, const std::string& which) {
-    auto m = MacroRun::open(run);
+    int failure = kExitError;
+    auto m = MacroRun::open(run, failure);
     if (!m)
-        return kExitError;
+        return failure;
     const auto index = m->find(run, which);
     if (!index)
         return kExitUsage;
@@ -169,9 +172,10 @@ int deleteMacro(const Invocation& run, const std::string& which) {
 }
 
 int renameMacro(const Invocation& run, const std::string& which, const std::string& newName) {
-    auto m = MacroRun::open(run);
+    int failure = kExitError;
+    auto m = MacroRun::open(run, failure);
     if (!m)
-        return kExitError;
+        return failure;
     const auto index = m->find(run, which);
     if (!index)
         return kExitUsage;
@@ -199,9 +203,10 @@ int setMacroMode(const Invocation& run, const std::string& which, const std::str
                 << "' is not a mode; valid: once, held, or a repeat count 1 to 65535\n";
         return kExitUsage;
     }
-    auto m = MacroRun::open(run);
+    int failure = kExitError;
+    auto m = MacroRun::open(run, failure);
     if (!m)
-        return kExitError;
+        return failure;
     const auto index = m->find(run, which);
     if (!index)
         return kExitUsage;
@@ -228,9 +233,10 @@ int setMacroMode(const Invocation& run, const std::string& which, const std::str
 }
 
 int importMacros(const Invocation& run, const std::string& file) {
-    auto m = MacroRun::open(run);
+    int failure = kExitError;
+    auto m = MacroRun::open(run, failure);
     if (!m)
-        return kExitError;
+        return failure;
     Settings& settings = m->settings();
     if (Status read = macro::importMacroLibrary(settings.macroFiles(), file, settings.macros);
         !read) {
@@ -242,9 +248,10 @@ int importMacros(const Invocation& run, const std::string& file) {
 }
 
 int exportMacros(const Invocation& run, const std::string& file) {
-    auto m = MacroRun::open(run);
+    int failure = kExitError;
+    auto m = MacroRun::open(run, failure);
     if (!m)
-        return kExitError;
+        return failure;
     Settings& settings = m->settings();
     if (Status saved = macro::saveMacroLibrary(settings.profiles, file, settings.macros); !saved) {
         run.err << "zantorctl: " << saved.error().message << '\n';

@@ -15,9 +15,10 @@ namespace {
 
 int setCommand(const GlobalOptions& options, std::optional<int> number,
                const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
-    auto session = DeviceSession::open(options, out, err);
+    int failure = kExitError;
+    auto session = DeviceSession::open(options, out, err, failure);
     if (!session)
-        return kExitError;
+        return failure;
     Settings& settings = session->settings();
     const std::string file = session->paths().configFile();
     // From reading which configuration is current to the push's last save, one step for every

@@ -18,7 +18,8 @@ constexpr CommandRegistration kCommands[]{
 };
 
 constexpr const char* kFooter =
-    "Exit status: 0 done, 1 error, 2 no mouse found, 64 arguments that make no sense.\n"
+    "Exit status: 0 done, 1 error, 2 no mouse found, 3 no mouse matches --device,\n"
+    "64 arguments that make no sense.\n"
     "'zantorctl help COMMAND' or 'zantorctl COMMAND --help': a command's own help.";
 
 constexpr std::size_t kHelpWidth = 80;
@@ -81,7 +82,7 @@ void addFooters(CLI::App& app) {
 std::optional<Arguments> helpRequest(const Arguments& args) {
     std::size_t i = 0;
     while (i < args.size() && args[i].starts_with("-"))
-        i += args[i] == "--home" ? 2 : 1;
+        i += args[i] == "--home" || args[i] == "--device" ? 2 : 1;
     if (i >= args.size() || args[i] != "help")
         return std::nullopt;
     return Arguments(args.begin() + std::ptrdiff_t(i) + 1, args.end());
@@ -139,6 +140,10 @@ int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err) {
     app.add_option("--home", run.options.home,
                    "use the home folder DIR (default: the program's own folder)")
         ->type_name("DIR");
+    app.add_option("--device", run.options.device,
+                   "talk to this mouse of several: its hidraw node, the sysfs path of its USB "
+                   "device, or its serial (zantorctl devices lists them)")
+        ->type_name("PATH|SERIAL");
     app.add_flag("--simulate", run.options.simulate,
                  "use the simulated mouse instead of the real one");
     app.add_flag("--real-desktop", run.options.realDesktop,

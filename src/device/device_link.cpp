@@ -9,15 +9,15 @@
 namespace zantor::device {
 namespace {
 
-bool isCollection(const hid::HidCaps& caps, std::uint16_t usagePage) {
-    return caps.usagePage == usagePage && caps.usage == kVendorUsage;
-}
-
 // The pin of this thread: which link, and the connection its sends are kept to.
 thread_local const DeviceLink* pinnedLink = nullptr;
 thread_local std::uint32_t pinnedConnection = 0;
 
 } // namespace
+
+bool isVendorCollection(const hid::HidCaps& caps, std::uint16_t usagePage) {
+    return caps.usagePage == usagePage && caps.usage == kVendorUsage;
+}
 
 bool isMouse(const hid::HidAttributes& attributes) {
     return attributes.vendorId == VENDOR_ID && std::find(PRODUCT_IDS.begin(), PRODUCT_IDS.end(),
@@ -35,7 +35,22 @@ bool DeviceLink::Scan() {
     bool found = false;
 
     const auto interfaces = backend_.enumerate();
-    const std::size_t limit = std::min(interfaces.size(), std::size_t(SCAN_LIMIT));
+    std::size_t limit = std::min(interfaces.size(), std::size_t(SCAN_LIMIT));
+    // The collections of one mouse only: of two mice plugged in, a connection never reads
+    // from one and sends to the other.
+    std::optional<std::string> mouseDevice;
+    const auto mice = listMice(interfaces);
+    if (const std::string chosen = choice(); !chosen.empty()) {
+        const auto named = miceNamed(mice, chosen);
+        if (named.empty())
+            limit = 0;
+        else
+            mouseDevice = named.front().device;
+    } else if (const auto whole = std::find_if(mice.begin(), mice.end(), offersBothCollections);
+               whole != mice.end()) {
+        // A mouse whose nodes are still arriving, or half gone, waits behind a whole one.
+        mouseDevice = whole->device;
+    }
     for (std::size_t index = 0; index < limit; ++index) {
         if (!interfaces[index])
             continue;
@@ -46,7 +61,10 @@ bool DeviceLink::Scan() {
         auto attributes = (*query)->attributes();
         if (!attributes || !isMouse(*attributes))
             continue;
+        if (mouseDevice && candidate.device != *mouseDevice)
+            continue;
 
+        mouseDevice = candidate.device;
         found = true;
         path = candidate.path;
         if (auto registered = backend_.registerNotifications(); !registered)
@@ -60,11 +78,11 @@ bool DeviceLink::Scan() {
             return nullptr;
         };
         if (auto caps = (*query)->capabilities()) {
-            if (isCollection(*caps, kReadUsagePage)) {
+            if (isVendorCollection(*caps, kReadUsagePage)) {
                 readCaps = *caps;
                 read = openAs(hid::OpenMode::Read);
             }
-            if (isCollection(*caps, kWriteUsagePage)) {
+            if (isVendorCollection(*caps, kWriteUsagePage)) {
                 writeCaps = *caps;
                 write = openAs(hid::OpenMode::Write);
             }
@@ -73,6 +91,14 @@ bool DeviceLink::Scan() {
         queries.push_back(std::move(*query));
         if (read && write)
             break;
+    }
+
+    MouseEntry mouse;
+    if (found) {
+        const auto listed = std::find_if(mice.begin(), mice.end(), [&](const MouseEntry& m) {
+            return m.device == *mouseDevice;
+        });
+        mouse = listed != mice.end() ? *listed : MouseEntry{*mouseDevice, {}, {}, {}};
     }
 
     std::shared_ptr<hid::HidHandle> oldRead, oldWrite;
@@ -84,8 +110,10 @@ bool DeviceLink::Scan() {
         oldQueries = std::exchange(queryHandles_, std::move(queries));
         readCaps_ = readCaps;
         writeCaps_ = writeCaps;
-        if (found)
+        if (found) {
             devicePath_ = path;
+            mouse_ = std::move(mouse);
+        }
         openFailures_ = std::move(failures);
         connected_ = readHandle_ && writeHandle_;
         connection_.fetch_add(1, std::memory_order_release);
@@ -237,6 +265,21 @@ void DeviceLink::shutdown() {
             readHandle_->interrupt();
     }
     connectionChanged_.notify_all();
+}
+
+void DeviceLink::choose(std::string choice) {
+    std::lock_guard lock(mutex_);
+    choice_ = std::move(choice);
+}
+
+std::string DeviceLink::choice() const {
+    std::lock_guard lock(mutex_);
+    return choice_;
+}
+
+MouseEntry DeviceLink::mouse() const {
+    std::lock_guard lock(mutex_);
+    return mouse_;
 }
 
 std::string DeviceLink::devicePath() const {

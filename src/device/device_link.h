@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/mouse_list.h"
 #include "platform/hid/hid_backend.h"
 #include "protocol/command_sender.h"
 
@@ -26,6 +27,8 @@ inline constexpr int SCAN_LIMIT = 100;
 
 // True for the vendor and either product id of the mouse.
 bool isMouse(const hid::HidAttributes& attributes);
+// True for the mouse's vendor collection of that usage page (kReadUsagePage, kWriteUsagePage).
+bool isVendorCollection(const hid::HidCaps& caps, std::uint16_t usagePage);
 
 enum class DeviceChangeOutcome {
     None,
@@ -53,12 +56,21 @@ public:
     explicit DeviceLink(hid::HidBackend& backend) : backend_(backend) {}
 
     // Looks through the first SCAN_LIMIT interfaces for the mouse and opens its two vendor
-    // collections; true when an interface of the mouse was seen, opened or not. The link is
-    // connected only once both collections are open: the mouse's nodes may arrive one after
+    // collections; true when an interface of the mouse was seen, opened or not. Of several
+    // mice it takes the one chosen, else the first listed with both collections, else the
+    // first listed; and only that mouse's collections. The
+    // link is connected only once both collections are open: the mouse's nodes may arrive one after
     // the other, and access to them may come later than the nodes. The handles of the
     // previous connection are released; a read blocked on the old event handle is woken and
     // fails, and the handle closes once that read has returned.
     bool Scan();
+
+    // Which mouse the next scans take (a value namesMouse accepts); empty: the first listed.
+    // A choice that names no mouse plugged in leaves the link without one.
+    void choose(std::string choice);
+    std::string choice() const;
+    // The mouse the latest scan that saw one took.
+    MouseEntry mouse() const;
 
     // True for a broadcast about a device interface named like the mouse's path, in any case.
     bool IsOwnDevice(const hid::DeviceBroadcast& broadcast) const;
@@ -140,6 +152,8 @@ private:
     std::vector<std::unique_ptr<hid::HidHandle>> queryHandles_;
     hid::HidCaps readCaps_, writeCaps_;
     std::string devicePath_;
+    std::string choice_;
+    MouseEntry mouse_;
     std::vector<OpenFailure> openFailures_;
     std::function<void(std::string_view)> debugLog_;
     std::string lastSendFailure_;

@@ -57,11 +57,15 @@ struct SimulatedMouse::Core {
 
     int collections() const { return options.withCommandCollection ? 2 : 1; }
 
-    std::string path(unsigned attachNumber, int collection) const {
-        char text[64];
-        std::snprintf(text, sizeof text, "simulated:%04X:%04X.%04u#%d", kVendor, options.productId,
-                      attachNumber, collection);
+    // The device a plug-in gives; its collections' paths add "#collection".
+    std::string device(unsigned attachNumber) const {
+        char text[48];
+        std::snprintf(text, sizeof text, "simulated:%04X:%04X.%04u", kVendor, options.productId,
+                      attachNumber);
         return text;
+    }
+    std::string path(unsigned attachNumber, int collection) const {
+        return device(attachNumber) + "#" + std::to_string(collection);
     }
 
     hid::HidCaps caps(int collection) const {
@@ -217,7 +221,9 @@ std::vector<std::optional<hid::HidInterface>> SimulatedMouse::enumerate() {
                                            kNode,
                                            hid::HidAttributes{kVendor, core_->options.productId},
                                            core_->caps(c),
-                                           {}});
+                                           {},
+                                           core_->device(core_->attach),
+                                           core_->options.serial});
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace zantor::simulator {
@@ -24,6 +25,7 @@ public:
         std::uint16_t productId = 0x1086;
         bool withCommandCollection = true; // the 0xFF01 collection
         int openError = 0; // errno for every open to read or write (EACCES: no permission)
+        std::string serial = "SIMULATED";
     };
     struct TraceEntry {
         std::chrono::nanoseconds time; // since the mouse was created

@@ -57,8 +57,8 @@ tip=$(item_property ToolTip) || fail "the icon $item has no tooltip"
 grep -q '^ *string "ZANTOR"$' <<<"$tip" || fail "the tooltip's title is not ZANTOR: $tip"
 description=$(awk '/^ *string "ZANTOR"$/ { found = 1; next } found' <<<"$tip" |
     sed '/^ *}$/d' | sed -e '1s/^ *string "//' -e '$s/"$//')
-[[ $description =~ ^프로필\ 1$'\n'DPI\ [1-5]\ ·\ [0-9]+\ dpi$ ]] ||
-    fail "the tooltip's description is not the profile and DPI lines: '$description'"
+[[ $description =~ ^프로필\ 1$'\n'DPI\ [1-5]\ ·\ [0-9]+\ dpi$'\n'마우스:\ serial\ SIMULATED,\ simulated$ ]] ||
+    fail "the tooltip's description is not the profile, DPI and mouse lines: '$description'"
 grep -q 'string "ZANTOR"$' <<<"$(item_property Title)" || fail "the icon's title is not ZANTOR"
 # Width and height come as two lines of int32; the bytes, 4 a pixel, follow.
 grep -A1 -q '^ *int32 16$' <<<"$(item_property IconPixmap)" || fail "the icon has no 16-pixel image"

@@ -79,15 +79,20 @@ TEST(DecodeCommand, RefusesWhatItCannotRead) {
 TEST(DevicesCommand, ListsTheSimulatedMouse) {
     std::ostringstream out, err;
     EXPECT_EQ(devicesCommand({.simulate = true}, {}, out, err), 0);
-    EXPECT_EQ(out.str(), "simulated:18F8:1086.0001#0  simulated  18F8:1086  usage FF00:0001  "
+    EXPECT_EQ(out.str(), "simulated:18F8:1086.0001  serial SIMULATED  simulated\n"
+                         "  simulated:18F8:1086.0001#0  simulated  18F8:1086  usage FF00:0001  "
                          "input 8  output 0  feature 0  can open\n"
-                         "simulated:18F8:1086.0001#1  simulated  18F8:1086  usage FF01:0001  "
+                         "  simulated:18F8:1086.0001#1  simulated  18F8:1086  usage FF01:0001  "
                          "input 0  output 0  feature 8  can open\n");
     EXPECT_EQ(err.str(), "");
 
     std::ostringstream json;
     EXPECT_EQ(devicesCommand({.simulate = true}, {.json = true}, json, err), 0);
-    const auto interfaces = nlohmann::json::parse(json.str());
+    const auto mice = nlohmann::json::parse(json.str());
+    ASSERT_EQ(mice.size(), 1u);
+    EXPECT_EQ(mice[0]["device"], "simulated:18F8:1086.0001");
+    EXPECT_EQ(mice[0]["serial"], "SIMULATED");
+    const auto& interfaces = mice[0]["interfaces"];
     ASSERT_EQ(interfaces.size(), 2u);
     EXPECT_EQ(interfaces[1]["usagePage"], "FF01");
     EXPECT_EQ(interfaces[1]["featureReportLength"], 8);

@@ -64,6 +64,9 @@ PATH=$(dirname "$zantorctl"):$PATH
 same "$(complete_words zantorctl --home "$home" macro rename "Sli")" 'Slide\ Jump'
 same "$(complete_words zantorctl --home "$home" set button back "Slide")" 'Slide\ Jump'
 same "$(complete_words zantorctl --home "$home" auto remove "super")" 'supertuxkart'
+# What --device takes, as devices lists it.
+same "$(complete_words zantorctl --simulate --device "")" \
+     $'simulated:18F8:1086.0001\nSIMULATED\nsimulated'
 # Installed Steam games by the names the library shows.
 apps=$home/user/.local/share/Steam/steamapps
 mkdir -p "$apps"

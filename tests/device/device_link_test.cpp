@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace zantor::device {
@@ -397,6 +398,133 @@ TEST_F(DeviceLinkTest, ASettledMouseWithoutItsVendorNodeYetIsNotTold) {
     backend.pending = {{DeviceEvent::Settled, {true, "mouse-boot"}}};
     EXPECT_EQ(link.processNotifications(), (std::vector{DeviceChangeOutcome::None}));
     EXPECT_TRUE(link.mouseSeen());
+}
+
+// Two mice plugged in: the USB devices 1-1 (serial AAA) and 1-2 (serial BBB), each with an event
+// and a command collection, listed in `order` ("A-r" is mouse A's event collection).
+using Ends = std::pair<std::string, std::string>; // where it reads, where it sends
+
+class TwoMiceTest : public ::testing::Test {
+protected:
+    void plug(std::initializer_list<const char*> order) {
+        for (const std::string name : order) {
+            const bool a = name[0] == 'A';
+            auto interface = FakeHidBackend::mouseInterface(name, name[2] == 'r' ? 0xFF00 : 0xFF01);
+            interface.node = a ? "/dev/hidraw1" : "/dev/hidraw2";
+            interface.device = a ? "/sys/devices/usb1/1-1" : "/sys/devices/usb1/1-2";
+            interface.serial = a ? "AAA" : "BBB";
+            backend.entries.push_back(FakeHidBackend::Entry{interface});
+        }
+    }
+    FakeHidBackend::Entry& entry(const std::string& path) {
+        for (auto& e : backend.entries)
+            if (e && e->interface.path == path)
+                return *e;
+        throw std::logic_error("no entry " + path);
+    }
+    // Where the connection reads and where its commands go.
+    Ends connection() {
+        std::string read;
+        for (const std::string path : {"A-r", "B-r"})
+            if (backend.openCount(path, OpenMode::Read) > 0)
+                read += path;
+        backend.sent.clear();
+        std::string sent;
+        if (link.SendCommand(std::vector<std::uint8_t>{0x07, 0x10}))
+            sent = backend.sent.back().first;
+        return {read, sent};
+    }
+
+    FakeHidBackend backend;
+    DeviceLink link{backend};
+};
+
+TEST_F(TwoMiceTest, AScanPairsTheCollectionsOfOneMouse) {
+    plug({"A-r", "B-r", "B-w", "A-w"});
+    ASSERT_TRUE(link.Scan());
+    EXPECT_TRUE(link.connected());
+    EXPECT_EQ(connection(), Ends("A-r", "A-w"));
+    EXPECT_EQ(link.mouse().serial, "AAA");
+    EXPECT_EQ(link.devicePath(), "A-w");
+}
+
+TEST_F(TwoMiceTest, AMouseThatCannotBeOpenedIsNotMadeUpFromTheOther) {
+    plug({"A-r", "A-w", "B-r", "B-w"});
+    entry("A-w").writeError = EACCES;
+    EXPECT_TRUE(link.Scan());
+    EXPECT_FALSE(link.connected());
+    EXPECT_EQ(connection(), Ends("A-r", ""));
+    ASSERT_EQ(link.openFailures().size(), 1u);
+    EXPECT_EQ(link.openFailures()[0].path, "A-w");
+}
+
+TEST_F(TwoMiceTest, AMouseStillArrivingWaitsBehindAWholeOne) {
+    plug({"A-r", "B-w", "B-r"});
+    ASSERT_TRUE(link.Scan());
+    EXPECT_TRUE(link.connected());
+    EXPECT_EQ(connection(), Ends("B-r", "B-w"));
+    EXPECT_EQ(link.mouse().serial, "BBB");
+}
+
+TEST_F(TwoMiceTest, TheChosenMouseIsTakenByAnyNameOfIt) {
+    plug({"A-r", "A-w", "B-r", "B-w"});
+    for (const char* choice : {"BBB", "/dev/hidraw2", "/sys/devices/usb1/1-2", "B-w"}) {
+        SCOPED_TRACE(choice);
+        link.choose(choice);
+        ASSERT_TRUE(link.Scan());
+        EXPECT_TRUE(link.connected());
+        EXPECT_EQ(connection(), Ends("B-r", "B-w"));
+        EXPECT_EQ(link.mouse().device, "/sys/devices/usb1/1-2");
+    }
+    link.choose("CCC");
+    EXPECT_FALSE(link.Scan());
+    EXPECT_FALSE(link.connected());
+    EXPECT_FALSE(link.mouseSeen());
+    EXPECT_EQ(connection(), Ends("", ""));
+
+    link.choose({}); // the first listed again
+    ASSERT_TRUE(link.Scan());
+    EXPECT_EQ(connection(), Ends("A-r", "A-w"));
+}
+
+TEST_F(TwoMiceTest, TheRemovalOfTheOtherMouseLeavesTheConnection) {
+    plug({"A-r", "A-w", "B-r", "B-w"});
+    link.choose("AAA");
+    ASSERT_TRUE(link.Scan());
+    EXPECT_EQ(link.OnDeviceChange(DeviceEvent::RemoveComplete, {true, "B-w"}),
+              DeviceChangeOutcome::None);
+    EXPECT_TRUE(link.connected());
+    EXPECT_EQ(link.OnDeviceChange(DeviceEvent::RemoveComplete, {true, "A-w"}),
+              DeviceChangeOutcome::Removed);
+}
+
+TEST(MouseList, GroupsTheCollectionsOfEachMouse) {
+    auto interface = [](const char* path, const char* node, const char* device) {
+        auto i = FakeHidBackend::mouseInterface(path, 0xFF00);
+        i.node = node;
+        i.device = device;
+        i.serial = std::string("S") + device;
+        return std::optional(i);
+    };
+    const std::vector<std::optional<hid::HidInterface>> interfaces{
+        interface("a0", "/dev/hidraw0", "a"),
+        std::optional(FakeHidBackend::otherInterface("keyboard")),
+        interface("b0", "/dev/hidraw2", "b"),
+        std::nullopt,
+        interface("a1", "/dev/hidraw1", "a"),
+        interface("a2", "/dev/hidraw1", "a"),
+    };
+    const auto mice = listMice(interfaces);
+    ASSERT_EQ(mice.size(), 2u);
+    EXPECT_EQ(mice[0].device, "a");
+    EXPECT_EQ(mice[0].serial, "Sa");
+    EXPECT_EQ(mice[0].nodes, (std::vector<std::string>{"/dev/hidraw0", "/dev/hidraw1"}));
+    EXPECT_EQ(mice[0].interfaces.size(), 3u);
+    EXPECT_EQ(mice[1].nodes, std::vector<std::string>{"/dev/hidraw2"});
+    EXPECT_EQ(mouseLabel(mice[1]), "serial Sb, /dev/hidraw2");
+    EXPECT_EQ(miceNamed(mice, "/dev/hidraw1").size(), 1u);
+    EXPECT_TRUE(miceNamed(mice, "").empty());
+    EXPECT_TRUE(miceNamed(mice, "keyboard").empty()); // not a mouse
 }
 
 } // namespace

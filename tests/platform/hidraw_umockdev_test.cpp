@@ -137,9 +137,9 @@ TEST_F(HidrawUmockdevTest, DevicesCommandListsTheMouse) {
     addNode(1, "0003:046D:C31C.0002", "0003:0000046D:0000C31C", kKeyboardDescriptor);
     std::ostringstream out, err;
     EXPECT_EQ(cli::devicesCommand({}, {}, out, err), 0);
-    EXPECT_EQ(out.str(), mouse +
+    EXPECT_EQ(out.str(), usbDevice(0) + "  no serial  /dev/hidraw0\n  " + mouse +
                              "#0  /dev/hidraw0  18F8:1086  usage FF00:0001  input 8  "
-                             "output 0  feature 0  can open\n" +
+                             "output 0  feature 0  can open\n  " +
                              mouse +
                              "#1  /dev/hidraw0  18F8:1086  usage FF01:0001  input 0  "
                              "output 0  feature 8  can open\n");

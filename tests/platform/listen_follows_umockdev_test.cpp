@@ -163,5 +163,24 @@ TEST_F(ListenFollows, ABusThatNeverAnswersHoldsNeitherTheButtonsNorTheEnd) {
     EXPECT_NE(listen.text().find("stopped"), std::string::npos) << listen.text();
 }
 
+// Two mice: listen --device follows the one it names; the other's presses are not read.
+TEST_F(ListenFollows, ListenFollowsTheMouseDeviceNames) {
+    addBootInterface(1, 1);
+    addVendorInterface(1, 2);
+    addBootInterface(2, 3);
+    addVendorInterface(2, 4); // nodes 4 and 5
+    set("28");                // Mute
+    Zantorctl listen({"--home", home.path(), "--trace", "--device", "/dev/hidraw5", "listen"});
+    ASSERT_TRUE(listen.readUntil("listening to the mouse", Clock::now() + 10s)) << listen.text();
+    const std::size_t from = listen.text().size();
+    sendReport("/dev/hidraw3", {0x06, 0xF1, 0x01, 0, 0, 0, 0, 0}); // the first mouse's left
+    sendReport("/dev/hidraw5", {0x06, 0xF2, 0x01, 0, 0, 0, 0, 0});
+    sendReport("/dev/hidraw5", {0x06, 0xF2, 0x80, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(listen.readUntil("> 07 17 00 E2", Clock::now() + 5s, from)) << listen.text();
+    listen.terminate();
+    EXPECT_EQ(listen.wait(), 0) << listen.text();
+    EXPECT_EQ(listen.text().find("06 F1", from), std::string::npos) << listen.text();
+}
+
 } // namespace
 } // namespace zantor::hid

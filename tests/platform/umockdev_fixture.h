@@ -8,6 +8,7 @@
 #include <umockdev.h>
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
@@ -62,8 +63,11 @@ protected:
         if (descriptor)
             record += "H: report_descriptor=" + withoutSpaces(descriptor) + "\n";
         record += "\nP: " + port + "\nE: DEVTYPE=usb_interface\nE: SUBSYSTEM=usb\n";
-        if (usbDevices_.insert(usb).second)
+        if (usbDevices_.insert(usb).second) {
             record += "\nP: " + device + "\nE: DEVTYPE=usb_device\nE: SUBSYSTEM=usb\n";
+            if (serials_.contains(usb))
+                record += "A: serial=" + serials_[usb] + "\n";
+        }
         GError* error = nullptr;
         EXPECT_TRUE(umockdev_testbed_add_from_string(testbed_, record.c_str(), &error))
             << (error ? error->message : "");
@@ -104,8 +108,13 @@ protected:
         return ::poll(&p, 1, 5000) == 1;
     }
 
+    static std::string usbDevice(int usb) {
+        return "/sys/devices/pci0000:00/usb1/1-" + std::to_string(usb);
+    }
+
     UMockdevTestbed* testbed_ = nullptr;
     std::set<int> usbDevices_;
+    std::map<int, std::string> serials_; // of the USB devices added after it is set
 };
 
 } // namespace zantor::test

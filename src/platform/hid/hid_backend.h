@@ -37,6 +37,10 @@ struct HidInterface {
     std::optional<HidAttributes> attributes; // absent when the system could not tell them
     HidCaps caps;
     std::string note; // why caps are unknown, when they are
+    // The physical device the collection belongs to (the USB device's sysfs path, or the HID
+    // device's on other buses): the collections of one mouse share it, those of two differ.
+    std::string device;
+    std::string serial; // the USB serial number, or empty when the device tells none
 };
 
 enum class OpenMode {

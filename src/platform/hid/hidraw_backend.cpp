@@ -45,16 +45,29 @@ Result<std::vector<std::uint8_t>> readDescriptor(const std::string& hidSyspath) 
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
-// What a node's events are settled by: its USB device, so the nodes of its interfaces count as
-// one; its HID device or itself on other buses.
-std::string settleKeyOf(udev_device* node) {
+// The physical device of a node: its USB device, so the nodes of its interfaces count as one;
+// its HID device or itself on other buses. A node's events are settled by it, too.
+udev_device* physicalDeviceOf(udev_device* node) {
     for (const auto& [subsystem, type] :
          {std::pair<const char*, const char*>{"usb", "usb_device"}, {"hid", nullptr}})
         if (udev_device* parent =
                 udev_device_get_parent_with_subsystem_devtype(node, subsystem, type))
-            if (const char* syspath = udev_device_get_syspath(parent))
-                return syspath;
-    return udev_device_get_syspath(node);
+            if (udev_device_get_syspath(parent))
+                return parent;
+    return node;
+}
+
+std::string syspathText(udev_device* device) {
+    const char* syspath = udev_device_get_syspath(device);
+    return syspath ? syspath : "";
+}
+
+// The USB serial number; on other buses what the HID device tells as its unique id.
+std::string serialOf(udev_device* physical, udev_device* hid) {
+    const char* serial = udev_device_get_sysattr_value(physical, "serial");
+    if (!serial || !*serial)
+        serial = udev_device_get_property_value(hid, "HID_UNIQ");
+    return serial ? serial : "";
 }
 
 } // namespace
@@ -128,9 +141,12 @@ std::vector<HidrawBackend::Described> HidrawBackend::describeNode(const char* sy
     HidrawCollection base;
     base.node = node;
     base.attributes = parseHidId(udev_device_get_property_value(hid, "HID_ID"));
+    udev_device* physical = physicalDeviceOf(device.get());
+    const std::string deviceSyspath = syspathText(physical);
+    const std::string serial = serialOf(physical, hid);
     auto unknownCaps = [&](const std::string& note) {
         HidInterface interface {
-            std::string(syspath) + "#0", base.node, base.attributes, {}, note
+            std::string(syspath) + "#0", base.node, base.attributes, {}, note, deviceSyspath, serial
         };
         return std::vector<Described>{{interface, base}};
     };
@@ -151,7 +167,8 @@ std::vector<HidrawBackend::Described> HidrawBackend::describeNode(const char* sy
         collection.inputReportIds = tlc.inputReportIds;
         collection.numbered = parsed->numbered;
         HidInterface interface {
-            std::string(syspath) + "#" + std::to_string(i), base.node, base.attributes, tlc.caps, {}
+            std::string(syspath) + "#" + std::to_string(i), base.node, base.attributes, tlc.caps,
+                {}, deviceSyspath, serial
         };
         result.push_back({std::move(interface), std::move(collection)});
     }
@@ -207,7 +224,7 @@ std::vector<DeviceChange> HidrawBackend::takeNotifications() {
         const char* action = udev_device_get_action(device.get());
         const char* syspath = udev_device_get_syspath(device.get());
         if (action && syspath && std::string_view(action) != "remove")
-            settle_.restart(settleKeyOf(device.get()), syspath);
+            settle_.restart(syspathText(physicalDeviceOf(device.get())), syspath);
     }
     // Taken after the queue is drained: a device with an event in it is not due yet.
     for (std::string& node : settle_.takeSettled())
