@@ -140,8 +140,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string disabled(nul == std::string_view::npos ? std::string_view()
                                                                  : input.substr(nul + 1));
         const bool installed = !input.empty() && (input.back() & 1);
-        const GnomeExtensionState state = gnomeExtensionState(enabled, disabled, installed);
-        if (state.enabled != state.advice.empty() || (state.enabled && !installed))
+        const std::uint8_t said = input.empty() ? 0 : std::uint8_t(input.front());
+        const ShellExtensionInfo shell{.answered = (said & 1) != 0,
+                                       .why = "x",
+                                       .known = (said & 2) != 0,
+                                       .state = said >> 2,
+                                       .error = {}};
+        const GnomeExtensionState state = gnomeExtensionState(shell, enabled, disabled, installed);
+        const bool running = shell.answered && shell.known && shell.state == 1;
+        if (state.enabled != state.advice.empty() || state.enabled != running)
             std::abort();
         break;
     }

@@ -14,6 +14,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-wayland libxcb1-dev libxcb-shape0-dev libudev-dev nlohmann-json3-dev libdbus-1-dev libcli11-dev
     libxkbcommon-dev libxkbcommon-x11-dev
+    libwayland-dev libwayland-bin # libwayland-client and wayland-scanner, for the Wayland clients
     fonts-liberation2 fonts-noto-cjk
     dpkg-dev # dpkg-shlibdeps, for the library dependencies of the packages cpack makes
 )
@@ -22,6 +23,7 @@ test_packages=(
     umockdev libumockdev-dev
     xvfb xdotool trayer x11-utils openbox dbus-daemon dbus-bin
     sway grim wtype kwin-wayland
+    wayland-protocols # xdg-shell and xdg-activation, for the Wayland test helpers
     nodejs # the GNOME Shell extension's logic, with stand-ins for the Shell
     gnome-shell # and the extension in a real, headless Shell (about a minute to install)
     desktop-file-utils appstream man-db zsh

@@ -100,6 +100,8 @@ GameProfilesDialog::GameProfilesDialog(AppContext& context, QWidget* parent)
             focus.how == kNoFocusSource ? focus.how + "\n" + focus.advice : focus.advice;
         auto* advice = new QLabel(QString::fromStdString(text), this);
         advice->setObjectName("focusAdvice");
+        // The desktop's own words may be in it (the Shell's account of an extension's error).
+        advice->setTextFormat(Qt::PlainText);
         advice->setWordWrap(true);
         advice->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(advice, 6, 0, 1, 4);

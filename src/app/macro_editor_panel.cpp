@@ -65,9 +65,10 @@ void MacroEditorPanel::setShown(bool shown) {
                 &MacroEditorPanel::OnDelayEdited, Qt::QueuedConnection);
     }
     // The user may have switched layouts since: keys are named as the keyboard is now.
-    if (auto layout = KeyboardLayout::ofX11Display())
+    layout_ = KeyboardLayout::ofX11Display();
+    if (layout_)
         editor_.setKeyLabeler(
-            [layout = std::move(*layout)](std::uint32_t keycode) { return layout.label(keycode); });
+            [layout = *layout_](std::uint32_t keycode) { return layout.label(keycode); });
     else
         editor_.setKeyLabeler({});
     controls_->place(ctx_.layout, window_.rect());
@@ -303,8 +304,13 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, macro::KeyDirection directio
 }
 
 bool MacroEditorPanel::record(const macro::KeyStroke& stroke) {
+    using macro::KeymapFit;
+    const KeymapFit fit = !layout_                                        ? KeymapFit::Unknown
+                          : layout_->gives(stroke.keycode, stroke.keysym) ? KeymapFit::Fits
+                                                                          : KeymapFit::Differs;
     return editor_.captureKey(stroke.down ? macro::KeyDirection::Down : macro::KeyDirection::Up,
-                              macro::xKeyToVirtualKey(stroke.keycode, stroke.keysym), stroke.time);
+                              macro::xKeyToVirtualKey(stroke.keycode, stroke.keysym, fit),
+                              stroke.time);
 }
 
 void MacroEditorPanel::flushRelease() {

@@ -2,6 +2,7 @@
 
 #include "macro/key_repeat_filter.h"
 #include "macro/macro_editor.h"
+#include "platform/desktop/keyboard_layout.h"
 
 #include <QObject>
 #include <QPoint>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QKeyEvent;
 class QString;
@@ -88,6 +90,9 @@ private:
     bool shown_ = false;
     macro::KeyRepeatFilter repeats_;
     QTimer releaseTimer_;
+    // The keyboard's layout as the page was opened; nullopt without X (XWayland in a Wayland
+    // session). Names the keys, and tells keys typed through another keymap.
+    std::optional<KeyboardLayout> layout_;
 };
 
 } // namespace zantor::app

@@ -56,16 +56,76 @@ static_assert(std::ranges::none_of(kKeycodeKeys, [](KeycodeKey k) { return k.key
 // F13…F24: evdev 183…194.
 inline constexpr std::uint8_t kF13Keycode = 191, kF24Keycode = 202, kF13VirtualKey = 0x7C;
 
-// The virtual key of a key stroke: by its X keycode (0 when unknown, as in a synthetic event),
-// else by its keysym, else kUnknownVirtualKey. Never 0: every key is recorded.
-constexpr std::uint8_t xKeyToVirtualKey(std::uint32_t keycode, std::uint32_t keysym) {
+// Whether the keymap the keys are typed through gives a stroke's symbol at its key: a virtual
+// keyboard (wtype, an on-screen or remote keyboard) brings a keymap of its own, whose keycodes say
+// nothing about positions.
+enum class KeymapFit : std::uint8_t {
+    Unknown, // no keymap to ask
+    Fits,    // the keyboard's own layout: the key's position is what plays back
+    Differs, // another keymap: the symbol is what the user typed
+};
+
+// What a standard layout may put at a key of the typing block: every layout keeps the keys
+// outside it (Escape, F1…, modifiers, navigation) where they are, keeps Latin letters off the
+// digit row and digits off the letter rows.
+enum class KeyRow : std::uint8_t { Other, Digits, Letters };
+
+constexpr KeyRow keyRowOf(std::uint32_t keycode) {
+    if ((keycode >= 10 && keycode <= 21) || keycode == 49)
+        return KeyRow::Digits;
+    if ((keycode >= 24 && keycode <= 35) || (keycode >= 38 && keycode <= 48) ||
+        (keycode >= 51 && keycode <= 61) || keycode == 94)
+        return KeyRow::Letters;
+    return KeyRow::Other;
+}
+
+constexpr bool isLatinLetter(std::uint32_t keysym) {
+    return (keysym >= 'A' && keysym <= 'Z') || (keysym >= 'a' && keysym <= 'z');
+}
+constexpr bool isDigit(std::uint32_t keysym) {
+    return keysym >= '0' && keysym <= '9';
+}
+// Text, not a function (Escape, F5, Shift, the keypad's): those are keysyms 0xFD00…0xFFFF.
+constexpr bool isText(std::uint32_t keysym) {
+    return keysym < 0xFD00 || (keysym >= 0x01000000 && keysym < 0x01110000);
+}
+
+// Whether some standard layout may give `keysym`, whose virtual key is another than the key's,
+// at the key `keycode`.
+constexpr bool layoutsMayPlace(std::uint32_t keycode, std::uint32_t keysym) {
+    switch (keyRowOf(keycode)) {
+    case KeyRow::Digits:
+        return isText(keysym) && !isLatinLetter(keysym);
+    case KeyRow::Letters:
+        return isText(keysym) && !isDigit(keysym);
+    case KeyRow::Other:
+        break;
+    }
+    return false;
+}
+
+// The virtual key of a key at an X keycode on a US keyboard: 0 when no key of the table is there.
+constexpr std::uint8_t positionVirtualKey(std::uint32_t keycode) {
     for (const KeycodeKey& key : kKeycodeKeys)
         if (key.keycode == keycode)
             return key.virtualKey;
     if (keycode >= kF13Keycode && keycode <= kF24Keycode)
         return std::uint8_t(kF13VirtualKey + (keycode - kF13Keycode));
+    return 0;
+}
+
+// The virtual key of a key stroke. Through the keyboard's own layout, by its X keycode (0 when
+// unknown, as in a synthetic event): played back by the mouse it goes through that layout again.
+// Through another keymap, or where the symbol cannot come from a layout at that key (a letter on
+// Escape), by its keysym. Else kUnknownVirtualKey: never 0, every key is recorded.
+constexpr std::uint8_t xKeyToVirtualKey(std::uint32_t keycode, std::uint32_t keysym,
+                                        KeymapFit fit = KeymapFit::Unknown) {
+    const std::uint8_t byPosition = positionVirtualKey(keycode);
     const std::uint8_t bySymbol = keysymToVirtualKey(keysym);
-    return bySymbol != 0 ? bySymbol : kUnknownVirtualKey;
+    if (byPosition == 0 || (bySymbol != 0 && bySymbol != byPosition && fit != KeymapFit::Fits &&
+                            (fit == KeymapFit::Differs || !layoutsMayPlace(keycode, keysym))))
+        return bySymbol != 0 ? bySymbol : kUnknownVirtualKey;
+    return byPosition;
 }
 
 // The X keycode of the key at a virtual key's position on a US keyboard (the first where two

@@ -61,13 +61,14 @@ void Session::openDevice(const DeviceOptions& options) {
 }
 
 std::unique_ptr<FocusSource> Session::openFocus() const {
-    // Traced once the desktop has answered (or could not be had).
-    return openSessionFocus(kind, paths.dataRoots(), [this](const FocusSource* opened) {
-        if (tracing)
-            tracing->note("focused window: " +
-                          (opened ? describeFocusFollowing(kind, paths.dataRoots()).how
-                                  : std::string(kNoFocusSource)));
-    });
+    // Traced once the desktop has answered (or could not be had), with what the user should do.
+    if (!tracing)
+        return openSessionFocus(kind, paths.dataRoots());
+    return openSessionFocus(kind, paths.dataRoots(),
+                            [this](const FocusSource*, const FocusFollowing& focus) {
+                                tracing->note("focused window: " + focus.how +
+                                              (focus.advice.empty() ? "" : "\n  " + focus.advice));
+                            });
 }
 
 Status Session::loadStartupConfig() {

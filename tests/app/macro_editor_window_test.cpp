@@ -175,8 +175,9 @@ TEST_F(MacroEditorWindow, AHeldKeyRecordsOnePressAndOneReleaseWithoutTheRepeatFl
     EXPECT_EQ(record.delays[0], 1000);
 }
 
-// A key records by its position (its X keycode) under any layout; the keysym decides only where
-// the keycode does not, and a key no virtual key names is still recorded, as an unknown key.
+// A key records by its position (its X keycode) under any layout; the keysym decides where the
+// keycode does not, or where the key came through another keymap (wtype's first key is keycode
+// 9), and a key no virtual key names is still recorded, as an unknown key.
 TEST_F(MacroEditorWindow, EveryKeyRecordsByItsPosition) {
     struct Case {
         const char* name;
@@ -196,6 +197,7 @@ TEST_F(MacroEditorWindow, EveryKeyRecordsByItsPosition) {
         {"keypad =",                    125, 0xFFBD, 0xFF, "[↓]NON-AVAILABLE"},
         {"Hangul",                      130, 0xFF31, 0xFF, "[↓]NON-AVAILABLE"},
         {"no keycode: the keysym",        0, 'q',    0x14, "[↓]Q"},
+        {"wtype's c on Escape",           9, 'c',    0x06, "[↓]C"},
         {"neither known",               250, 0x1008FF12, 0xFF, "[↓]NON-AVAILABLE"},
     };
     // clang-format on

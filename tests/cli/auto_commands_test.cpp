@@ -101,13 +101,16 @@ TEST_F(AutoCommandsTest, OnGnomeTheListSaysHowToEnableTheExtension) {
     zantor::test::writeFile(
         data + "/gnome-shell/extensions/zantor-focus@zantor.github.io/metadata.json", "{}");
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-    // No GNOME Shell here: its settings say nothing is enabled.
+    // No GNOME Shell here to say it runs the extension, and its settings list nothing.
     ASSERT_EQ(run({"auto", "list"}), kExitOk);
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("WAYLAND_DISPLAY");
-    EXPECT_NE(out.str().find("focused window: running programs only (the GNOME Shell extension "
-                             "is off)\n  to follow the focused window, run once: "
-                             "gnome-extensions enable zantor-focus@zantor.github.io"),
+    EXPECT_NE(out.str().find("focused window: running programs only (GNOME Shell does not run "
+                             "the extension)\n  GNOME Shell did not say whether it runs the "
+                             "extension zantor-focus@zantor.github.io ("),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("run once: gnome-extensions enable zantor-focus@zantor.github.io"),
               std::string::npos)
         << out.str();
 }

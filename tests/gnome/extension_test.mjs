@@ -1,7 +1,8 @@
 // The GNOME Shell focus extension's own logic, run under node with stand-ins for the Shell's
 // modules: both forms (the module of GNOME 45 on, the script of 43 and 44) report the focused
-// window at enable and at each focus change, empty names when nothing has the focus, and
-// nothing after disable.
+// window whenever the program's service appears on the bus (at enable when it is there) and at
+// each focus change, empty names when nothing has the focus; at disable they withdraw the last
+// report, and say nothing after.
 //   node --experimental-vm-modules extension_test.mjs EXTENSION_DIR LEGACY_DIR
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
@@ -13,6 +14,7 @@ const [moduleDir, legacyDir] = process.argv.slice(2);
 function shellStandIn() {
     const calls = [];
     const handlers = new Map();
+    const watchers = new Map(); // of the bus name: id → appeared
     let nextId = 1;
     const display = {
         focus_window: null,
@@ -32,6 +34,17 @@ function shellStandIn() {
     };
     const Gio = {
         DBusCallFlags: {NO_AUTO_START: 1},
+        BusNameWatcherFlags: {NONE: 0},
+        bus_watch_name_on_connection(connection, name, flags, appeared, vanished) {
+            assert.equal(connection, Gio.DBus.session);
+            assert.equal(name, 'io.github.zantor.Focus');
+            assert.equal(vanished, null);
+            watchers.set(nextId, appeared);
+            return nextId++;
+        },
+        bus_unwatch_name(id) {
+            assert.ok(watchers.delete(id), `unwatch of unknown watcher ${id}`);
+        },
         DBus: {
             session: {
                 call(bus, path, iface, method, params, replyType, flags) {
@@ -47,7 +60,12 @@ function shellStandIn() {
             this.args = args;
         }
     }
-    return {calls, handlers, display, Gio, GLib: {Variant}};
+    // The program's service takes its name on the bus, as when it starts.
+    const serviceAppears = () => {
+        for (const appeared of watchers.values())
+            appeared(Gio.DBus.session, 'io.github.zantor.Focus', ':1.7');
+    };
+    return {calls, handlers, watchers, serviceAppears, display, Gio, GLib: {Variant}};
 }
 
 function window(instance, windowClass, pid) {
@@ -59,20 +77,28 @@ function window(instance, windowClass, pid) {
 }
 
 function exercise(name, shell, extension) {
-    const {calls, handlers, display} = shell;
-    display.focus_window = window('foot', 'foot', 41);
+    const {calls, handlers, watchers, serviceAppears, display} = shell;
+    display.focus_window = window('foot', 'foot', 41); // focused before the extension runs
     extension.enable();
+    serviceAppears(); // the service is there: the watch says so at once
     display.focus(window(null, 'org.gnome.Nautilus', 42)); // a Wayland window: no instance
+    serviceAppears(); // the program restarted: told the window focused now
     display.focus(window('steam_app_1', 'steam_app_1', -1)); // no pid known
     display.focus(null);
+    display.focus(window('foot', 'foot', 41));
     extension.disable();
     assert.equal(handlers.size, 0, `${name}: a handler is left after disable`);
+    assert.equal(watchers.size, 0, `${name}: the bus name is still watched after disable`);
     display.focus(window('late', 'late', 7));
+    serviceAppears();
     assert.deepEqual(calls.map(c => Array.from(c.args)), [
         ['foot', 'foot', 41],
         ['', 'org.gnome.Nautilus', 42],
+        ['', 'org.gnome.Nautilus', 42],
         ['steam_app_1', 'steam_app_1', 0],
         ['', '', 0],
+        ['foot', 'foot', 41],
+        ['', '', 0], // withdrawn at disable
     ], `${name}: reports`);
     for (const call of calls) {
         assert.deepEqual([call.bus, call.path, call.iface, call.method, call.sig, call.flags],

@@ -47,6 +47,12 @@ grep -q "^source \"$prefix/share/bash-completion/completions/zantorctl\"$" \
 for entry in share/applications/zantor.desktop etc/xdg/autostart/zantor.desktop; do
     grep -qx 'TryExec=zantor' "$prefix/$entry" || fail "$entry has no TryExec=zantor"
 done
+# A start from the menu passes an activation token only with StartupNotify=true (a minimised window
+# comes back with it); the hidden autostart maps no window that would end a busy cursor.
+grep -qx 'StartupNotify=true' "$prefix/share/applications/zantor.desktop" ||
+    fail "the desktop entry lacks StartupNotify=true"
+grep -qx 'StartupNotify=false' "$prefix/etc/xdg/autostart/zantor.desktop" ||
+    fail "the autostart entry lacks StartupNotify=false"
 # Every login reaches default.target; only some session managers start graphical-session.target.
 grep -qx 'WantedBy=default.target' "$prefix/lib/systemd/user/zantor-listen.service" ||
     fail "the user unit is not wanted by default.target"

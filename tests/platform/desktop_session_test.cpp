@@ -1,5 +1,6 @@
 // What the session's environment chooses, the GNOME extension's state, sway's window JSON, and
 // the process table's reading of only what is new.
+#include "platform/desktop/bus/session_bus.h"
 #include "platform/desktop/focus/focus_opening.h"
 #include "platform/desktop/focus/gnome_focus.h"
 #include "platform/desktop/focus/session_focus.h"
@@ -99,30 +100,98 @@ TEST(SessionDesktopSettings, SwayScrollFactorIsThreeLinesAUnit) {
     EXPECT_EQ(wheelLinesOfSway(0.0), 1);
 }
 
-TEST(GnomeExtension, EnabledOnlyWhenInstalledListedAndAllowed) {
+// Only the Shell's word counts: an extension listed in the settings that the Shell has not
+// loaded (installed while it ran), or loaded in a form for another Shell, is off, and the advice
+// says what to do.
+TEST(GnomeExtension, OnOnlyWhileTheShellRunsIt) {
     const std::string uuid = kGnomeExtensionUuid;
     const std::string listed = "['other@x', '" + uuid + "']";
+    const auto says = [](int state, std::string error = {}) {
+        return ShellExtensionInfo{
+            .answered = true, .why = {}, .known = true, .state = state, .error = std::move(error)};
+    };
+    const ShellExtensionInfo unknown{
+        .answered = true, .why = {}, .known = false, .state = 0, .error = {}};
+    const ShellExtensionInfo silent{
+        .answered = false, .why = "no reply", .known = false, .state = 0, .error = {}};
     struct Case {
+        const char* name;
+        ShellExtensionInfo shell;
         std::string list, disabled;
         bool installed, enabled;
-        const char* advice; // a part of the advice; empty: none
+        std::string advice; // a part of the advice; empty: none
     };
     const Case cases[] = {
-        {listed, "false\n", true, true, ""},
-        {"@as []\n", "false\n", true, false, "gnome-extensions enable"},
-        {"['" + uuid + "x']", "false", true, false, "gnome-extensions enable"},
-        {listed, "true\n", true, false, "user extensions turned off"},
-        {listed, "false", false, false, "not installed"},
-        {"", "", true, false, "gnome-extensions enable"}, // gsettings failed: not known enabled
+        {"running", says(1), listed, "false\n", true, true, ""},
+        {"running, settings unread", says(1), "", "", true, true, ""},
+        {"loaded, off", says(2), "@as []\n", "false\n", true, false, "gnome-extensions enable"},
+        {"loaded, never enabled", says(6), listed, "false", true, false, "gnome-extensions enable"},
+        {"installed while the Shell ran", unknown, listed, "false", true, false, "log out and in"},
+        {"the same, not listed", unknown, "@as []", "false", true, false,
+         "log out and in again (GNOME Shell reads new extensions at login), then run once: "
+         "gnome-extensions enable"},
+        {"the form for another Shell", says(4), listed, "false", true, false,
+         "the form for another GNOME Shell version"},
+        {"failed", says(3, "SyntaxError: x"), listed, "false", true, false,
+         "could not run the extension " + uuid + " (SyntaxError: x)"},
+        {"user extensions off", says(2), listed, "true\n", true, false,
+         "user extensions turned off"},
+        {"not installed", unknown, listed, "false", false, false, "not installed"},
+        {"the Shell silent, listed", silent, listed, "false", true, false,
+         "GNOME Shell did not say whether it runs the extension"},
+        {"the Shell silent, not listed", silent, "", "", true, false, "gnome-extensions enable"},
+        {"a state not known here", says(8), listed, "false", true, false, "its state 8"},
     };
     for (const Case& c : cases) {
-        const auto state = gnomeExtensionState(c.list, c.disabled, c.installed);
-        EXPECT_EQ(state.enabled, c.enabled) << c.list << ' ' << c.disabled;
-        if (*c.advice)
+        SCOPED_TRACE(c.name);
+        const auto state = gnomeExtensionState(c.shell, c.list, c.disabled, c.installed);
+        EXPECT_EQ(state.enabled, c.enabled);
+        if (!c.advice.empty())
             EXPECT_NE(state.advice.find(c.advice), std::string::npos) << state.advice;
         else
             EXPECT_EQ(state.advice, "");
     }
+}
+
+// GetExtensionInfo's answer: a{sv} with the state a double; an unknown extension is an empty
+// dictionary; another signature is no answer.
+TEST(GnomeExtension, TheShellsAnswerRead) {
+    const auto reply = [](const std::vector<std::pair<const char*, double>>& numbers,
+                          const char* error) {
+        BusMessage message(dbus_message_new(DBUS_MESSAGE_TYPE_METHOD_RETURN));
+        DBusMessageIter args, dict, entry, value;
+        dbus_message_iter_init_append(message.get(), &args);
+        dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &dict);
+        const auto add = [&](const char* key, int type, const char* sig, const void* v) {
+            dbus_message_iter_open_container(&dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+            dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+            dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, sig, &value);
+            dbus_message_iter_append_basic(&value, type, v);
+            dbus_message_iter_close_container(&entry, &value);
+            dbus_message_iter_close_container(&dict, &entry);
+        };
+        for (const auto& [key, number] : numbers)
+            add(key, DBUS_TYPE_DOUBLE, "d", &number);
+        if (error)
+            add("error", DBUS_TYPE_STRING, "s", &error);
+        dbus_message_iter_close_container(&args, &dict);
+        return message;
+    };
+    const auto running = shellExtensionInfoOf(reply({{"type", 2}, {"state", 1}}, "").get());
+    EXPECT_TRUE(running.answered && running.known);
+    EXPECT_EQ(running.state, 1);
+    const auto failed = shellExtensionInfoOf(reply({{"state", 3}}, "ImportError: y").get());
+    EXPECT_EQ(failed.state, 3);
+    EXPECT_EQ(failed.error, "ImportError: y");
+    const auto odd = shellExtensionInfoOf(reply({{"state", -4}}, nullptr).get());
+    EXPECT_EQ(odd.state, 0);
+    const auto unknown = shellExtensionInfoOf(reply({}, nullptr).get());
+    EXPECT_TRUE(unknown.answered);
+    EXPECT_FALSE(unknown.known);
+    BusMessage other(dbus_message_new(DBUS_MESSAGE_TYPE_METHOD_RETURN));
+    const char* text = "no";
+    dbus_message_append_args(other.get(), DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
+    EXPECT_FALSE(shellExtensionInfoOf(other.get()).answered);
 }
 
 TEST(SwayFocus, WindowsOfSwaysJson) {
@@ -270,8 +339,12 @@ TEST(KwinFocusScript, TheFirstCopyKWinCanRunAndNoneIsNoFocusSource) {
     const SessionKind plasma{Desktop::Plasma, true, {}};
     // The opening, on a thread of its own, ends with nothing to follow.
     std::optional<const FocusSource*> told;
+    FocusFollowing described;
     const auto opening =
-        openSessionFocus(plasma, broken, [&](const FocusSource* opened) { told = opened; });
+        openSessionFocus(plasma, broken, [&](const FocusSource* opened, const FocusFollowing& how) {
+            told = opened;
+            described = how;
+        });
     for (int round = 0; !told && round < 20; ++round) {
         pollfd ready{opening->fd(), POLLIN, 0};
         ::poll(&ready, 1, 1000);
@@ -279,6 +352,7 @@ TEST(KwinFocusScript, TheFirstCopyKWinCanRunAndNoneIsNoFocusSource) {
     }
     ASSERT_TRUE(told) << "the opening never ended";
     EXPECT_EQ(*told, nullptr);
+    EXPECT_EQ(described.how, kNoFocusSource);
     const FocusFollowing none = describeFocusFollowing(plasma, broken);
     EXPECT_EQ(none.how, "no focus source: following running programs");
     EXPECT_NE(none.advice.find(dir.file("empty")), std::string::npos) << none.advice;

@@ -9,6 +9,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -109,6 +110,26 @@ TEST_F(FocusServiceTest, AShellThatRestartedIsHeardUnderItsNewName) {
     Peer second(bus_.address(), "org.gnome.Shell");
     EXPECT_EQ(second.report(*service, "b", "b", 2), "");
     EXPECT_EQ(service->focused(), (FocusedWindow{"b", "b", 2}));
+}
+
+// A Shell that ends (or disables the extension, which withdraws with empty names) leaves no
+// window focused behind it.
+TEST_F(FocusServiceTest, AShellThatEndedTakesItsReportAlong) {
+    auto service = FocusBusService::open("org.gnome.Shell");
+    ASSERT_NE(service, nullptr);
+    auto shell = std::make_unique<Peer>(bus_.address(), "org.gnome.Shell");
+    EXPECT_EQ(shell->report(*service, "foot", "foot", 41), "");
+    ASSERT_EQ(service->focused(), (FocusedWindow{"foot", "foot", 41}));
+    shell.reset();
+    bool changed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!changed && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{service->fd(), POLLIN, 0};
+        ::poll(&p, 1, 100);
+        changed = service->takeChange();
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(service->focused(), std::nullopt);
 }
 
 TEST_F(FocusServiceTest, OneProgramOwnsTheService) {

@@ -9,7 +9,8 @@
 #   start_kwin                kwin_wayland --virtual, ready; exports its sockets and session bus
 #   start_gnome EXTENSION_DIR...  gnome-shell --headless with these extensions installed for the
 #                             user and enabled, ready once the Shell runs them all (it fails if
-#                             one does not load); exports its sockets and session bus
+#                             one does not load); exports its sockets and session bus. A DIR
+#                             given as off:DIR is installed and left off.
 #   as_user CMD...            CMD as the compositor's user, in its session
 #   as_user_exec CMD... &     the same in the background, $! being the command itself
 #   start_zantor NAME ARGS... the program (a copy the user may run), its pid in $zantor_pid and
@@ -278,9 +279,10 @@ start_gnome() {
     local extensions="$work/home/.local/share/gnome-shell/extensions" dir uuid enabled="" uuids=()
     mkdir -p "$extensions"
     for dir in "$@"; do
-        uuid=$(sed -n 's/^ *"uuid": *"\([^"]*\)".*/\1/p' "$dir/metadata.json")
-        [ -n "$uuid" ] || fail "$dir/metadata.json names no uuid"
-        cp -r "$dir" "$extensions/$uuid"
+        uuid=$(sed -n 's/^ *"uuid": *"\([^"]*\)".*/\1/p' "${dir#off:}/metadata.json")
+        [ -n "$uuid" ] || fail "${dir#off:}/metadata.json names no uuid"
+        cp -r "${dir#off:}" "$extensions/$uuid"
+        [ "$dir" != "${dir#off:}" ] && continue
         enabled+="${enabled:+, }'$uuid'"
         uuids+=("$uuid")
     done

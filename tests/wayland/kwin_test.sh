@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end on KWin (kwin_wayland --virtual, native Wayland), without plasmashell: no tray host.
 # - `zantor --hidden` starts minimised, not invisible;
-# - a second start from a terminal, without an activation token, brings it back unminimised, and
-#   it stays so;
+# - a second start from a terminal, without an activation token, brings it back unminimised and
+#   with the focus, and it stays so;
 # - hidden again (the window manager's close hides to the tray, here minimises), a second start
 #   with the activation token a launcher gets brings it back, and so does one without;
 # - hidden again, a click on the notice of an automatic switch brings it back: the desktop's
@@ -31,17 +31,20 @@ start_kwin
 game=zg$$
 as_user zantorctl --home "$work/home" auto add "$game" 3 >/dev/null || fail "auto add failed"
 
-# The program's window as KWin sees it: "minimized=true|false", or nothing without a window.
+# The program's window as KWin sees it: "minimized=true|false", or nothing without a window;
+# `window_state active` asks whether it has the focus instead ("active=true|false").
 probe=0
 window_state() {
     probe=$((probe + 1))
-    kwin_on_window "probe$probe" zantor "print('probe$probe minimized=' + w.minimized);"
+    local what="'minimized=' + w.minimized"
+    [ "${1:-}" = active ] && what="'active=' + (workspace.activeClient === w)"
+    kwin_on_window "probe$probe" zantor "print('probe$probe ' + $what);"
     local line=""
     wait_for 5 bash -c "grep -q '^js: probe$probe ' '$work/kwin.log'" || return 0
     line=$(grep "^js: probe$probe " "$work/kwin.log" | tail -n 1)
     echo "${line#js: probe$probe }"
 }
-in_state() { [ "$(window_state)" = "$1" ]; }
+in_state() { [ "$(window_state "${2:-}")" = "$1" ]; }
 
 second_start() { # NAME: a later start with a fresh activation token, as a launcher gives it
     local token
@@ -55,6 +58,8 @@ tokenless_start() {
     as_user zantor --simulate --home "$work/home" >"$work/$1.out" 2>"$work/$1.err" ||
         fail "the $1 start failed"
     wait_for 10 in_state minimized=false || fail "a $1 start without a token left the window minimised"
+    wait_for 10 in_state active=true active ||
+        fail "a $1 start without a token did not give the window the focus: $(window_state active)"
     # Nothing minimises it again behind the user's back.
     sleep 2
     in_state minimized=false || fail "2 s after a $1 start without a token: $(window_state)"

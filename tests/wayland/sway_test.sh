@@ -4,7 +4,8 @@
 #   region leaves that pixel out too;
 # - dragging empty skin moves the window (the compositor's move);
 # - after "Hide to tray", a second start shows the window again;
-# - keys typed while recording (the window has the focus) are recorded.
+# - keys typed while recording (the window has the focus) are recorded as typed, also through
+#   the keymap of a virtual keyboard.
 #   sway_test.sh ZANTOR_BINARY ZANTORCTL_BINARY RESOURCES_DIR HELPERS_DIR [SHOTS_DIR]
 # SHOTS_DIR, when given, keeps the screenshots. Exits 77 (skipped) when sway, grim or wtype is
 # missing, or when Qt has no Wayland platform (qt6-wayland).
@@ -102,12 +103,19 @@ as_user wtype -s 500 typed
 click_in advance 2 # add it: it is selected, and listed last
 click_in advance 4 # record into it
 if [ -n "$shots" ]; then screenshot "$shots/sway-recording.png"; fi
-as_user wtype -s 500 abc
+# wtype brings a keymap of its own (its first key on keycode 9, Escape's, the next on 10, …):
+# the keys are recorded as typed, not by those positions.
+as_user wtype -s 500 abc -P Shift_L -k x -p Shift_L -k F5 -P Control_L -k c -p Control_L
 click_in advance 4 # stop
 click_in advance 5 # save the macros
-listing=$(as_user zantorctl --home "$home" macros) || fail "zantorctl macros failed"
-events=$(sed -n 's/^  [0-9]*  ".*"  .*, \([0-9]*\) events\?$/\1/p' <<<"$listing" | tail -n 1)
-[ "$events" = 6 ] || fail "typing abc recorded ${events:-?} events, expected 6: $listing"
+recorded=$(as_user zantorctl --home "$home" macros --json | python3 -c '
+import json, sys
+lines = json.load(sys.stdin)[-1]["lines"]
+print(" ".join(line for line in lines if not line.startswith(" ")))') || fail "zantorctl macros failed"
+expected="[↓]A [↑]A [↓]B [↑]B [↓]C [↑]C [↓]LSHIFT [↓]X [↑]X [↑]LSHIFT [↓]F5 [↑]F5"
+expected+=" [↓]LCONTROL [↓]C [↑]C [↑]LCONTROL"
+[ "$recorded" = "$expected" ] || fail "typing recorded: $recorded
+expected: $expected"
 
 # --- Hide to tray (swaybar's tray takes the icon), then a second start shows the window.
 click_in main 9

@@ -17,18 +17,26 @@ function windowReport(window) {
 class ZantorFocusExtension {
     enable() {
         this._focusChanged = global.display.connect('notify::focus-window', () => this._report());
-        this._report();
+        this._serviceWatch = Gio.bus_watch_name_on_connection(Gio.DBus.session, BUS_NAME,
+            Gio.BusNameWatcherFlags.NONE, () => this._report(), null);
     }
 
     disable() {
         global.display.disconnect(this._focusChanged);
         this._focusChanged = 0;
+        Gio.bus_unwatch_name(this._serviceWatch);
+        this._serviceWatch = 0;
+        this._send(windowReport(null));
     }
 
     _report() {
+        this._send(windowReport(global.display.focus_window));
+    }
+
+    _send(report) {
         Gio.DBus.session.call(BUS_NAME, OBJECT_PATH, INTERFACE, 'WindowActivated',
-            new GLib.Variant('(ssi)', windowReport(global.display.focus_window)), null,
-            Gio.DBusCallFlags.NO_AUTO_START, -1, null, null);
+            new GLib.Variant('(ssi)', report), null, Gio.DBusCallFlags.NO_AUTO_START, -1, null,
+            null);
     }
 }
 

@@ -1,5 +1,7 @@
-// Tells the ZANTOR program's session-bus service which window has the focus: at enable and at
-// every change of the focused window. The program hears only GNOME Shell's own connection.
+// Tells the ZANTOR program's session-bus service which window has the focus: whenever the
+// service appears on the bus (a program started after the window got the focus, or the
+// extension enabled while the program runs) and at every change of the focused window. At
+// disable it withdraws its last report. The program hears only GNOME Shell's own connection.
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
@@ -20,18 +22,28 @@ export function windowReport(window) {
 export default class ZantorFocusExtension extends Extension {
     enable() {
         this._focusChanged = global.display.connect('notify::focus-window', () => this._report());
-        this._report();
+        // Also told at once when the service is there now.
+        this._serviceWatch = Gio.bus_watch_name_on_connection(Gio.DBus.session, BUS_NAME,
+            Gio.BusNameWatcherFlags.NONE, () => this._report(), null);
     }
 
     disable() {
         global.display.disconnect(this._focusChanged);
         this._focusChanged = 0;
+        Gio.bus_unwatch_name(this._serviceWatch);
+        this._serviceWatch = 0;
+        // No longer followed: the program must not keep the window last reported.
+        this._send(windowReport(null));
     }
 
     _report() {
+        this._send(windowReport(global.display.focus_window));
+    }
+
+    _send(report) {
         // Not started when the program is not running: nothing listens then.
         Gio.DBus.session.call(BUS_NAME, OBJECT_PATH, INTERFACE, 'WindowActivated',
-            new GLib.Variant('(ssi)', windowReport(global.display.focus_window)), null,
-            Gio.DBusCallFlags.NO_AUTO_START, -1, null, null);
+            new GLib.Variant('(ssi)', report), null, Gio.DBusCallFlags.NO_AUTO_START, -1, null,
+            null);
     }
 }

@@ -112,4 +112,25 @@ std::optional<std::string> KeyboardLayout::label(std::uint32_t xKeycode) const {
     return std::string(text.data(), std::size_t(size - 1));
 }
 
+bool KeyboardLayout::gives(std::uint32_t xKeycode, std::uint32_t keysym) const {
+    if (!keymap_ || xKeycode < xkb_keymap_min_keycode(keymap_.get()) ||
+        xKeycode > xkb_keymap_max_keycode(keymap_.get()))
+        return false;
+    const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap_.get(), xKeycode);
+    for (xkb_layout_index_t group = 0; group < groups; ++group) {
+        const xkb_level_index_t levels =
+            xkb_keymap_num_levels_for_key(keymap_.get(), xKeycode, group);
+        for (xkb_level_index_t level = 0; level < levels; ++level) {
+            const xkb_keysym_t* syms = nullptr;
+            const int count =
+                xkb_keymap_key_get_syms_by_level(keymap_.get(), xKeycode, group, level, &syms);
+            for (int i = 0; i < count; ++i)
+                // Caps Lock gives a letter's capital without a level of its own.
+                if (syms[i] == keysym || xkb_keysym_to_upper(syms[i]) == keysym)
+                    return true;
+        }
+    }
+    return false;
+}
+
 } // namespace zantor

@@ -28,6 +28,9 @@ public:
     // ("Y", "Я", "Ä", "ß", "^" for a dead circumflex); nullopt for a key whose symbol is not
     // printable text (Shift, F1, Return, Space) or that has none.
     std::optional<std::string> label(std::uint32_t xKeycode) const;
+    // Whether the key at `xKeycode` gives `keysym` at any level of any of the layout's groups:
+    // if not, the key was typed through another keymap.
+    bool gives(std::uint32_t xKeycode, std::uint32_t keysym) const;
 
 private:
     KeyboardLayout(std::shared_ptr<xkb_keymap> keymap, std::uint32_t group)

@@ -19,6 +19,13 @@ std::unique_ptr<FocusBusService> FocusBusService::open(std::string reporterName)
                  error.set() ? ": " : "", error.set() ? error.message() : "");
         return nullptr;
     }
+    // The reporter's end (a desktop shell that stops or restarts) is told as its name's owner
+    // changing. Without an error to fill, libdbus does not wait for the bus's answer.
+    const std::string ownerChanges = "type='signal',sender='org.freedesktop.DBus',"
+                                     "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                                     "arg0='" +
+                                     reporterName + "'";
+    dbus_bus_add_match(connection.get(), ownerChanges.c_str(), nullptr);
     return std::unique_ptr<FocusBusService>(
         new FocusBusService(std::move(connection), std::move(reporterName)));
 }
@@ -44,6 +51,8 @@ bool FocusBusService::takeChange() {
             read = true;
             if (dbus_message_get_type(raw) == DBUS_MESSAGE_TYPE_METHOD_CALL)
                 changed = handle(raw) || changed;
+            else if (dbus_message_is_signal(raw, DBUS_INTERFACE_DBUS, "NameOwnerChanged"))
+                changed = reporterChanged(raw) || changed;
         }
         if (!read && !dbus_connection_has_messages_to_send(connection_.get()))
             break;
@@ -63,6 +72,24 @@ bool FocusBusService::fromReporter(const char* sender) {
     if (reporterOwner_ != sender) // a desktop shell that restarted has a new name
         reporterOwner_ = busNameOwner(connection_.get(), reporterName_.c_str());
     return reporterOwner_ == sender;
+}
+
+bool FocusBusService::reporterChanged(DBusMessage* signal) {
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    if (!dbus_message_has_sender(signal, DBUS_SERVICE_DBUS) ||
+        !dbus_message_get_args(signal, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING,
+                               &oldOwner, DBUS_TYPE_STRING, &newOwner, DBUS_TYPE_INVALID) ||
+        reporterName_ != name)
+        return false;
+    reporterOwner_ = newOwner;
+    // What the reporter that ended said no longer holds; its successor reports anew.
+    if (!focused_)
+        return false;
+    logDebug("focus service: %s ended, its last report is dropped", reporterName_.c_str());
+    focused_.reset();
+    return true;
 }
 
 bool FocusBusService::isReportCall(DBusMessage* call) {
@@ -102,6 +129,8 @@ bool FocusBusService::handle(DBusMessage* call) {
         return false;
     }
     answer(call, nullptr, nullptr);
+    logDebug("focus service: %s reports %s", reporterName_.c_str(),
+             report.window ? report.window->windowClass.c_str() : "no window");
     reported_ = true;
     const bool changed = report.window != focused_;
     focused_ = std::move(report.window);

@@ -15,7 +15,9 @@ namespace zantor {
 //       (s instance, s windowClass, i pid)
 // with empty names when no window has the focus. Only calls from the current owner of the
 // reporter's well-known name count (org.kde.KWin, org.gnome.Shell): a report from any other
-// sender, be it another desktop's script or a program of the user's, is refused.
+// sender, be it another desktop's script or a program of the user's, is refused. When the
+// reporter's name changes owner (the desktop shell ended or restarted), its last report is
+// dropped.
 class FocusBusService final : public FocusSource {
 public:
     static constexpr const char* kBusName = "io.github.zantor.Focus";
@@ -56,6 +58,8 @@ private:
     // True when the call was the reporter's and changed the focused window.
     bool handle(DBusMessage* call);
     bool fromReporter(const char* sender);
+    // A NameOwnerChanged signal; true when it dropped the reporter's last report.
+    bool reporterChanged(DBusMessage* signal);
     void answer(DBusMessage* call, const char* errorName, const char* text);
 
     BusConnection connection_;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+struct DBusMessage;
+
 namespace zantor {
 
 // The GNOME Shell extension that reports the focused window to the focus service; the user
@@ -15,17 +17,35 @@ inline constexpr const char* kGnomeExtensionUuid = "zantor-focus@zantor.github.i
 // service taken by another program.
 std::unique_ptr<FocusSource> openGnomeFocus();
 
+// What the running GNOME Shell says of the extension (org.gnome.Shell.Extensions
+// GetExtensionInfo): the settings say only what the user asked for, not what the Shell runs.
+struct ShellExtensionInfo {
+    bool answered = false; // the Shell answered in time
+    std::string why;       // why it did not
+    bool known = false;    // it has loaded the extension (an empty answer: it has not)
+    int state = 0;     // the Shell's ExtensionState: 1 running, 2 off, 3 error, 4 out of date…
+    std::string error; // the Shell's account of an error
+};
+inline constexpr int kShellExtensionRunning = 1;
+
+// Asks the Shell on the session bus, waiting at most `timeoutMs` for it: call it off the loop.
+ShellExtensionInfo askShellAboutExtension(int timeoutMs = 1000);
+// The Shell's answer, a{sv}: its state and error; not answered for another signature.
+ShellExtensionInfo shellExtensionInfoOf(DBusMessage* reply);
+
 struct GnomeExtensionState {
     bool installed = false; // in a gnome-shell/extensions folder of the XDG data folders
-    bool enabled = false;   // in org.gnome.shell enabled-extensions, user extensions allowed
-    // What the user should do, empty when nothing: for the dialog and zantorctl auto list.
+    bool enabled = false;   // GNOME Shell runs it now
+    // What the user should do, empty when nothing: for the dialog, zantorctl auto list, --trace.
     std::string advice;
 };
 
-// Asks gsettings; `enabledList` and `userExtensionsDisabled` are the two keys' texts for tests
-// (as gsettings prints them), read from gsettings when not given.
+// Asks GNOME Shell, and gsettings for the advice; bounded by their deadlines, yet seconds.
 GnomeExtensionState gnomeExtensionState();
-GnomeExtensionState gnomeExtensionState(const std::string& enabledList,
+// From what the Shell said, and the two keys' texts (as gsettings prints them): only a running
+// extension is on.
+GnomeExtensionState gnomeExtensionState(const ShellExtensionInfo& shell,
+                                        const std::string& enabledList,
                                         const std::string& userExtensionsDisabled, bool installed);
 
 } // namespace zantor

@@ -89,9 +89,22 @@ std::unique_ptr<FocusSource> openFocusNow(const SessionKind& session,
 
 std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
                                               const std::vector<std::string>& dataRoots,
-                                              FocusOpening::Settled settled) {
+                                              FocusSettled settled) {
+    // Described on the opening's thread too: asking the desktop takes its time.
+    auto described = std::make_shared<FocusFollowing>();
+    const bool describe = bool(settled);
     return std::make_unique<FocusOpening>(
-        [session, dataRoots] { return openFocusNow(session, dataRoots); }, std::move(settled));
+        [session, dataRoots, described, describe] {
+            std::unique_ptr<FocusSource> source = openFocusNow(session, dataRoots);
+            if (describe)
+                *described = source ? describeFocusFollowing(session, dataRoots)
+                                    : FocusFollowing{kNoFocusSource, {}};
+            return source;
+        },
+        [settled = std::move(settled), described](const FocusSource* opened) {
+            if (settled)
+                settled(opened, *described);
+        });
 }
 
 FocusFollowing describeFocusFollowing(const SessionKind& session,
@@ -112,7 +125,7 @@ FocusFollowing describeFocusFollowing(const SessionKind& session,
     case SessionKind::Desktop::Gnome: {
         GnomeExtensionState state = gnomeExtensionState();
         return {state.enabled ? "the GNOME Shell extension " + std::string(kGnomeExtensionUuid)
-                              : "running programs only (the GNOME Shell extension is off)",
+                              : "running programs only (GNOME Shell does not run the extension)",
                 std::move(state.advice)};
     }
     case SessionKind::Desktop::Other:

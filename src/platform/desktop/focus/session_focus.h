@@ -4,6 +4,7 @@
 #include "platform/desktop/focus/focus_source.h"
 #include "platform/desktop/session_kind.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,10 +18,13 @@ namespace zantor {
 // wlr-foreign-toplevel-management, else the X follower, which sees XWayland's windows only.
 // Opened on a thread of its own (FocusOpening): a desktop that never answers leaves the caller
 // free, and only the running programs count. `settled` is told, on the caller's thread, what
-// the opening gave once it is known.
+// the opening gave once it is known, with what follows the focus and what the user should do
+// (asked on the opening's thread).
+struct FocusFollowing;
+using FocusSettled = std::function<void(const FocusSource* opened, const FocusFollowing& how)>;
 std::unique_ptr<FocusSource> openSessionFocus(const SessionKind& session,
                                               const std::vector<std::string>& dataRoots,
-                                              FocusOpening::Settled settled = {});
+                                              FocusSettled settled = {});
 
 // The KWin script in the first of the read-only data folders where it can be read (KWin
 // silently drops a script it cannot read, or an empty one); nullopt when none.
@@ -34,8 +38,9 @@ struct FocusFollowing {
     std::string advice; // what the user should do, empty when nothing
 };
 
-// For the dialog and zantorctl auto list; asks gsettings on GNOME, and on Plasma whether the
-// KWin script is there and KWin has run it when this process tried.
+// For the dialog and zantorctl auto list; asks GNOME Shell and gsettings on GNOME (bounded, yet
+// seconds), and on Plasma whether the KWin script is there and KWin has run it when this process
+// tried.
 FocusFollowing describeFocusFollowing(const SessionKind& session,
                                       const std::vector<std::string>& dataRoots);
 

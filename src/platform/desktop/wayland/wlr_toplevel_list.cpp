@@ -1,6 +1,6 @@
 #include "platform/desktop/wayland/wlr_toplevel_list.h"
 
-#include "platform/desktop/wayland/wlr_toplevel_interfaces.h"
+#include <wlr-foreign-toplevel-management-unstable-v1-client-protocol.h>
 
 #include <algorithm>
 
@@ -19,7 +19,8 @@ void WlrToplevelList::appId(Id id, std::string_view appId) {
 void WlrToplevelList::state(Id id, std::span<const std::uint32_t> states) {
     if (const auto it = toplevels_.find(id); it != toplevels_.end())
         it->second.pendingActivated =
-            std::find(states.begin(), states.end(), kWlrStateActivated) != states.end();
+            std::find(states.begin(), states.end(),
+                      ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED) != states.end();
 }
 
 void WlrToplevelList::done(Id id) {
