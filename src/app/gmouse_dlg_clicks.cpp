@@ -379,10 +379,14 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
             update();
         },
         this);
+    // Read as the slot it belongs to.
+    for (const PageSpot& spot : spots())
+        if (spot.layout == SpotLayout::Main && spot.entry == slot)
+            menu_->setAccessibleName(QString::fromStdString(spot.name));
     // The menu holds the pointer: until the window sees it move again, a press here comes from
     // the menu as it closes.
     pointerUnseen_ = true;
-    menu_->openAt(anchor);
+    menu_->openAt(anchor, spotActivation_ ? skin::OpenedBy::Keyboard : skin::OpenedBy::Pointer);
 }
 
 void CKOV_GMouseDlg::closeFunctionMenu() {

@@ -253,12 +253,7 @@ TEST(MenuKeyboard, MovesOpensGoesBackChoosesAndJumps) {
          {{Qt::Key_unknown, 'm'}, {Qt::Key_unknown, 'M'}},
          {},
          true},
-        {"enter on a heading with the pointer's second level",
-         OpenedBy::Pointer,
-         0,
-         {kSpace},
-         {},
-         true},
+        {"space with nothing highlighted does nothing", OpenedBy::Pointer, 0, {kSpace}, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
