@@ -362,11 +362,15 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
     update();
 
     const int button = menuState_.button();
-    if (skin::needsFunctionWarning(s.config, button) &&
-        skin::ShowFunctionWarning(ctx_.paths.skinsDir(), ctx_.layout.warningButtons,
-                                  ctx_.fonts.large.of(s.language), anchor,
-                                  this) == skin::kWarningCancel)
-        return;
+    if (skin::needsFunctionWarning(s.config, button)) {
+        const int answer =
+            skin::ShowFunctionWarning(ctx_.paths.skinsDir(), ctx_.layout.warningButtons,
+                                      ctx_.fonts.large.of(s.language), anchor, this);
+        // The warning had the keyboard; without a window manager nobody gives it back.
+        activateWindow();
+        if (answer == skin::kWarningCancel)
+            return;
+    }
 
     skin::MenuContent content{ctx_.paths.skinsDir(), ctx_.fonts.small.of(s.language),
                               ctx_.layout.functionNames, skin::userMacroNames(s.macros),
