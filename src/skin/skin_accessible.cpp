@@ -33,6 +33,22 @@ QAccessibleInterface* partOf(const QWidget* window, int key,
     return iface;
 }
 
+// Where `child` is among the children of `parent`, -1 if not there.
+int indexAmong(const QAccessibleInterface& parent, const QAccessibleInterface* child) {
+    for (int i = 0; i < parent.childCount(); ++i)
+        if (parent.child(i) == child)
+            return i;
+    return -1;
+}
+
+// The child of `parent` at a point of the screen, or null.
+QAccessibleInterface* childOfAt(const QAccessibleInterface& parent, int x, int y) {
+    for (int i = 0; i < parent.childCount(); ++i)
+        if (QAccessibleInterface* c = parent.child(i); c && c->rect().contains(x, y))
+            return c;
+    return nullptr;
+}
+
 // A painted part of a skinned window: no object, no children of its own unless it says so,
 // and an action list.
 class PaintedPart : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -75,10 +91,7 @@ public:
                                                   : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
+        return indexAmong(*this, child);
     }
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name && menu_ ? menu_->textOf(heading_, row_) : QString();
@@ -140,10 +153,7 @@ public:
         return functionMenuItem(menu(), 0, index + 1);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (functionMenuItem(menu(), 0, i + 1) == child)
-                return i;
-        return -1;
+        return indexAmong(*this, child);
     }
     QAccessibleInterface* focusChild() const override {
         for (int r = 1; r <= menu()->rowCountOf(0); ++r) {
@@ -155,12 +165,7 @@ public:
         }
         return nullptr;
     }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* item = child(i); item->rect().contains(x, y))
-                return item;
-        return nullptr;
-    }
+    QAccessibleInterface* childAt(int x, int y) const override { return childOfAt(*this, x, y); }
 
 private:
     CMenuDlg* menu() const { return static_cast<CMenuDlg*>(widget()); }
@@ -238,20 +243,12 @@ public:
         return index >= 0 && index < 3 ? part(kOrder[index]) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
-        return -1;
+        return indexAmong(*this, child);
     }
     QAccessibleInterface* focusChild() const override {
         return warningButton(warning(), warning()->focusedButton());
     }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (QAccessibleInterface* c = child(i); c->rect().contains(x, y))
-                return c;
-        return nullptr;
-    }
+    QAccessibleInterface* childAt(int x, int y) const override { return childOfAt(*this, x, y); }
 
 private:
     WarningDlg* warning() const { return static_cast<WarningDlg*>(widget()); }

@@ -98,16 +98,6 @@ def expect_focus(name, role=None, timeout=10):
     return False
 
 
-def find_app():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(100):
-        for app in desktop:
-            if app is not None and app.name == "zantor":
-                return app
-        time.sleep(0.1)
-    return None
-
-
 def main_frame(app):
     app.clear_cache()
     for frame in app:
@@ -159,9 +149,10 @@ def press(obj):
     return time.monotonic() - started
 
 
-app = find_app()
+app = wait_until("no application named zantor on the accessibility bus", lambda: next(
+    (a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "zantor"), None))
 if app is None:
-    sys.exit("no application named zantor on the accessibility bus")
+    sys.exit(1)
 frame = wait_until("the main window has no hot spots as children", lambda: main_frame(app))
 if frame is None:
     sys.exit(1)
@@ -187,7 +178,6 @@ while first is None or first[0] != "Right button":
         sys.exit("Tab did not reach the Right button: heard %s" % heard)
     key("Tab")
     first = next_focus(5)
-tabs_to_slot = len(keys_pressed)
 key("space")
 expect_focus("Right Click", "menu item")  # opened on the function the button has
 for name in ("Left Click", "Preset Macros", "My Macros"):  # Up goes round
