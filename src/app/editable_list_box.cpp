@@ -1,5 +1,6 @@
 #include "app/editable_list_box.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -73,7 +74,29 @@ void CEditableListBox::keyPressEvent(QKeyEvent* event) {
         openEdit(currentRow());
         return;
     }
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        emit menuKeyPressed(menuPoint());
+        return;
+    }
     QListWidget::keyPressEvent(event);
+}
+
+// Right clicks go by their release (mouseReleaseEvent); a desktop's own menu key comes here.
+void CEditableListBox::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    emit menuKeyPressed(menuPoint());
+}
+
+QPoint CEditableListBox::menuPoint() {
+    QListWidgetItem* row = currentItem() ? currentItem() : item(0);
+    if (!row)
+        return QPoint(1, 1);
+    scrollToItem(row);
+    return visualItemRect(row).center();
 }
 
 void CEditableListBox::mouseReleaseEvent(QMouseEvent* event) {

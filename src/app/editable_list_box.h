@@ -44,14 +44,22 @@ signals:
     void editEnded(int row, const QString& text, bool keep);
     // A right-button release at `position` (viewport coordinates).
     void rightReleased(QPoint position);
+    // The Menu key or Shift+F10: the context menu, at `position` (viewport coordinates) on
+    // the selected row.
+    void menuKeyPressed(QPoint position);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Where the keyboard's context menu opens: on the selected row (the first when none is),
+    // scrolled into view; the top of an empty list.
+    QPoint menuPoint();
+
     QPointer<CEditHelper> edit_;
     int editRow_ = -1;
 };

@@ -123,6 +123,10 @@ public:
     void focusSpot(int index);
     // A click on hot spot `index`: its press, then its release.
     void activateSpot(int index);
+    // The same click once the event loop is back: for assistive technology, whose call waits
+    // for its return while what the spot opens (a message, a file dialog, the warning) waits
+    // for the user.
+    void activateSpotSoon(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -250,6 +254,9 @@ private:
     std::optional<QPoint> dragOffset_;
     MacroEditorPanel macroPanel_;
     int focusSpot_ = -1;
+    // A hot spot is being clicked by the keyboard or assistive technology: a menu it opens
+    // starts with an item highlighted.
+    bool spotActivation_ = false;
     // The ring shows once the keyboard moved; a click hides it.
     bool focusRingShown_ = false;
 };

@@ -362,11 +362,15 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
     update();
 
     const int button = menuState_.button();
-    if (skin::needsFunctionWarning(s.config, button) &&
-        skin::ShowFunctionWarning(ctx_.paths.skinsDir(), ctx_.layout.warningButtons,
-                                  ctx_.fonts.large.of(s.language), anchor,
-                                  this) == skin::kWarningCancel)
-        return;
+    if (skin::needsFunctionWarning(s.config, button)) {
+        const int answer =
+            skin::ShowFunctionWarning(ctx_.paths.skinsDir(), ctx_.layout.warningButtons,
+                                      ctx_.fonts.large.of(s.language), anchor, this);
+        // The warning had the keyboard; without a window manager nobody gives it back.
+        activateWindow();
+        if (answer == skin::kWarningCancel)
+            return;
+    }
 
     skin::MenuContent content{ctx_.paths.skinsDir(), ctx_.fonts.small.of(s.language),
                               ctx_.layout.functionNames, skin::userMacroNames(s.macros),
@@ -379,10 +383,14 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
             update();
         },
         this);
+    // Read as the slot it belongs to.
+    for (const PageSpot& spot : spots())
+        if (spot.layout == SpotLayout::Main && spot.entry == slot)
+            menu_->setAccessibleName(QString::fromStdString(spot.name));
     // The menu holds the pointer: until the window sees it move again, a press here comes from
     // the menu as it closes.
     pointerUnseen_ = true;
-    menu_->openAt(anchor);
+    menu_->openAt(anchor, spotActivation_ ? skin::OpenedBy::Keyboard : skin::OpenedBy::Pointer);
 }
 
 void CKOV_GMouseDlg::closeFunctionMenu() {

@@ -73,8 +73,10 @@ void CKOV_GMouseDlg::activateSpot(int index) {
     closeFunctionMenu();
     // As a click at the spot's centre: its press, then its release over the same spot.
     state_.hovers = hoversOf(spot);
+    spotActivation_ = true;
     carryOut(decidePress(state_.page, state_.hovers), centre);
     carryOut(decideRelease(state_.page, state_.hovers.main), centre);
+    spotActivation_ = false;
     state_.hovers = {};
     // Stay on the same spot where the page still has it (a page tab, a choice in a row).
     const auto after = spots();
@@ -88,6 +90,24 @@ void CKOV_GMouseDlg::activateSpot(int index) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void CKOV_GMouseDlg::activateSpotSoon(int index) {
+    const auto all = spots();
+    if (index < 0 || index >= int(all.size()))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, spot = all[std::size_t(index)]] {
+            // The spot asked for, wherever the page has it now.
+            const auto now = spots();
+            for (std::size_t i = 0; i < now.size(); ++i)
+                if (sameSpot(now[i], spot)) {
+                    activateSpot(int(i));
+                    return;
+                }
+        },
+        Qt::QueuedConnection);
 }
 
 bool CKOV_GMouseDlg::spotKey(int key) {
@@ -129,6 +149,19 @@ void CKOV_GMouseDlg::focusInEvent(QFocusEvent* event) {
         focusSpot(moveSpotFocus(all, -1,
                                 event->reason() == Qt::TabFocusReason ? SpotMove::NextGroup
                                                                       : SpotMove::PreviousGroup));
+    } else if (focusRingShown_ && focusSpot_ >= 0 && QAccessible::isActive()) {
+        // Back from a menu or a dialog: the hot spot the keyboard is on is told again, after
+        // what the toolkit tells of the window.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && focusSpot_ >= 0) {
+                    QAccessibleEvent focus(this, QAccessible::Focus);
+                    focus.setChild(focusSpot_);
+                    QAccessible::updateAccessibility(&focus);
+                }
+            },
+            Qt::QueuedConnection);
     }
     QWidget::focusInEvent(event);
     update();

@@ -10,6 +10,7 @@
 #include "macro/x_keycodes.h"
 #include "platform/desktop/keyboard_layout.h"
 #include "platform/ui/keyboard_capture.h"
+#include "skin/kov_menu.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -59,7 +60,9 @@ void MacroEditorPanel::setShown(bool shown) {
             sync();
         });
         connect(controls_->eventList, &CEditableListBox::rightReleased, this,
-                &MacroEditorPanel::ShowEventListMenu);
+                [this](QPoint position) { ShowEventListMenu(position); });
+        connect(controls_->eventList, &CEditableListBox::menuKeyPressed, this,
+                [this](QPoint position) { ShowEventListMenu(position, skin::OpenedBy::Keyboard); });
         // Queued: the edit field is on its way out when it reports.
         connect(controls_->eventList, &CEditableListBox::editEnded, this,
                 &MacroEditorPanel::OnDelayEdited, Qt::QueuedConnection);
@@ -73,6 +76,7 @@ void MacroEditorPanel::setShown(bool shown) {
         editor_.setKeyLabeler({});
     controls_->place(ctx_.layout, window_.rect());
     controls_->setFont(ctx_.fonts.small.of(ctx_.settings.language));
+    controls_->eventList->setAccessibleDescription(qs(kEventListKeys.of(ctx_.settings.language)));
     controls_->setVisible(true);
     RefreshMacroEditor();
 }
@@ -213,13 +217,13 @@ void MacroEditorPanel::finishEventListMenu() {
                                 controls_->macroList->currentRow());
 }
 
-void MacroEditorPanel::ShowEventListMenu(QPoint position) {
+void MacroEditorPanel::ShowEventListMenu(QPoint position, skin::OpenedBy by) {
     const bool show = prepareEventListMenu(position);
     if (!controls_ || controls_->macroList->currentRow() < 0)
         return;
     const QAction* chosen = nullptr;
     if (QMenu* menu = ctx_.contextMenu.popup(); show && menu)
-        chosen = menu->exec(controls_->eventList->viewport()->mapToGlobal(position));
+        chosen = skin::execMenu(*menu, controls_->eventList->viewport()->mapToGlobal(position), by);
     finishEventListMenu();
     if (chosen)
         onEventListCommand(chosen->data().toInt());

@@ -3,6 +3,7 @@
 #include "macro/key_repeat_filter.h"
 #include "macro/macro_editor.h"
 #include "platform/desktop/keyboard_layout.h"
+#include "skin/menu_keys.h"
 
 #include <QObject>
 #include <QPoint>
@@ -56,7 +57,9 @@ public:
     bool prepareEventListMenu(QPoint position);
     // The context after the menu closed: selection, macro and event the commands act on.
     void finishEventListMenu();
-    void ShowEventListMenu(QPoint position);
+    // The event list's context menu at `position` (event list viewport); opened by the keyboard
+    // (Menu, Shift+F10) it starts on its first item.
+    void ShowEventListMenu(QPoint position, skin::OpenedBy by = skin::OpenedBy::Pointer);
     void onEventListCommand(int id);
 
     // Stops a running recording and lets the keyboard go.

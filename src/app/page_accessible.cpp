@@ -101,7 +101,7 @@ public:
         if (name == setFocusAction())
             window_->focusSpot(index_);
         else if (name == pressAction() || name == toggleAction())
-            window_->activateSpot(index_);
+            window_->activateSpotSoon(index_);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 

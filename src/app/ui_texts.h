@@ -72,6 +72,11 @@ inline constexpr UiText kKeyboardBusy{
 inline constexpr UiText kRecordingFull{
     "The macro is full: the recording stopped at 216 events and the keyboard is free again.",
     "매크로가 가득 찼습니다. 이벤트 216개에서 녹화를 멈추고 키보드를 놓았습니다."};
+// What the event list's keys do, told to screen readers with the list.
+inline constexpr UiText kEventListKeys{
+    "Menu key or Shift+F10: insert a mouse button, modify the delay, delete. Ctrl+A: modify the "
+    "delay.",
+    "메뉴 키 또는 Shift+F10: 마우스 버튼 삽입, 지연 편집, 삭제. Ctrl+A: 지연 편집."};
 inline constexpr UiText kNoBrowser{"No web browser opened the project's page.",
                                    "웹 브라우저가 프로젝트 페이지를 열지 못했습니다."};
 inline constexpr UiText kConfigNotLoaded{

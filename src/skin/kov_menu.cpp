@@ -1,6 +1,10 @@
 #include "skin/kov_menu.h"
 
+#include "skin/menu_keys.h"
+
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -118,7 +122,52 @@ private:
     }
 };
 
+// A menu of ours: a typed letter jumps to the next item starting with it, without choosing it
+// or opening its submenu; Return does that.
+class KovPopup final : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (isJumpLetter(event->text(), event->modifiers()) && jumpTo(event->text())) {
+            event->accept();
+            return;
+        }
+        QMenu::keyPressEvent(event);
+    }
+
+private:
+    bool jumpTo(const QString& letter) {
+        QList<QAction*> items;
+        QStringList texts;
+        for (QAction* action : actions())
+            if (!action->isSeparator() && action->isVisible() && action->isEnabled()) {
+                items.push_back(action);
+                texts.push_back(action->text());
+            }
+        const int from = int(items.indexOf(activeAction()));
+        const int to = nextItemStartingWith(texts, from, letter);
+        if (to < 0)
+            return false;
+        // There by the steps of Down or Up: they highlight an item without opening its submenu.
+        QKeyEvent step(QEvent::KeyPress, from < 0 || to > from ? Qt::Key_Down : Qt::Key_Up,
+                       Qt::NoModifier);
+        for (qsizetype i = 0; i < items.size() && activeAction() != items[to]; ++i)
+            QMenu::keyPressEvent(&step);
+        return true;
+    }
+};
+
 } // namespace
+
+QAction* execMenu(QMenu& menu, QPoint at, OpenedBy by) {
+    // Opened by the keyboard, the first item is highlighted once the menu shows, as Down does.
+    if (by == OpenedBy::Keyboard)
+        QCoreApplication::postEvent(&menu,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    return menu.exec(at);
+}
 
 CKovMenu::CKovMenu() : style_(std::make_unique<KovMenuStyle>()) {}
 CKovMenu::~CKovMenu() = default;
@@ -177,7 +226,7 @@ void CKovMenu::load(std::span<const MenuItemResource> resource) {
         levels.resize(std::size_t(item.level)); // the parent's level and above stay open
         QMenu* parent = levels[std::size_t(item.level - 1)];
         if (!parent) {
-            menus_.push_back(std::make_unique<QMenu>());
+            menus_.push_back(std::make_unique<KovPopup>());
             parent = menus_.back().get();
             parent->setStyle(style_.get());
             levels[std::size_t(item.level - 1)] = parent;
@@ -186,8 +235,10 @@ void CKovMenu::load(std::span<const MenuItemResource> resource) {
         }
         const QString text = entries_.back().text;
         if (item.id == kSubmenu) {
-            QMenu* submenu = parent->addMenu(text);
+            menus_.push_back(std::make_unique<KovPopup>(text));
+            QMenu* submenu = menus_.back().get();
             submenu->setStyle(style_.get());
+            parent->addMenu(submenu);
             levels.push_back(submenu);
         } else if (item.id == 0) {
             parent->addSeparator();

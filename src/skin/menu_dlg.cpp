@@ -1,7 +1,10 @@
 #include "skin/menu_dlg.h"
 
+#include "skin/menu_keys.h"
+#include "skin/skin_accessible.h"
 #include "skin/submenu_aim.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,13 +22,18 @@ constexpr std::chrono::milliseconds kAimGrace{300};
 } // namespace
 
 CSubMenuDlg::CSubMenuDlg(const MenuContent& content, const SubMenu& menu, QWidget* parent,
-                         Qt::WindowFlags flags)
+                         Qt::WindowFlags flags, std::function<void()> rowChanged)
     : SkinMenuWindow(content.skinsDir, kSecondLevelImages,
                      subMenuTexts(menu, content.functionNames, content.userMacroNames),
                      content.font, parent, flags),
-      menu_(menu) {
+      menu_(menu), rowChanged_(std::move(rowChanged)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMarkedRow(subMenuRowOf(menu, content.currentCode));
+}
+
+void CSubMenuDlg::rowChanged() {
+    if (rowChanged_)
+        rowChanged_();
 }
 
 std::optional<int> CSubMenuDlg::releaseAt(QPoint local) {
@@ -46,13 +54,22 @@ CMenuDlg::CMenuDlg(MenuContent content, Choose choose, QWidget* owner)
     aimGrace_.setSingleShot(true);
     aimGrace_.setInterval(kAimGrace);
     connect(&aimGrace_, &QTimer::timeout, this, &CMenuDlg::followPointer);
+    installSkinAccessibility(this);
 }
 
-void CMenuDlg::openAt(QPoint anchor) {
+CMenuDlg::~CMenuDlg() {
+    releaseSkinAccessibility(this);
+}
+
+void CMenuDlg::openAt(QPoint anchor, OpenedBy by) {
     // The compositor keeps a popup on the screen itself; what we would take for the screen's
     // edges there is not where the window is.
     move(compositorPlacesPopups() ? anchor : placeOnScreen(anchor, size()).topLeft());
+    if (by == OpenedBy::Keyboard)
+        setRow(markedRow() != kNoRow ? markedRow() : 1);
     show();
+    // Once shown, after what the toolkit tells of the popup itself.
+    QMetaObject::invokeMethod(this, &CMenuDlg::announce, Qt::QueuedConnection);
 }
 
 QRect CMenuDlg::subMenuRect() const {
@@ -156,17 +173,159 @@ void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
             code = directChoice(row());
         }
     }
-    if (!code)
-        return;
-    choose_(*code);
+    if (code)
+        chooseCode(*code);
+}
+
+void CMenuDlg::chooseCode(int code) {
+    choose_(code);
     close();
 }
 
+bool CMenuDlg::inSubMenu() const {
+    return sub_ && sub_->row() != kNoRow;
+}
+
 void CMenuDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape)
-        close();
-    else
-        event->accept();
+    event->accept();
+    // The keyboard takes over from the pointer: no second level opens on a timer behind it.
+    aimGrace_.stop();
+    const bool sub = inSubMenu();
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (sub)
+            leaveSubMenu();
+        else
+            close();
+        return;
+    case Qt::Key_Left:
+        if (sub)
+            leaveSubMenu();
+        return;
+    case Qt::Key_Up:
+        moveRow(-1);
+        return;
+    case Qt::Key_Down:
+        moveRow(1);
+        return;
+    case Qt::Key_Right:
+        if (!sub)
+            enterSubMenu();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (sub)
+            activate(sub_->menu().heading, sub_->row());
+        else if (row() != kNoRow)
+            activate(0, row());
+        return;
+    default:
+        if (isJumpLetter(event->text(), event->modifiers()))
+            jumpTo(event->text());
+    }
+}
+
+bool CMenuDlg::focusNextPrevChild(bool next) {
+    moveRow(next ? 1 : -1);
+    return true;
+}
+
+void CMenuDlg::moveRow(int step) {
+    SkinMenuWindow* level = inSubMenu() ? static_cast<SkinMenuWindow*>(sub_) : this;
+    const int n = level->rowCount();
+    if (n == 0)
+        return;
+    const int from = level->row() == kNoRow ? (step > 0 ? 0 : 1) : level->row();
+    const int to = (from - 1 + step + n) % n + 1;
+    if (level == this && sub_)
+        closeSubMenu(); // a second level opens by Right or Return, not by passing its heading
+    level->setRow(to);
+}
+
+void CMenuDlg::jumpTo(const QString& letter) {
+    SkinMenuWindow* level = inSubMenu() ? static_cast<SkinMenuWindow*>(sub_) : this;
+    const int found = nextItemStartingWith(level->rowTexts(),
+                                           level->row() == kNoRow ? -1 : level->row() - 1, letter);
+    if (found < 0)
+        return;
+    if (level == this && sub_)
+        closeSubMenu();
+    level->setRow(found + 1);
+}
+
+void CMenuDlg::enterSubMenu() {
+    syncSubMenu();
+    if (sub_ && sub_->rowCount() > 0)
+        sub_->setRow(sub_->markedRow() != kNoRow ? sub_->markedRow() : 1);
+}
+
+void CMenuDlg::leaveSubMenu() {
+    closeSubMenu();
+    announce();
+}
+
+void CMenuDlg::rowChanged() {
+    announce();
+}
+
+void CMenuDlg::announce() {
+    if (!QAccessible::isActive() || !isVisible())
+        return;
+    const bool sub = inSubMenu();
+    QAccessibleInterface* item =
+        functionMenuItem(this, sub ? sub_->menu().heading : 0, sub ? sub_->row() : row());
+    if (!item)
+        return;
+    QAccessibleEvent focus(item, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+}
+
+int CMenuDlg::rowCountOf(int heading) const {
+    if (heading == 0)
+        return rowCount();
+    const auto menu = subMenuOf(heading, int(content_.userMacroNames.size()));
+    return menu ? menu->count : 0;
+}
+
+QString CMenuDlg::textOf(int heading, int row) const {
+    if (heading == 0)
+        return rowText(row);
+    const auto menu = subMenuOf(heading, int(content_.userMacroNames.size()));
+    if (!menu || row < 1 || row > menu->count)
+        return {};
+    const auto texts = subMenuTexts(*menu, content_.functionNames, content_.userMacroNames);
+    return QString::fromStdString(texts[std::size_t(row - 1)]);
+}
+
+bool CMenuDlg::isMarked(int heading, int row) const {
+    if (heading == 0)
+        return row == markedRow();
+    const auto menu = subMenuOf(heading, int(content_.userMacroNames.size()));
+    return menu && subMenuRowOf(*menu, content_.currentCode) == row;
+}
+
+bool CMenuDlg::isHighlighted(int heading, int row) const {
+    if (inSubMenu())
+        return heading == sub_->menu().heading && row == sub_->row();
+    return heading == 0 && row == this->row();
+}
+
+void CMenuDlg::activate(int heading, int row) {
+    if (heading != 0) {
+        const auto menu = subMenuOf(heading, int(content_.userMacroNames.size()));
+        if (const auto code = menu ? subMenuChoice(*menu, row) : std::nullopt)
+            chooseCode(*code);
+        return;
+    }
+    if (const auto code = directChoice(row)) {
+        chooseCode(*code);
+        return;
+    }
+    if (!subMenuOf(row, int(content_.userMacroNames.size())))
+        return;
+    setRow(row);
+    enterSubMenu();
 }
 
 void CMenuDlg::syncSubMenu() {
@@ -182,7 +341,7 @@ void CMenuDlg::syncSubMenu() {
 void CMenuDlg::placeSubMenu(const SubMenu& menu) {
     const int top = menu.topOffsetRows() * rowHeight();
     if (!compositorPlacesPopups()) {
-        sub_ = new CSubMenuDlg(content_, menu, this, Qt::ToolTip);
+        sub_ = new CSubMenuDlg(content_, menu, this, Qt::ToolTip, [this] { announce(); });
         QRect placed = placeOnScreen(mapToGlobal(QPoint(rowWidth(), top)), sub_->size());
         // Near the screen's right edge it opens on the left instead of covering this menu.
         if (placed.intersects(geometry()))
@@ -199,7 +358,7 @@ void CMenuDlg::placeSubMenu(const SubMenu& menu) {
     auto* carrier = new QWidget(this, Qt::ToolTip | Qt::FramelessWindowHint);
     carrier->setAttribute(Qt::WA_TranslucentBackground);
     carrier->setAttribute(Qt::WA_ShowWithoutActivating);
-    sub_ = new CSubMenuDlg(content_, menu, carrier, Qt::Widget);
+    sub_ = new CSubMenuDlg(content_, menu, carrier, Qt::Widget, [this] { announce(); });
     sub_->move(rowWidth(), 0);
     carrier->setFixedSize(rowWidth() + sub_->width() + 1, sub_->height());
     carrier->setMask(QRegion(sub_->geometry()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/function_menu.h"
+#include "skin/menu_keys.h"
 #include "skin/menu_window.h"
 
 #include <QPointer>
@@ -28,36 +29,69 @@ struct MenuContent {
 class CSubMenuDlg final : public SkinMenuWindow {
 public:
     CSubMenuDlg(const MenuContent& content, const SubMenu& menu, QWidget* parent,
-                Qt::WindowFlags flags);
+                Qt::WindowFlags flags, std::function<void()> rowChanged);
 
     const SubMenu& menu() const { return menu_; }
     // A release over the window: the code of the row under it, if any.
     std::optional<int> releaseAt(QPoint local);
 
+protected:
+    void rowChanged() override;
+
 private:
     SubMenu menu_;
+    std::function<void()> rowChanged_;
 };
 
 // The first-level drop-down menu of a button slot: a popup that closes on a choice, on Esc and
 // on a press outside it (and outside its second-level menu). A choice is handed to `choose`;
 // the menu saves and sends nothing. It deletes itself once closed.
+//
+// By keyboard: Up and Down (Tab, Shift+Tab) move, Right or Return open a heading's second level
+// with the keyboard in it, Left or Esc go back, Return chooses, and a letter jumps to the next
+// row starting with it. To assistive technology it is a popup menu of items (a heading's items
+// are those of its second level), whose highlighted item has the focus.
 class CMenuDlg final : public SkinMenuWindow {
+    Q_OBJECT
 public:
     using Choose = std::function<void(int code)>;
 
     CMenuDlg(MenuContent content, Choose choose, QWidget* owner);
+    ~CMenuDlg() override;
 
-    // Shows the menu with its top-left corner at `anchor` (screen coordinates).
-    void openAt(QPoint anchor);
+    // Shows the menu with its top-left corner at `anchor` (screen coordinates). Opened by the
+    // keyboard, the row of the function chosen now (or the first) is highlighted.
+    void openAt(QPoint anchor, OpenedBy by = OpenedBy::Pointer);
     CSubMenuDlg* subMenu() const { return sub_; }
+
+    // Rows as assistive technology reads them: `heading` 0 is this menu, a heading row its
+    // second-level menu, open or not.
+    int rowCountOf(int heading) const;
+    QString textOf(int heading, int row) const;
+    bool isMarked(int heading, int row) const;
+    // The row the pointer or the keyboard is on, on the level it is on.
+    bool isHighlighted(int heading, int row) const;
+    // A row's action: a function chooses it, a heading opens its second level.
+    void activate(int heading, int row);
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void rowChanged() override;
 
 private:
+    bool inSubMenu() const;
+    void moveRow(int step);
+    void jumpTo(const QString& letter);
+    // Opens the hovered heading's second level with its first row highlighted.
+    void enterSubMenu();
+    void leaveSubMenu();
+    void chooseCode(int code);
+    // Tells assistive technology which row is highlighted now.
+    void announce();
     // Opens, replaces or closes the second-level menu to match the hovered row.
     void syncSubMenu();
     // The second level beside this menu, at its heading's offset: placed by us on

@@ -55,12 +55,26 @@ QPoint SkinMenuWindow::rowCentre(int r) const {
     return QPoint(width_ / 2, rowHeight_ * (r - 1) + rowHeight_ / 2);
 }
 
+QString SkinMenuWindow::rowText(int r) const {
+    return r >= 1 && r <= rowCount() ? texts_[std::size_t(r - 1)] : QString();
+}
+
+QStringList SkinMenuWindow::rowTexts() const {
+    return QStringList(texts_.begin(), texts_.end());
+}
+
 void SkinMenuWindow::hoverAt(QPoint local) {
-    const int row = menuRowAt(local.x(), local.y(), width_, rowHeight_, rowCount());
-    if (row == row_)
+    setRow(menuRowAt(local.x(), local.y(), width_, rowHeight_, rowCount()));
+}
+
+void SkinMenuWindow::setRow(int r) {
+    if (r < 1 || r > rowCount())
+        r = kNoRow;
+    if (r == row_)
         return;
-    row_ = row;
+    row_ = r;
     update();
+    rowChanged();
 }
 
 void SkinMenuWindow::setPressed(bool pressed) {

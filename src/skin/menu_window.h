@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <string>
@@ -42,8 +43,13 @@ public:
     // The centre of row r (1...rowCount), in this window's coordinates.
     QPoint rowCentre(int r) const;
 
+    QString rowText(int r) const;
+    QStringList rowTexts() const;
+
     // The row under a point of this window becomes the hovered one; repaints only on a change.
     void hoverAt(QPoint local);
+    // Row r (1...rowCount, or kNoRow) becomes the hovered one, as the keyboard moves it.
+    void setRow(int r);
     void setPressed(bool pressed);
     // Row r (1...rowCount) carries a check mark: the function chosen now; kNoRow for none.
     void setMarkedRow(int r);
@@ -51,6 +57,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The hovered row changed (pointer or keyboard).
+    virtual void rowChanged() {}
 
 private:
     QImage normal_, over_, down_;

@@ -2,8 +2,10 @@
 
 #include "skin/menu_window.h"
 #include "skin/region_from_mask.h"
+#include "skin/skin_accessible.h"
 #include "skin/skin_image.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +16,9 @@ namespace {
 // The size of the window when its mask is missing.
 constexpr QSize kFallbackSize{460, 150};
 constexpr QRgb kFallbackFill = qRgb(0x20, 0x20, 0x20);
+// The ring around the button the keyboard is on: yellow on a dark edge, as on the main window.
+constexpr QColor kRingColour{255, 214, 0};
+constexpr QColor kRingEdge{0, 0, 0};
 
 QRect qrectOf(const SkinButton& button) {
     return QRect(button.x, button.y, button.width, button.height);
@@ -37,11 +42,51 @@ WarningDlg::WarningDlg(const std::string& skinsDir,
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setModal(true);
+    setFocusPolicy(Qt::StrongFocus);
     move(placeOnScreen(anchor, size).topLeft());
+    installSkinAccessibility(this);
+}
+
+WarningDlg::~WarningDlg() {
+    releaseSkinAccessibility(this);
 }
 
 QPoint WarningDlg::buttonCentre(int button) const {
-    return qrectOf(layout_[std::size_t(button == kWarningOk ? 0 : 1)]).center();
+    return buttonRect(button).center();
+}
+
+QRect WarningDlg::buttonRect(int button) const {
+    return qrectOf(layout_[std::size_t(button == kWarningOk ? 0 : 1)]);
+}
+
+QString WarningDlg::buttonText(int button) const {
+    return QString::fromStdString(layout_[std::size_t(button == kWarningOk ? 0 : 1)].caption);
+}
+
+QString WarningDlg::message() const {
+    return QString::fromStdString(layout_[2].caption);
+}
+
+QRect WarningDlg::messageRect() const {
+    return qrectOf(layout_[2]);
+}
+
+void WarningDlg::setFocusedButton(int button) {
+    ringShown_ = true;
+    update();
+    if (button == focused_ || (button != kWarningOk && button != kWarningCancel))
+        return;
+    focused_ = button;
+    announce();
+}
+
+void WarningDlg::announce() {
+    if (!QAccessible::isActive() || !isVisible())
+        return;
+    if (QAccessibleInterface* button = warningButton(this, focused_)) {
+        QAccessibleEvent focus(button, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void WarningDlg::reject() {
@@ -71,6 +116,14 @@ void WarningDlg::paintEvent(QPaintEvent*) {
     for (const SkinButton& entry : layout_)
         painter.drawText(qrectOf(entry), Qt::AlignCenter | Qt::TextDontClip | Qt::TextWordWrap,
                          QString::fromStdString(entry.caption));
+    if (ringShown_) {
+        const QRect ring = buttonRect(focused_).adjusted(-2, -2, 1, 1);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(kRingEdge, 1));
+        painter.drawRect(ring.adjusted(-1, -1, 1, 1));
+        painter.setPen(QPen(kRingColour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(ring.adjusted(1, 1, 0, 0));
+    }
 }
 
 void WarningDlg::mouseMoveEvent(QMouseEvent* event) {
@@ -93,14 +146,36 @@ void WarningDlg::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WarningDlg::keyPressEvent(QKeyEvent* event) {
+    event->accept();
     switch (event->key()) {
     case Qt::Key_Escape:
         done(kWarningCancel);
         return;
+    case Qt::Key_Space:
+        done(focused_);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        focusNextPrevChild(true);
+        return;
     default:
-        // Enter and every other key do nothing.
-        event->accept();
+        // Enter and every other key do nothing: a stray Enter must not take the primary click.
+        return;
     }
+}
+
+// Two buttons: either way, the other one.
+bool WarningDlg::focusNextPrevChild(bool) {
+    setFocusedButton(focused_ == kWarningOk ? kWarningCancel : kWarningOk);
+    return true;
+}
+
+void WarningDlg::focusInEvent(QFocusEvent* event) {
+    QDialog::focusInEvent(event);
+    // After the toolkit has told of the dialog's own focus: then the button.
+    QMetaObject::invokeMethod(this, &WarningDlg::announce, Qt::QueuedConnection);
 }
 
 void WarningDlg::showEvent(QShowEvent* event) {

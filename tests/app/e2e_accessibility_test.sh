@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # End to end: the real zantor on the simulated mouse, under Xvfb, read through AT-SPI as a
 # screen reader reads it, on a private session bus. The main page must list its button slots,
-# DPI levels, profiles, Save and Apply with names and roles, and Tab must reach them.
-#   e2e_accessibility_test.sh ZANTOR_BINARY RESOURCES_DIR
+# DPI levels, profiles, Save and Apply with names and roles, and Tab must reach them. A third
+# argument names another check to run on the fresh window (atspi_menus_check.py: the menus).
+#   e2e_accessibility_test.sh ZANTOR_BINARY RESOURCES_DIR [CHECK]
 # Exits 77 (skipped) without dbus-run-session, at-spi2-core, python3-pyatspi or the tools of
 # e2e_support.sh.
 set -euo pipefail
 
 zantor=$1
 resources=$2
+check=${3:-atspi_check.py}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The distribution's python has pyatspi; one earlier on PATH (pyenv, a venv) may not.
@@ -32,6 +34,13 @@ fi
 
 source "$here/e2e_support.sh"
 start_trayer || start_trayer || fail "trayer did not start"
+# A window manager, as on a desktop: it gives the window the keyboard back after a dialog.
+if command -v openbox >/dev/null; then
+    openbox >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" ||
+        fail "openbox did not start"
+fi
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 "$zantor" --simulate --home "$home" >"$work/trace" 2>"$work/stderr" &
@@ -41,5 +50,5 @@ main=$(window_of_size 800x600)
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main" ||
     fail "the window did not take the keyboard"
 
-timeout 60 "$python" "$here/atspi_check.py" "$main" || fail "the accessible tree is not as expected"
+timeout 80 "$python" "$here/$check" "$main" "$home" || fail "the accessible tree is not as expected"
 echo "OK"

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 namespace zantor::app::test {
 namespace {
 
@@ -32,6 +34,14 @@ protected:
             warningsShown_++;
             QTest::mouseClick(warning, Qt::LeftButton, {}, warning->buttonCentre(answer));
         });
+    }
+    // The index of main-page hot spot `entry` among the window's spots.
+    int spotOf(int entry) {
+        const auto all = window().spots();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].layout == SpotLayout::Main && all[i].entry == entry)
+                return int(i);
+        return -1;
     }
     std::array<int, kButtonCount> functions() {
         std::array<int, kButtonCount> f{};
@@ -107,6 +117,48 @@ TEST_F(FunctionMenuWindow, ChoosingForTheOnlyPrimaryClickMovesItToTheNextButton)
     ASSERT_NE(menu, nullptr);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowCentre(3));
     EXPECT_EQ(functions(), (std::array<int, kButtonCount>{3, 1, 3, 5, 4, 6}));
+}
+
+// Button 2 (the right button) to the first user macro with the keyboard alone: Space on its slot
+// opens the menu on the function it has, the macro heading's second level opens by Right.
+TEST_F(FunctionMenuWindow, TheKeyboardAloneGivesTheRightButtonAMacro) {
+    window().activateWindow();
+    window().setFocus(Qt::ActiveWindowFocusReason);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()) && window().hasFocus());
+    window().focusSpot(spotOf(21));
+    QTest::keyClick(&window(), Qt::Key_Space);
+    skin::CMenuDlg* menu = window().functionMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->row(), 2) << "opened on the function the button has";
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Right);
+    ASSERT_NE(menu->subMenu(), nullptr);
+    EXPECT_EQ(menu->subMenu()->row(), 1);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(functions(), (std::array<int, kButtonCount>{1, 41, 3, 5, 4, 6}));
+    EXPECT_EQ(commandsSent().size(), sent_) << "a choice sends nothing";
+}
+
+// Assistive technology's press returns at once; the warning it leads to shows after, and Tab and
+// Space answer it.
+TEST_F(FunctionMenuWindow, AnActionReturnsBeforeTheWarningWhichTheKeyboardAnswers) {
+    window().show();
+    window().activateSpotSoon(spotOf(20));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(window().functionMenu(), nullptr);
+    std::vector<int> focusedOnShow;
+    QTimer::singleShot(0, [&] {
+        auto* warning = dynamic_cast<skin::WarningDlg*>(QApplication::activeModalWidget());
+        if (!warning)
+            return;
+        focusedOnShow.push_back(warning->focusedButton());
+        QTest::keyClick(warning, Qt::Key_Tab);
+        QTest::keyClick(warning, Qt::Key_Space);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window().functionMenu() != nullptr; }, 5000));
+    EXPECT_EQ(focusedOnShow, std::vector<int>{skin::kWarningCancel});
+    window().closeFunctionMenu();
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include "app/macro_editor_controls.h"
 #include "macro/macro_files.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -16,6 +19,10 @@ namespace {
 class MacroEditorWindow : public WindowTest {
 protected:
     void SetUp() override {
+        // An earlier test's exit sequence asked the event loop to end; until a loop has run
+        // and ended, every menu's own loop would return at once.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
         ASSERT_TRUE(start());
         click(centreOfMain(10));
         ASSERT_NE(window().macroPanel().controls(), nullptr);
@@ -96,6 +103,54 @@ TEST_F(MacroEditorWindow, AddInsertChangeDelayAndSave) {
     EXPECT_EQ(loaded.userMacros[m].delays[0], 500);
     EXPECT_EQ(loaded.userMacros[m].mode, macro::MACRO_REPEAT);
     EXPECT_EQ(loaded.userMacros[m].repeatCount, 12);
+}
+
+// Shift+F10 and the Menu key open the event list's menu on its first item; the arrows reach a
+// command three levels down, and a letter jumps to Delete.
+TEST_F(MacroEditorWindow, TheKeyboardOpensAndUsesTheEventListMenu) {
+    window().show();
+    addMacro("keyed");
+    const int m = macros().userMacroCount - 1;
+    CEditableListBox& list = *controls().eventList;
+    list.setFocus();
+    // Runs inside the menu's own loop: waits for the highlight, then types `keys`.
+    std::vector<QString> firstHighlighted, chosenText;
+    const auto answer = [&](std::vector<std::pair<Qt::Key, QString>> keys) {
+        QTimer::singleShot(0, [&, keys] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !QTest::qWaitFor([&] { return menu->activeAction() != nullptr; }, 5000)) {
+                ADD_FAILURE() << "no menu with a highlighted item: " << menu;
+                if (menu)
+                    menu->close();
+                return;
+            }
+            firstHighlighted.push_back(menu->activeAction()->text());
+            for (const auto& [key, text] : keys) {
+                QWidget* popup = QApplication::activePopupWidget();
+                if (!text.isEmpty())
+                    QTest::keyClicks(popup, text);
+                else
+                    QTest::keyClick(popup, key);
+                if (auto* now = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    now && now->activeAction())
+                    chosenText.push_back(now->activeAction()->text());
+            }
+        });
+    };
+
+    answer({{Qt::Key_Right, {}}, {Qt::Key_Right, {}}, {Qt::Key_Return, {}}});
+    QTest::keyClick(&list, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_EQ(macros().userMacros[m].eventCount, 1);
+    EXPECT_EQ(list.item(0)->text(), "[↓]L-KEY");
+    EXPECT_EQ(firstHighlighted, std::vector<QString>{"Add Forward"});
+    EXPECT_EQ(chosenText, (std::vector<QString>{"Left Button", "Down "}));
+
+    chosenText.clear();
+    answer({{Qt::Key_unknown, "d"}, {Qt::Key_Return, {}}});
+    QTest::keyClick(&list, Qt::Key_Menu);
+    EXPECT_EQ(chosenText.front(), "Delete") << "the letter only jumps";
+    EXPECT_EQ(macros().userMacros[m].eventCount, 0);
+    EXPECT_EQ(firstHighlighted.size(), 2u);
 }
 
 TEST_F(MacroEditorWindow, AddingWithoutANameSaysSo) {

@@ -126,6 +126,8 @@ TEST_F(WindowKeyboard, AnActionOfAHotSpotClicksIt) {
     QAccessibleActionInterface* action = children.at("DPI level 5")->actionInterface();
     ASSERT_NE(action, nullptr);
     action->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_NE(config().activeDpiLevel(), 4) << "the action returns first; the click follows";
+    QCoreApplication::processEvents();
     EXPECT_EQ(config().activeDpiLevel(), 4);
     EXPECT_TRUE(children.at("DPI level 5")->state().checked);
 }

@@ -1,9 +1,12 @@
 #include "skin/kov_menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,39 @@ TEST(KovMenu, AMenuGrowsOnlyWhereItsTextWouldNotFit) {
     const QSize grown = tray.popup()->sizeHint();
     EXPECT_GT(grown.height(), 61) << "rows grow to a large font";
     EXPECT_GE(grown.width(), QFontMetrics(large).horizontalAdvance("Game profiles…") + 10);
+}
+
+// A letter jumps round the items starting with it, in a submenu too, and opens nothing; Return
+// then chooses. Opened by the keyboard, a menu starts on its first item.
+TEST(KovMenu, TheKeyboardJumpsByLetterAndStartsOnTheFirstItem) {
+    CKovMenu context, tray;
+    LoadPopupMenus(context, tray, 1);
+    QMenu& menu = *context.popup();
+    std::vector<QString> jumped;
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitFor([&] { return menu.activeAction() != nullptr; }, 5000))
+            return;
+        jumped.push_back(menu.activeAction()->text());
+        for (const char* letter : {"a", "a", "m", "x", "d", "a"}) {
+            QTest::keyClicks(&menu, letter);
+            jumped.push_back(menu.activeAction() ? menu.activeAction()->text() : QString());
+            if (QApplication::activePopupWidget() != &menu)
+                jumped.push_back("a submenu opened");
+        }
+        QTest::keyClick(&menu, Qt::Key_Right); // Add Forward's buttons
+        QWidget* buttons = QApplication::activePopupWidget();
+        QTest::keyClicks(buttons, "m");
+        QTest::keyClick(buttons, Qt::Key_Right);
+        QWidget* directions = QApplication::activePopupWidget();
+        QTest::keyClicks(directions, "u");
+        QTest::keyClick(directions, Qt::Key_Return);
+    });
+    const QAction* chosen = execMenu(menu, QPoint(10, 10), OpenedBy::Keyboard);
+    EXPECT_EQ(jumped,
+              (std::vector<QString>{"Add Forward", "Add Backward", "Add Forward", "Modify Delay",
+                                    "Modify Delay", "Delete", "Add Forward"}));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->data().toInt(), 32807) << "Add Forward, Mid Button, Up";
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The skinned drop-down menus and the warning window, on the shipped skin.
 #include "skin/menu_dlg.h"
+#include "skin/skin_accessible.h"
 #include "skin/skin_image.h"
 #include "skin/warning_dlg.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -189,6 +191,161 @@ TEST(MenuMark, TheCurrentFunctionCarriesACheckMark) {
     deleteClosedWindows();
 }
 
+// A key of a keyboard path: a key, or a letter typed.
+struct Key {
+    Qt::Key key = Qt::Key_unknown;
+    char letter = 0;
+};
+void typeKeys(QWidget* target, const std::vector<Key>& keys) {
+    for (const Key& k : keys) {
+        if (k.letter)
+            QTest::keyClicks(target, QString(QChar(k.letter)));
+        else
+            QTest::keyClick(target, k.key);
+    }
+}
+constexpr Key kDown{Qt::Key_Down}, kUp{Qt::Key_Up}, kRight{Qt::Key_Right}, kLeft{Qt::Key_Left},
+    kReturn{Qt::Key_Return}, kEsc{Qt::Key_Escape}, kTab{Qt::Key_Tab}, kSpace{Qt::Key_Space};
+
+// The name of the item assistive technology finds focused in a window (what its focus events
+// tell; those are checked through the real bridge, in the end-to-end test).
+QString focusedName(QWidget* window) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+    QAccessibleInterface* focused = iface ? iface->focusChild() : nullptr;
+    return focused && focused->state().focused ? focused->text(QAccessible::Name) : QString();
+}
+
+// Every row reached, chosen or left by the keyboard alone; a letter jumps without choosing.
+TEST(MenuKeyboard, MovesOpensGoesBackChoosesAndJumps) {
+    struct Case {
+        const char* name;
+        OpenedBy by;
+        int currentCode;
+        std::vector<Key> keys;
+        std::vector<int> chosen;
+        bool open; // still open after the keys
+    } const cases[] = {
+        {"keyboard-opened on the current function", OpenedBy::Keyboard, 3, {kReturn}, {3}, false},
+        {"down from nothing", OpenedBy::Pointer, 0, {kDown, kDown, kReturn}, {2}, false},
+        {"tab moves as down", OpenedBy::Pointer, 0, {kTab, kTab, kTab, kReturn}, {3}, false},
+        {"up wraps to the last heading", OpenedBy::Pointer, 0, {kUp, kRight, kReturn}, {31}, false},
+        {"a second level by right",
+         OpenedBy::Keyboard,
+         1,
+         {kDown, kDown, kDown, kDown, kDown, kDown, kDown, kRight, kDown, kReturn},
+         {22},
+         false},
+        {"a heading by return, then a macro by its letter",
+         OpenedBy::Pointer,
+         0,
+         {{Qt::Key_unknown, 'h'}, {Qt::Key_unknown, 'h'}, kReturn, {Qt::Key_unknown, 'b'}, kReturn},
+         {42},
+         false},
+        {"left and esc go back, esc then closes",
+         OpenedBy::Keyboard,
+         41,
+         {kRight, kLeft, kRight, kEsc, kDown, kEsc},
+         {},
+         false},
+        {"a letter jumps but does not choose",
+         OpenedBy::Pointer,
+         0,
+         {{Qt::Key_unknown, 'm'}, {Qt::Key_unknown, 'M'}},
+         {},
+         true},
+        {"space with nothing highlighted does nothing", OpenedBy::Pointer, 0, {kSpace}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuContent shown = content({"Alpha", "Beta"});
+        shown.functionNames = {"Left",   "Right", "Middle", "Back",        "Forward",
+                               "DPI up", "Mouse", "Media",  "Home macros", "Built-in"};
+        for (int k = 11; k <= 38; ++k)
+            shown.functionNames[std::size_t(k - 1)] = "F" + std::to_string(k);
+        shown.currentCode = c.currentCode;
+        std::vector<int> chosen;
+        QPointer<CMenuDlg> menu(new CMenuDlg(
+            std::move(shown), [&chosen](int code) { chosen.push_back(code); }, nullptr));
+        menu->openAt(QPoint(100, 100), c.by);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        typeKeys(menu, c.keys);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(menu && menu->isVisible(), c.open);
+        if (menu)
+            menu->close();
+        deleteClosedWindows();
+    }
+}
+
+TEST(MenuKeyboard, ALetterGoesRoundTheRowsStartingWithIt) {
+    MenuContent shown = content({});
+    shown.functionNames = {"Left",   "Right", "Middle", "Back",   "Forward",
+                           "DPI up", "Mouse", "Media",  "Macros", "Built-in"};
+    auto* menu = new CMenuDlg(
+        std::move(shown), [](int) {}, nullptr);
+    menu->openAt(QPoint(100, 100));
+    std::vector<int> rows;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClicks(menu, "m");
+        rows.push_back(menu->row());
+    }
+    EXPECT_EQ(rows, (std::vector<int>{3, 7, 8, 9, 3}));
+    EXPECT_EQ(menu->subMenu(), nullptr) << "passing a heading opens nothing";
+    menu->close();
+    deleteClosedWindows();
+}
+
+// A popup menu of named items; a heading holds its second level's items; the highlighted item
+// has the focus and each move is told; an item's action chooses it.
+TEST(MenuAccessibility, ItemsAreNamedFocusedAndChosenByTheirAction) {
+    std::vector<int> chosen;
+    MenuContent shown = content({"Alpha", "Beta"});
+    shown.currentCode = 2;
+    QPointer<CMenuDlg> menu(new CMenuDlg(
+        std::move(shown), [&chosen](int code) { chosen.push_back(code); }, nullptr));
+    menu->setAccessibleName("Right button");
+    menu->openAt(QPoint(100, 100), OpenedBy::Keyboard);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu.data());
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Right button");
+    ASSERT_EQ(iface->childCount(), 10);
+    QAccessibleInterface* second = iface->child(1);
+    EXPECT_EQ(second->role(), QAccessible::MenuItem);
+    EXPECT_EQ(second->text(QAccessible::Name), "F2");
+    EXPECT_TRUE(second->state().checked) << "the function the button has";
+    EXPECT_TRUE(second->state().focused);
+    EXPECT_EQ(iface->focusChild(), second);
+    QAccessibleInterface* macros = iface->child(8);
+    EXPECT_TRUE(macros->state().hasPopup);
+    ASSERT_EQ(macros->childCount(), 2);
+    EXPECT_EQ(macros->child(1)->text(QAccessible::Name), "Beta");
+    EXPECT_EQ(macros->child(1)->parent(), macros);
+    EXPECT_EQ(iface->child(0)->childCount(), 0);
+
+    std::vector<QString> followed{focusedName(menu)};
+    for (const Key& k : {kDown, kDown, kDown, kDown, kDown, kDown, kDown, kRight, kDown}) {
+        typeKeys(menu, {k});
+        followed.push_back(focusedName(menu));
+    }
+    EXPECT_EQ(followed, (std::vector<QString>{"F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9",
+                                              "Alpha", "Beta"}));
+    EXPECT_EQ(iface->focusChild(), macros->child(1));
+    EXPECT_FALSE(macros->state().focused) << "the focus is in its second level";
+
+    QAccessibleActionInterface* action = iface->child(3)->actionInterface();
+    ASSERT_NE(action, nullptr);
+    ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    action->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(chosen.empty()) << "the action returns first";
+    QApplication::processEvents();
+    EXPECT_EQ(chosen, std::vector<int>{4});
+    deleteClosedWindows();
+    EXPECT_TRUE(menu.isNull());
+}
+
 std::array<SkinButton, kWarningButtonCount> warningLayout() {
     return {SkinButton{120, 100, 100, 32, "OK"}, SkinButton{240, 100, 100, 32, "Cancel"},
             SkinButton{70, 22, 374, 58, "Change it?"}};
@@ -214,6 +371,33 @@ TEST(Warning, OkAndCancelEndItEscCancelsEnterAndOtherClicksDoNothing) {
          [](WarningDlg& d) { QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(200, 40)); }, 0},
         {"Esc", [](WarningDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, kWarningCancel},
         {"Enter", [](WarningDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, 0},
+        {"Tab, then Enter",
+         [](WarningDlg& d) {
+             typeKeys(&d, {kTab, kReturn});
+         },
+         0},
+        {"Space starts on Cancel", [](WarningDlg& d) { typeKeys(&d, {kSpace}); }, kWarningCancel},
+        {"Tab, Space",
+         [](WarningDlg& d) {
+             typeKeys(&d, {kTab, kSpace});
+         },
+         kWarningOk},
+        {"Shift+Tab, Space",
+         [](WarningDlg& d) {
+             QTest::keyClick(&d, Qt::Key_Backtab, Qt::ShiftModifier);
+             QTest::keyClick(&d, Qt::Key_Space);
+         },
+         kWarningOk},
+        {"Tab, Tab, Space",
+         [](WarningDlg& d) {
+             typeKeys(&d, {kTab, kTab, kSpace});
+         },
+         kWarningCancel},
+        {"Right, Space",
+         [](WarningDlg& d) {
+             typeKeys(&d, {kRight, kSpace});
+         },
+         kWarningOk},
         {"close", [](WarningDlg& d) { d.close(); }, kWarningCancel},
     };
     for (const Case& c : cases) {
@@ -245,6 +429,36 @@ TEST(Warning, IsShapedByItsMaskAndLightsTheHoveredButton) {
     EXPECT_EQ(dialog.hover(), kNoRow);
     EXPECT_EQ(dialog.grab().toImage().pixel(corner), normal.pixel(corner));
     dialog.reject();
+}
+
+TEST(Warning, IsADialogOfItsMessageAndTwoButtons) {
+    WarningDlg dialog(kSkins, warningLayout(), QFont(), QPoint(50, 50), nullptr);
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&dialog);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Dialog);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Change it?");
+    ASSERT_EQ(iface->childCount(), 3);
+    EXPECT_EQ(iface->child(0)->role(), QAccessible::StaticText);
+    EXPECT_EQ(iface->child(0)->text(QAccessible::Name), "Change it?");
+    QAccessibleInterface* ok = iface->child(1);
+    QAccessibleInterface* cancel = iface->child(2);
+    EXPECT_EQ(ok->role(), QAccessible::PushButton);
+    EXPECT_EQ(ok->text(QAccessible::Name), "OK");
+    EXPECT_EQ(cancel->text(QAccessible::Name), "Cancel");
+    EXPECT_TRUE(cancel->state().focused);
+    EXPECT_FALSE(ok->state().focused);
+    EXPECT_EQ(ok->rect(), QRect(dialog.mapToGlobal(QPoint(120, 100)), QSize(100, 32)));
+
+    EXPECT_EQ(focusedName(&dialog), "Cancel");
+    QTest::keyClick(&dialog, Qt::Key_Tab);
+    EXPECT_TRUE(ok->state().focused);
+    EXPECT_EQ(focusedName(&dialog), "OK");
+
+    ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(dialog.result(), kWarningOk);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 # - dragging empty skin moves the window (the compositor's move);
 # - after "Hide to tray", a second start shows the window again;
 # - keys typed while recording (the window has the focus) are recorded as typed, also through
-#   the keymap of a virtual keyboard.
+#   the keymap of a virtual keyboard;
+# - the menus answer the keyboard: a button slot's menu and the event list's (Shift+F10).
 #   sway_test.sh ZANTOR_BINARY ZANTORCTL_BINARY RESOURCES_DIR HELPERS_DIR [SHOTS_DIR]
 # SHOTS_DIR, when given, keeps the screenshots. Exits 77 (skipped) when sway, grim or wtype is
 # missing, or when Qt has no Wayland platform (qt6-wayland).
@@ -91,6 +92,12 @@ moved() { [ "$(sway_rect zantor)" = "$((wx + 50)) $((wy + 50)) 800 600" ]; }
 wait_for 10 moved || fail "a drag of +50,+50 moved the window from $wx,$wy to $(sway_rect zantor)"
 read -r wx wy _ _ < <(sway_rect zantor)
 
+# The number of events of the last macro the saved library lists, in $events ($listing: all).
+last_macro_events() {
+    listing=$(as_user zantorctl --home "$home" macros) || fail "zantorctl macros failed"
+    events=$(sed -n 's/^  [0-9]*  ".*"  .*, \([0-9]*\) events\?$/\1/p' <<<"$listing" | tail -n 1)
+}
+
 # --- Recording: the advanced page, a new macro, then keys typed while it records.
 click_in main 10
 IFS=, read -r _ x y w h _ < <(grep '^4=' "$home/skins/INI_EN/skin_advance_en.ini" | sed -n '$p' |
@@ -116,6 +123,24 @@ expected="[↓]A [↑]A [↓]B [↑]B [↓]C [↑]C [↓]LSHIFT [↓]X [↑]X [�
 expected+=" [↓]LCONTROL [↓]C [↑]C [↑]LCONTROL"
 [ "$recorded" = "$expected" ] || fail "typing recorded: $recorded
 expected: $expected"
+
+# --- The menus by keyboard: the event list's by Shift+F10 (Add Forward, Left Button, Down), then
+# the right button's slot menu, Up round to the user macros, Right into them, Return on the first.
+click_at $((wx + 368 + 80)) $((wy + 124 + 8)) # the event list's first line
+as_user wtype -s 500 -M shift -k F10 -m shift -s 300 -k Right -s 300 -k Right -s 300 -k Return
+sleep 0.3
+click_in advance 5 # save the macros
+# The typed macro's 16 events and the one the menu added.
+one_more_event() { last_macro_events && [ "$events" = 17 ]; }
+wait_for 10 one_more_event ||
+    fail "the event list's menu by keyboard left ${events:-?} events, not 17: $listing"
+click_in main 9
+click_in main 21 # the right button's slot: its menu opens
+as_user wtype -s 500 -k Up -s 200 -k Up -s 200 -k Right -s 200 -k Return
+sleep 0.3
+click_in main 0 # save
+right_macro() { grep -q '^K1=41$' "$home/skins/config/config.ini"; }
+wait_for 10 right_macro || fail "the right button's menu by keyboard did not give it the first macro"
 
 # --- Hide to tray (swaybar's tray takes the icon), then a second start shows the window.
 click_in main 9
@@ -147,4 +172,4 @@ accepts 400 300 || fail "the input region leaves out the middle of the skin"
 accepts 1 1 && fail "the input region takes in the cut-off corner"
 
 grep -q 'systemTrayWindowChanged' "$work/first.err" && fail "Qt warned about the tray at start"
-echo "PASSED: shaped (also its input region), dragged, recorded keys and came back from the tray on sway"
+echo "PASSED: shaped (also its input region), dragged, recorded keys, menus by keyboard and came back from the tray on sway"
