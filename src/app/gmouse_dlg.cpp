@@ -393,6 +393,7 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     paintPage(painter, event->rect(), event->region());
     previewPictures_.repainted(event->rect(), ctx_.settings.config);
+    PageAccessible::follow(this); // what a repaint shows changed is told too
     if (!firstFrameReported_) {
         firstFrameReported_ = true;
         if (options_.quitAfterFirstFrame) {

@@ -120,6 +120,8 @@ public:
     void focusSpot(int index);
     // A click on hot spot `index`: its press, then its release.
     void activateSpot(int index);
+    // Moves the page's slider (the fire interval) by `step` milliseconds, within its range.
+    void stepSlider(int step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
