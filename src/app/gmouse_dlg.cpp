@@ -434,6 +434,7 @@ void CKOV_GMouseDlg::paintEvent(QPaintEvent* event) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintPage(painter, event->rect(), event->region());
     previewPictures_.repainted(event->rect(), ctx_.settings.config);
+    PageAccessible::follow(this); // what a repaint shows changed is told too
     if (!firstFrameReported_) {
         firstFrameReported_ = true;
         if (options_.quitAfterFirstFrame) {

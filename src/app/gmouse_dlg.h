@@ -127,6 +127,8 @@ public:
     // for its return while what the spot opens (a message, a file dialog, the warning) waits
     // for the user.
     void activateSpotSoon(int index);
+    // Moves the page's slider (the fire interval) by `step` milliseconds, within its range.
+    void stepSlider(int step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,7 +3,9 @@
 // and what assistive technology is told of it.
 #include "app/gmouse_dlg.h"
 
+#include "app/page_accessible.h"
 #include "app/qt_rect.h"
+#include "config/mouse_config.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
@@ -23,6 +25,23 @@ constexpr std::array kArrowMoves{
     KeyMove{Qt::Key_Down, SpotMove::Next},
     KeyMove{Qt::Key_Left, SpotMove::Previous},
     KeyMove{Qt::Key_Up, SpotMove::Previous},
+};
+
+// On a slider the arrow keys move its value, Page Up and Page Down by ten, Home and End to
+// its ends; Space and Enter leave it.
+struct SliderKey {
+    int key;
+    int step;
+};
+constexpr std::array kSliderKeys{
+    SliderKey{Qt::Key_Right, 1},
+    SliderKey{Qt::Key_Up, 1},
+    SliderKey{Qt::Key_Left, -1},
+    SliderKey{Qt::Key_Down, -1},
+    SliderKey{Qt::Key_PageUp, 10},
+    SliderKey{Qt::Key_PageDown, -10},
+    SliderKey{Qt::Key_Home, -kMaxFireTime},
+    SliderKey{Qt::Key_End, kMaxFireTime},
 };
 
 // Yellow on a dark edge: seen on the skin's light and dark parts alike.
@@ -50,11 +69,7 @@ void CKOV_GMouseDlg::focusSpot(int index) {
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(index);
-        QAccessible::updateAccessibility(&event);
-    }
+    PageAccessible::follow(this);
 }
 
 void CKOV_GMouseDlg::moveFocus(SpotMove move) {
@@ -86,10 +101,13 @@ void CKOV_GMouseDlg::activateSpot(int index) {
             kept = int(i);
     focusSpot_ = after.empty() ? -1 : kept;
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    PageAccessible::follow(this);
+}
+
+void CKOV_GMouseDlg::stepSlider(int step) {
+    carryOut(Click{Command::StepFireTime, step}, {});
+    update();
+    PageAccessible::follow(this);
 }
 
 void CKOV_GMouseDlg::activateSpotSoon(int index) {
@@ -113,6 +131,17 @@ void CKOV_GMouseDlg::activateSpotSoon(int index) {
 bool CKOV_GMouseDlg::spotKey(int key) {
     if (!hasFocus())
         return false;
+    const auto all = spots();
+    if (focusSpot_ >= 0 && focusSpot_ < int(all.size()) &&
+        all[std::size_t(focusSpot_)].role == SpotRole::Slider) {
+        for (const SliderKey& k : kSliderKeys)
+            if (k.key == key) {
+                stepSlider(k.step);
+                return true;
+            }
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
     for (const KeyMove& m : kArrowMoves)
         if (m.key == key) {
             moveFocus(m.move);

@@ -4,6 +4,7 @@
 #include "app/event_line_delegate.h"
 #include "app/qt_rect.h"
 #include "app/ui_texts.h"
+#include "macro/spoken_event_line.h"
 
 #include <QPalette>
 #include <QSignalBlocker>
@@ -11,11 +12,24 @@
 namespace zantor::app {
 namespace {
 
+// Not "Repeat count": that is the mode's check box beside it.
+constexpr UiText kRepeatFieldName{"Number of repeats", "반복할 횟수"};
+constexpr UiText kNameFieldName{"New macro name", "새 매크로 이름"};
+constexpr UiText kMacroListName{"Macros", "매크로 목록"};
+constexpr UiText kEventListName{"Events of the macro", "매크로 이벤트 목록"};
+
+// The keyboard's ring (the window's hot spots have one in the same yellow): a focused field
+// or list is framed; the frame's room is kept black otherwise, so nothing moves.
+constexpr const char* kFieldStyle =
+    "QLineEdit { background: black; color: white; border: 2px solid black; }"
+    "QLineEdit:disabled { color: #808080; }"
+    "QLineEdit:focus { border-color: #ffd600; }";
+
 QLineEdit* makeField(QWidget* parent, const char* name) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setAlignment(Qt::AlignCenter);
-    field->setFrame(false);
+    field->setStyleSheet(QString::fromLatin1(kFieldStyle));
     return field;
 }
 
@@ -42,6 +56,8 @@ void select(QListWidget& list, int row) {
 
 // Thin scroll bars in the skin's colours: a graphite handle that lights up in the accent.
 constexpr const char* kListStyle =
+    "QListWidget { border: 2px solid black; }"
+    "QListWidget:focus { border-color: #ffd600; }"
     "QScrollBar:vertical { background: #10141a; width: 10px; margin: 0; border: none; }"
     "QScrollBar::handle:vertical { background: #34404c; border-radius: 4px; min-height: 24px;"
     " margin: 1px; }"
@@ -101,6 +117,14 @@ void MacroEditorControls::setFont(const QFont& font) {
         control->setFont(font);
 }
 
+void MacroEditorControls::setLanguage(int language) {
+    language_ = language;
+    repeatField->setAccessibleName(qs(kRepeatFieldName.of(language)));
+    nameField->setAccessibleName(qs(kNameFieldName.of(language)));
+    macroList->setAccessibleName(qs(kMacroListName.of(language)));
+    eventList->setAccessibleName(qs(kEventListName.of(language)));
+}
+
 void MacroEditorControls::setVisible(bool visible) {
     if (!visible)
         eventList->endEdit(EditEnd::Keep);
@@ -115,6 +139,12 @@ void MacroEditorControls::show(const macro::EditorView& view) {
     setRows(*macroList, view.macroRows);
     select(*macroList, view.macroSelection);
     setRows(*eventList, view.eventRows);
+    for (int i = 0; i < eventList->count(); ++i) {
+        QListWidgetItem* line = eventList->item(i);
+        const QString spoken = qs(macro::SpokenEventLine(line->text().toStdString(), language_));
+        if (line->data(Qt::AccessibleTextRole).toString() != spoken)
+            line->setData(Qt::AccessibleTextRole, spoken);
+    }
     select(*eventList, view.eventSelection);
     if (nameField->text() != qs(view.nameField))
         nameField->setText(qs(view.nameField));

@@ -18,6 +18,9 @@ struct MacroEditorControls {
     // Each control on its rectangle of the layout, cut to the window.
     void place(const skin::SkinLayout& layout, const QRect& window);
     void setFont(const QFont& font);
+    // Names the controls for assistive technology, and says the event lines in words, in
+    // interface language `language`.
+    void setLanguage(int language);
     void setVisible(bool visible);
     // What the editor's view says; the macro list's selection change is not reported.
     void show(const macro::EditorView& view);
@@ -26,6 +29,9 @@ struct MacroEditorControls {
     QLineEdit* nameField;
     QListWidget* macroList;
     CEditableListBox* eventList;
+
+private:
+    int language_ = 1;
 };
 
 } // namespace zantor::app

@@ -19,11 +19,25 @@
 #include <QWidget>
 
 #include <chrono>
+#include <utility>
 
 namespace zantor::app {
 namespace {
 
-constexpr std::chrono::milliseconds kRepeatPairWait{40};
+constexpr std::chrono::milliseconds kRepeatPairWait{macro::KeyRepeatFilter::kArrivalSlack + 10};
+// Escape held this long ends a recording; a shorter one is recorded like any key.
+constexpr std::chrono::milliseconds kLongEscape{1000};
+constexpr std::uint32_t kEscapeKeysym = 0xff1b;
+
+bool isEscape(const macro::KeyStroke& stroke) {
+    return stroke.keysym == kEscapeKeysym;
+}
+
+std::uint32_t steadyMilliseconds() {
+    return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count());
+}
 static_assert(macro::kMaxRecordedEvents == 216, "kRecordingFull names the limit");
 
 } // namespace
@@ -32,13 +46,20 @@ MacroEditorPanel::MacroEditorPanel(AppContext& context, QWidget& window, Hooks h
     : ctx_(context), window_(window), hooks_(std::move(hooks)),
       editor_(context.settings.macros, context.settings.macroLock,
               [&context] { return int(context.settings.language); }) {
-    // Both strokes of a repeat leave the X server together; a release still alone after this
-    // was a real one. Its own server time is what is recorded, so the wait costs no accuracy.
+    // Both strokes of a repeat leave the X server together (through the accessibility bridge,
+    // within the filter's slack); a release still alone after this was a real one. Its own time
+    // is what is recorded, so the wait costs no accuracy.
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(kRepeatPairWait);
     connect(&releaseTimer_, &QTimer::timeout, this, [this] {
         flushRelease();
         stopIfFull();
+    });
+    escapeTimer_.setSingleShot(true);
+    escapeTimer_.setInterval(kLongEscape);
+    connect(&escapeTimer_, &QTimer::timeout, this, [this] {
+        heldEscape_.reset(); // the way out, not a key of the macro
+        stopRecording();
     });
 }
 
@@ -76,6 +97,7 @@ void MacroEditorPanel::setShown(bool shown) {
         editor_.setKeyLabeler({});
     controls_->place(ctx_.layout, window_.rect());
     controls_->setFont(ctx_.fonts.small.of(ctx_.settings.language));
+    controls_->setLanguage(ctx_.settings.language);
     controls_->eventList->setAccessibleDescription(qs(kEventListKeys.of(ctx_.settings.language)));
     controls_->setVisible(true);
     RefreshMacroEditor();
@@ -261,12 +283,15 @@ void MacroEditorPanel::ToggleRecording() {
     }
     if (!grabKeys())
         return;
+    clock_.reset();
     editor_.ToggleRecording();
     sync();
 }
 
 void MacroEditorPanel::stopRecording() {
     flushRelease();
+    escapeTimer_.stop();
+    heldEscape_.reset();
     if (editor_.recording())
         editor_.ToggleRecording();
     releaseKeys();
@@ -292,19 +317,40 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, macro::KeyDirection directio
     // The toolkit flags the pairs it recognises; the filter takes those it missed.
     if (event->isAutoRepeat())
         return true;
-    const macro::KeyStroke stroke{.down = direction == macro::KeyDirection::Down,
-                                  .keycode = event->nativeScanCode(),
-                                  .keysym = event->nativeVirtualKey(),
-                                  .time = std::uint32_t(event->timestamp())};
+    const macro::KeyStroke stroke{
+        .down = direction == macro::KeyDirection::Down,
+        .keycode = event->nativeScanCode(),
+        .keysym = event->nativeVirtualKey(),
+        .time = clock_.time(std::uint32_t(event->timestamp()), steadyMilliseconds()),
+        .serverTime = event->timestamp() != 0};
     bool changed = false;
     for (const macro::KeyStroke& real : repeats_.take(stroke))
-        changed |= record(real);
+        changed |= take(real);
     if (repeats_.holding())
         releaseTimer_.start();
     if (changed)
         sync();
     stopIfFull();
     return true;
+}
+
+bool MacroEditorPanel::take(const macro::KeyStroke& stroke) {
+    if (isEscape(stroke) && stroke.down) {
+        if (!heldEscape_) {
+            heldEscape_ = stroke;
+            escapeTimer_.start();
+        }
+        return false;
+    }
+    // Any other stroke, the Escape's release among them, shows the Escape was a short one.
+    const bool escape = flushEscape();
+    return record(stroke) || escape;
+}
+
+bool MacroEditorPanel::flushEscape() {
+    escapeTimer_.stop();
+    const auto press = std::exchange(heldEscape_, std::nullopt);
+    return press && record(*press);
 }
 
 bool MacroEditorPanel::record(const macro::KeyStroke& stroke) {
@@ -319,7 +365,7 @@ bool MacroEditorPanel::record(const macro::KeyStroke& stroke) {
 
 void MacroEditorPanel::flushRelease() {
     releaseTimer_.stop();
-    if (const auto release = repeats_.flush(); release && record(*release))
+    if (const auto release = repeats_.flush(); release && take(*release))
         sync();
 }
 

@@ -2,6 +2,7 @@
 
 #include "macro/key_repeat_filter.h"
 #include "macro/macro_editor.h"
+#include "macro/stroke_clock.h"
 #include "platform/desktop/keyboard_layout.h"
 #include "skin/menu_keys.h"
 
@@ -78,8 +79,12 @@ private:
     bool grabKeys();
     void releaseKeys();
     void OnDelayEdited(int row, const QString& text, bool keep);
-    // A key stroke of the recording; true when it became an event.
+    // A real key stroke of the recording (the repeats taken out); true when it became an event.
+    // A press of Escape waits: held long, it ends the recording and is not recorded.
+    bool take(const macro::KeyStroke& stroke);
     bool record(const macro::KeyStroke& stroke);
+    // Records the Escape press held back, now that it was a short one; true when recorded.
+    bool flushEscape();
     // Records a release the repeat filter held back.
     void flushRelease();
     // At the recording's limit: stops it, lets the keyboard go and says so.
@@ -96,6 +101,9 @@ private:
     // The keyboard's layout as the page was opened; nullopt without X (XWayland in a Wayland
     // session). Names the keys, and tells keys typed through another keymap.
     std::optional<KeyboardLayout> layout_;
+    macro::StrokeClock clock_;
+    std::optional<macro::KeyStroke> heldEscape_;
+    QTimer escapeTimer_;
 };
 
 } // namespace zantor::app

@@ -1,15 +1,20 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "app/page_spots.h"
 
-#include <unordered_map>
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace zantor::app {
 
 class CKOV_GMouseDlg;
 
 // The main window to assistive technology: the hot spots of the page shown, each a child with
-// its role, name and state, then the real child widgets (the macro editor's controls).
+// its role, name and state, then the real child widgets shown (the macro editor's controls).
 class PageAccessible final : public QAccessibleWidget {
 public:
     explicit PageAccessible(CKOV_GMouseDlg* window);
@@ -20,17 +25,45 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
 
-    // The interface of hot spot `index` of the page, made once and kept by the registry.
+    // The interface of hot spot `index` of the page, made once per spot and kept by the
+    // registry until the spot leaves the page.
     QAccessibleInterface* spot(int index) const;
 
     // Installs the factory that gives the main window this interface, and gives it `window`.
     static void install(CKOV_GMouseDlg* window);
 
+    // Tells assistive technology what changed since it was last told: spots and controls that
+    // left or joined the page, toggles, values and descriptions. The window calls it whenever
+    // it repaints, since every change it shows is repainted.
+    static void follow(CKOV_GMouseDlg* window);
+    // Where what follow() tells goes: the toolkit's bridge to assistive technology while it is
+    // active, or `listener` when one is set, bridge or not (a test listens so).
+    using Listener = std::function<void(QAccessibleEvent&)>;
+    static void setListener(Listener listener);
+
+    // What a spot is for its whole life: a spot whose role or name changes is another object.
+    struct SpotKey {
+        SpotLayout layout;
+        int entry;
+        SpotRole role;
+        std::string name;
+        auto operator<=>(const SpotKey&) const = default;
+    };
+
 private:
     CKOV_GMouseDlg* dialog() const;
     int spotCount() const;
+    QWidgetList shownControls() const;
+    void tell();
+    void tellSpots(const std::vector<PageSpot>& now);
+    void tellControls();
+    QAccessibleInterface* spotOf(const SpotKey& key) const;
 
-    mutable std::unordered_map<int, QAccessible::Id> spots_;
+    mutable std::map<SpotKey, QAccessible::Id> ids_;
+    std::vector<PageSpot> toldSpots_;
+    int toldFocus_ = -1;
+    std::vector<QPointer<QWidget>> toldControls_;
+    bool told_ = false;
 };
 
 } // namespace zantor::app

@@ -9,6 +9,7 @@
 #include "skin/function_menu.h"
 #include "skin/function_names.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zantor::app {
@@ -28,6 +29,16 @@ constexpr UiText kDpiStepName{"Level %1: %2 DPI", "레벨 %1: %2 DPI"};
 constexpr UiText kFireUpName{"Longer", "늘리기"};
 constexpr UiText kFireDownName{"Shorter", "줄이기"};
 constexpr UiText kColourPageSpeed{"Speed", "속도"};
+// The record button while a recording runs, and how a recording ends from the keyboard.
+constexpr UiText kRecordingName{"Recording: stop", "녹화 중: 멈춤"};
+constexpr UiText kRecordIdleHelp{
+    "Records the keys typed into the selected macro. Hold Escape for one second to stop.",
+    "입력한 키를 선택한 매크로에 녹화합니다. 멈추려면 Esc를 1초 동안 누르십시오."};
+constexpr UiText kRecordingHelp{
+    "Recording: every key is recorded. Hold Escape for one second to stop; a short Escape is "
+    "recorded.",
+    "녹화 중: 모든 키가 녹화됩니다. 멈추려면 Esc를 1초 동안 누르십시오. 짧게 누른 Esc는 "
+    "녹화됩니다."};
 
 std::string joined(const std::string& label, const std::string& caption) {
     return label.empty() ? caption : caption.empty() ? label : label + " " + caption;
@@ -141,7 +152,10 @@ private:
         constexpr SpotLayout kA = SpotLayout::Advanced;
         for (int entry = as::kImportMacros; entry <= as::kSaveMacros; ++entry) {
             group();
-            add(kA, entry, SpotRole::Button, caption(kA, entry));
+            if (entry == as::kRecord)
+                recordButton();
+            else
+                add(kA, entry, SpotRole::Button, caption(kA, entry));
         }
         int mode = 0;
         const auto selected = in_.macros.selectedMacro;
@@ -159,9 +173,31 @@ private:
         add(kA, as::kFireSlider, SpotRole::Slider, fire, false, std::to_string(c_.fireTime) + "ms");
         if (!spots_.empty() && spots_.back().entry == as::kFireSlider)
             spots_.back().value = c_.fireTime;
+        // The arrow keys move the slider: the buttons beside it are a group of their own.
+        group();
         add(kA, as::kFireDown, SpotRole::Button, joined(fire, std::string(text(kFireDownName))));
         add(kA, as::kFireUp, SpotRole::Button, joined(fire, std::string(text(kFireUpName))));
         choices(kA, as::kPollingRates, as::kPollingRateLabel, c_.pollingRate);
+    }
+
+    void recordButton() {
+        constexpr SpotLayout kA = SpotLayout::Advanced;
+        const bool recording = in_.state.recording;
+        add(kA, as::kRecord, SpotRole::Button,
+            recording ? std::string(text(kRecordingName)) : caption(kA, as::kRecord), recording,
+            std::string(text(recording ? kRecordingHelp : kRecordIdleHelp)));
+        if (!spots_.empty() && spots_.back().entry == as::kRecord)
+            spots_.back().toggle = true;
+    }
+
+    // The spots of the current group in the order the page shows them, left to right, so that
+    // the arrow keys go the way they point.
+    void orderGroupLeftToRight() {
+        const auto first = std::find_if(spots_.begin(), spots_.end(),
+                                        [&](const PageSpot& s) { return s.group == group_; });
+        std::stable_sort(first, spots_.end(), [](const PageSpot& a, const PageSpot& b) {
+            return a.rect.left < b.rect.left;
+        });
     }
 
     void colourPage() {
@@ -177,6 +213,7 @@ private:
                            caption(kC, entry)),
                     cs::kLedSpeeds.last() - entry == c_.ledCycleTime);
             }
+            orderGroupLeftToRight();
         }
         group();
         for (int i = 0; i < cs::kCycleColours.count; ++i)

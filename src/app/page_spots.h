@@ -28,6 +28,7 @@ struct PageSpot {
     // Tab moves between groups, the arrow keys within one.
     int group = 0;
     skin::Rect rect;
+    bool toggle = false; // a button that stays pressed while `checked` (the record button)
 };
 
 // The live hot spots of the page `input.state.page` in keyboard order: the page tabs, the

@@ -7,8 +7,11 @@ namespace zantor::macro {
 std::vector<KeyStroke> KeyRepeatFilter::take(const KeyStroke& stroke) {
     std::vector<KeyStroke> real;
     if (held_) {
-        const bool repeat = stroke.down && stroke.time == held_->time &&
-                            stroke.keycode == held_->keycode && stroke.keysym == held_->keysym;
+        const bool sameMoment = stroke.serverTime && held_->serverTime
+                                    ? stroke.time == held_->time
+                                    : stroke.time - held_->time <= kArrivalSlack;
+        const bool repeat = stroke.down && sameMoment && stroke.keycode == held_->keycode &&
+                            stroke.keysym == held_->keysym;
         if (repeat) {
             held_.reset(); // the key is still down: neither stroke counts
             return real;

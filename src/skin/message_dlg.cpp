@@ -121,7 +121,9 @@ void MessageDlg::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
     case Qt::Key_Space:
     case Qt::Key_Escape:
-        accept();
+        // A key still held, or typed right after the box opened, is no answer to it.
+        if (!event->isAutoRepeat() && shown_.isValid() && shown_.elapsed() >= keyGuard_.count())
+            accept();
         return;
     default:
         QDialog::keyPressEvent(event);
@@ -130,6 +132,7 @@ void MessageDlg::keyPressEvent(QKeyEvent* event) {
 
 void MessageDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    shown_.start();
     // Centred on the window that asked, else on the screen; without a window manager nobody
     // else gives it the keyboard.
     const QWidget* over = parentWidget() && parentWidget()->isVisible() ? parentWidget() : nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 
+#include <chrono>
 #include <string>
 
 class QLabel;
@@ -20,6 +22,8 @@ public:
     // The centre of the OK button, in window coordinates.
     QPoint okCentre() const;
     const QLabel& textLabel() const { return *label_; }
+    // How long after it is shown the keys start to answer it.
+    void setKeyGuard(std::chrono::milliseconds guard) { keyGuard_ = guard; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +40,8 @@ private:
     QImage normal_, over_;
     QLabel* label_;
     bool hover_ = false;
+    QElapsedTimer shown_;
+    std::chrono::milliseconds keyGuard_{1000};
 };
 
 // Shows a message in the skin's look and waits until it is closed.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # End to end: the real zantor on the simulated mouse, under Xvfb, read through AT-SPI as a
 # screen reader reads it, on a private session bus. The main page must list its button slots,
-# DPI levels, profiles, Save and Apply with names and roles, and Tab must reach them. A third
-# argument names another check to run on the fresh window (atspi_menus_check.py: the menus).
+# DPI levels, profiles, Save and Apply with names and roles, and Tab must reach them. Then, in
+# English and in Korean, with a key listener registered as Orca does: the events of a toggle
+# and a page change, and a recording ended by a long Escape with its real pauses. A third
+# argument names another check to run instead, on a fresh English window
+# (atspi_menus_check.py: the menus).
 #   e2e_accessibility_test.sh ZANTOR_BINARY RESOURCES_DIR [CHECK]
 # Exits 77 (skipped) without dbus-run-session, at-spi2-core, python3-pyatspi or the tools of
 # e2e_support.sh.
@@ -10,7 +13,7 @@ set -euo pipefail
 
 zantor=$1
 resources=$2
-check=${3:-atspi_check.py}
+check=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # The distribution's python has pyatspi; one earlier on PATH (pyenv, a venv) may not.
@@ -28,9 +31,21 @@ if [ -z "${ZANTOR_A11Y_SESSION:-}" ]; then
         echo "SKIPPED: needs dbus-run-session, at-spi2-core and python3-pyatspi"
         exit 77
     fi
-    # A private session bus: the accessibility bus and registry of this run meet no other.
-    exec env ZANTOR_A11Y_SESSION=1 dbus-run-session -- bash "$0" "$@"
+    # A private session bus for each language: the accessibility bus and registry of a run meet
+    # no other. The bus launcher puts its socket in XDG_RUNTIME_DIR, else in ~/.cache, where
+    # another run's launcher removes it as it ends: a runtime folder of its own too.
+    runtime=$(mktemp -d "${TMPDIR:-/tmp}/zantor-a11y-XXXXXX")
+    trap 'rm -rf "$runtime"' EXIT
+    languages="en ko"
+    [ -n "$check" ] && languages=en # the other check reads the English names
+    for language in $languages; do
+        mkdir -m 700 "$runtime/$language"
+        env ZANTOR_A11Y_SESSION=$language XDG_RUNTIME_DIR="$runtime/$language" \
+            dbus-run-session -- bash "$0" "$@" || exit
+    done
+    exit 0
 fi
+language=$ZANTOR_A11Y_SESSION
 
 source "$here/e2e_support.sh"
 start_trayer || start_trayer || fail "trayer did not start"
@@ -43,6 +58,7 @@ if command -v openbox >/dev/null; then
 fi
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+[ "$language" = ko ] && sed -i 's/^VER_SEL=.*/VER_SEL=0/' "$home/skins/config/config.ini"
 "$zantor" --simulate --home "$home" >"$work/trace" 2>"$work/stderr" &
 pids+=($!)
 wait_for 15 window_of_size 800x600 >/dev/null || fail "the window did not appear"
@@ -50,5 +66,22 @@ main=$(window_of_size 800x600)
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main" ||
     fail "the window did not take the keyboard"
 
-timeout 80 "$python" "$here/$check" "$main" "$home" || fail "the accessible tree is not as expected"
-echo "OK"
+if [ -n "$check" ]; then
+    timeout 80 "$python" "$here/$check" "$main" "$home" ||
+        fail "the accessible tree is not as expected"
+    echo "OK"
+    exit 0
+fi
+
+if [ "$language" = en ]; then
+    timeout 60 "$python" "$here/atspi_check.py" "$main" ||
+        fail "the accessible tree is not as expected"
+fi
+
+: >"$work/events.log"
+"$python" "$here/atspi_listen.py" "$work/events.log" 2>"$work/listen.log" &
+pids+=($!)
+wait_for 15 grep -q '^ready' "$work/events.log" || fail "the AT-SPI listener did not start"
+timeout 120 "$python" "$here/atspi_events_check.py" "$language" "$work/events.log" ||
+    fail "what a screen reader is told ($language)"
+echo "OK ($language)"

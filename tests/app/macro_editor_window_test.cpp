@@ -3,8 +3,10 @@
 
 #include "app/editable_list_box.h"
 #include "app/macro_editor_controls.h"
+#include "app/page_spots.h"
 #include "macro/macro_files.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -347,6 +349,115 @@ TEST_F(MacroEditorWindow, HidingTheWindowEndsARecording) {
     ASSERT_TRUE(window().pageState().recording);
     window().HideToTray();
     EXPECT_FALSE(window().macroPanel().recording());
+}
+
+// Escape held for a second ends a recording and is not recorded; a short one is a key like any.
+TEST_F(MacroEditorWindow, ALongEscapeEndsARecordingAndAShortOneIsRecorded) {
+    addMacro("escape");
+    const int m = macros().userMacroCount - 1;
+    click(centreOfAdvanced(4));
+    ASSERT_TRUE(window().pageState().recording);
+    constexpr quint32 kEscape = 0xFF1B, kEscapeKeycode = 9;
+    key(QEvent::KeyPress, kEscape, false, 1000, kEscapeKeycode);
+    key(QEvent::KeyRelease, kEscape, false, 1150, kEscapeKeycode);
+    key(QEvent::KeyPress, 'a', false, 1300, 38);
+    key(QEvent::KeyRelease, 'a', false, 1400, 38);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls().eventList->count() == 7; }, 5000));
+    key(QEvent::KeyPress, kEscape, false, 1500, kEscapeKeycode);
+    key(QEvent::KeyPress, kEscape, true, 2100, kEscapeKeycode); // X's repeat while held
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window().pageState().recording; }, 10000));
+    key(QEvent::KeyRelease, kEscape, false, 2600, kEscapeKeycode);
+    EXPECT_FALSE(window().macroPanel().recording());
+    const macro::MacroRecord& record = macros().userMacros[m];
+    ASSERT_EQ(record.eventCount, 4);
+    EXPECT_EQ(record.events[0], (macro::MacroEvent{0x29, macro::KEY_DOWN}));
+    EXPECT_EQ(record.events[1], (macro::MacroEvent{0x29, macro::KEY_UP}));
+    EXPECT_EQ(record.events[2], (macro::MacroEvent{0x04, macro::KEY_DOWN}));
+    EXPECT_EQ(record.events[3], (macro::MacroEvent{0x04, macro::KEY_UP}));
+    EXPECT_EQ(record.delays[0], 150);
+    EXPECT_EQ(record.delays[1], 150);
+}
+
+// The accessibility bridge hands keys back without their time: the pauses are still real.
+TEST_F(MacroEditorWindow, StrokesWithoutATimeGetRealPauses) {
+    addMacro("bridge");
+    const int m = macros().userMacroCount - 1;
+    click(centreOfAdvanced(4));
+    key(QEvent::KeyPress, 'a', false, 0, 38);
+    QTest::qWait(120);
+    key(QEvent::KeyRelease, 'a', false, 0, 38);
+    QTest::qWait(120);
+    key(QEvent::KeyPress, 'a', false, 0, 38); // the same key again is no repeat
+    key(QEvent::KeyRelease, 'a', false, 0, 38);
+    click(centreOfAdvanced(4));
+    const macro::MacroRecord& record = macros().userMacros[m];
+    ASSERT_EQ(record.eventCount, 4);
+    EXPECT_GE(record.delays[0], 120);
+    EXPECT_GE(record.delays[1], 120);
+}
+
+TEST_F(MacroEditorWindow, TheRecordButtonSaysItIsRecordingAndHowToStop) {
+    const auto recordButton = [&]() -> QAccessibleInterface* {
+        const auto spots = window().spots();
+        for (std::size_t i = 0; i < spots.size(); ++i)
+            if (spots[i].layout == SpotLayout::Advanced && spots[i].entry == 4)
+                return QAccessible::queryAccessibleInterface(&window())->child(int(i));
+        return nullptr;
+    };
+    addMacro("told");
+    ASSERT_NE(recordButton(), nullptr);
+    EXPECT_EQ(recordButton()->text(QAccessible::Name), "Record");
+    EXPECT_FALSE(recordButton()->state().checked);
+    click(centreOfAdvanced(4));
+    QAccessibleInterface* recording = recordButton();
+    ASSERT_NE(recording, nullptr);
+    EXPECT_EQ(recording->text(QAccessible::Name), "Recording: stop");
+    EXPECT_TRUE(recording->state().checked);
+    EXPECT_TRUE(recording->state().pressed);
+    EXPECT_TRUE(recording->text(QAccessible::Description).contains("Hold Escape for one second"));
+    click(centreOfAdvanced(4));
+    EXPECT_EQ(recordButton()->text(QAccessible::Name), "Record");
+}
+
+// A screen reader says the event lines in words.
+TEST_F(MacroEditorWindow, EventLinesAreSaidInWords) {
+    addMacro("said");
+    click(centreOfAdvanced(4));
+    key(QEvent::KeyPress, 0xFFE1, false, 1000, 50); // Shift_L
+    key(QEvent::KeyRelease, 0xFFE1, false, 1015, 50);
+    click(centreOfAdvanced(4));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(controls().eventList);
+    ASSERT_NE(list, nullptr);
+    QStringList said;
+    for (int i = 0; i < list->childCount(); ++i)
+        if (QAccessibleInterface* line = list->child(i))
+            said << line->text(QAccessible::Name);
+    EXPECT_TRUE(said.contains("Left Shift down")) << said.join('|').toStdString();
+    EXPECT_TRUE(said.contains("pause 15 ms")) << said.join('|').toStdString();
+    EXPECT_TRUE(said.contains("Left Shift up")) << said.join('|').toStdString();
+}
+
+// A focused field or list is framed in the keyboard's yellow; the others are not.
+TEST_F(MacroEditorWindow, AFocusedFieldOrListShowsARing) {
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    const QColor ring(255, 214, 0);
+    const auto edge = [](QWidget* w) {
+        return QColor(w->grab().toImage().pixel(0, w->height() / 2));
+    };
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{controls().nameField, controls().repeatField,
+                                         controls().macroList, controls().eventList}) {
+        if (!control->isEnabled())
+            continue;
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }, 5000));
+        EXPECT_EQ(edge(control), ring) << control->objectName().toStdString();
+        QWidget* other = control == controls().nameField
+                             ? static_cast<QWidget*>(controls().macroList)
+                             : controls().nameField;
+        EXPECT_NE(edge(other), ring) << other->objectName().toStdString();
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "skin/message_dlg.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -102,6 +103,27 @@ TEST_F(SkinnedMessagesTest, ProgramMessagesAreSkinnedAndTheToolkitsComeBackAfter
     ui::showMessageBox(nullptr, "after");
     EXPECT_EQ(seen.skinned, 0);
     EXPECT_EQ(seen.stock, 1);
+}
+
+// A box that opens while the user types (the macro is full) waits for a deliberate answer: a
+// key typed right after it opened, or a held key's repeat, does not close it.
+TEST_F(SkinnedMessagesTest, KeysTypedRightAfterAMessageOpensDoNotCloseIt) {
+    ASSERT_TRUE(start());
+    skin::MessageDlg box(context().paths.skinsDir(), "The macro is full", {}, QFont(), nullptr);
+    box.setKeyGuard(std::chrono::hours(1)); // "right after", however slow the machine
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
+        QTest::keyClick(&box, key);
+        EXPECT_TRUE(box.isVisible()) << key;
+    }
+    box.setKeyGuard(std::chrono::milliseconds(0));
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(" "), true);
+    QCoreApplication::sendEvent(&box, &repeat);
+    EXPECT_TRUE(box.isVisible()) << "a held key's repeat";
+    QTest::keyClick(&box, Qt::Key_Space);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.result(), QDialog::Accepted);
 }
 
 } // namespace

@@ -13,6 +13,11 @@ KeyStroke press(std::uint32_t keycode, std::uint32_t time) {
 KeyStroke release(std::uint32_t keycode, std::uint32_t time) {
     return {.down = false, .keycode = keycode, .keysym = 'a', .time = time};
 }
+// Strokes the accessibility bridge handed back, timed when they arrived.
+KeyStroke arrived(KeyStroke stroke) {
+    stroke.serverTime = false;
+    return stroke;
+}
 
 TEST(KeyRepeatFilter, TakesOutReleasePressPairsOfTheSameKeyAndTime) {
     struct Case {
@@ -32,6 +37,13 @@ TEST(KeyRepeatFilter, TakesOutReleasePressPairsOfTheSameKeyAndTime) {
         {"another key pressed at the same time ends the release's wait",
          {press(38, 0), release(38, 100), press(39, 100)},
          {press(38, 0), release(38, 100), press(39, 100)}},
+        {"a held key through the bridge: the halves of a repeat arrive apart",
+         {arrived(press(38, 0)), arrived(release(38, 660)), arrived(press(38, 681)),
+          arrived(release(38, 700)), arrived(press(38, 712)), arrived(release(38, 1000))},
+         {arrived(press(38, 0)), arrived(release(38, 1000))}},
+        {"through the bridge, a key pressed again after a real pause is pressed again",
+         {arrived(press(38, 0)), arrived(release(38, 100)), arrived(press(38, 180))},
+         {arrived(press(38, 0)), arrived(release(38, 100)), arrived(press(38, 180))}},
         {"two releases in a row",
          {release(38, 100), release(39, 100)},
          {release(38, 100), release(39, 100)}},
