@@ -199,6 +199,7 @@ if save is None:
     fail("no Save button")
 else:
     press(save)
+    expect_focus("Save", "push button")  # the action takes the keyboard there
     wait_until("Save did not write the right button's macro (K1=%s)" % config_value("K1"),
                lambda: config_value("K1") == "41")
 
@@ -277,8 +278,17 @@ if add is not None:
     if not wait_until("the empty name's message did not show", message_shown):
         print("windows: %s" % windows(), file=sys.stderr)
     else:
-        key("Escape")
-        wait_until("Esc did not close the message", lambda: not message_shown())
+        # A message takes no answer key in its first second (one typed on would close it
+        # unread): Esc again until it closes.
+        for _ in range(4):
+            key("Escape")
+            deadline = time.monotonic() + 1.0
+            while message_shown() and time.monotonic() < deadline:
+                time.sleep(0.05)
+            if not message_shown():
+                break
+        if message_shown():
+            fail("Esc did not close the message")
 
 # --- The event list's menu by keyboard ----------------------------------------------------------
 lists = [c for c in main_frame(app) if c is not None and c.getRoleName() == "list"]

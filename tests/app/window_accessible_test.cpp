@@ -147,11 +147,16 @@ TEST_F(WindowAccessible, AToggleByKeyOrActionTellsItsNewState) {
         .at("DPI level 3")
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::toggleAction());
-    int checkedEvents = 0;
-    for (const Told& t : told_)
-        checkedEvents += t.type == QAccessible::StateChanged && t.checkedChanged &&
-                         (t.name == "DPI level 1" || t.name == "DPI level 3");
-    EXPECT_EQ(checkedEvents, 2);
+    // Carried out once the call has returned.
+    const auto checkedEvents = [&] {
+        int n = 0;
+        for (const Told& t : told_)
+            n += t.type == QAccessible::StateChanged && t.checkedChanged &&
+                 (t.name == "DPI level 1" || t.name == "DPI level 3");
+        return n;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checkedEvents() >= 2; }));
+    EXPECT_EQ(checkedEvents(), 2);
 }
 
 TEST_F(WindowAccessible, TheSliderStepsByKeyAndValueAndSpaceLeavesIt) {
