@@ -165,7 +165,7 @@ if ready[0] != "ready":
 first = None
 for _ in range(20):
     key("Tab")
-    first = next_focus(1.0)
+    first = next_focus(3.0)  # a loaded machine may take a while to tell the window
     if first is not None:
         break
 if first is None:
