@@ -29,10 +29,15 @@ void TrayController::followMenu() {
     QMenu* menu = ctx_.trayMenu.popup();
     if (menu == menu_)
         return;
+    if (mouseMenu_ && menu_)
+        menu_->removeAction(mouseMenu_->menuAction());
+    mouseMenu_.reset();
     menu_ = menu;
     icon_.setMenu(menu);
     if (!menu)
         return;
+    // Filled in as it opens, in our drawing or the host's: the mice plugged in now.
+    connect(menu, &QMenu::aboutToShow, this, &TrayController::followMice);
     // Chosen in our menu or in the host's drawing of it. Carried out after the menu has closed
     // (or the bus call returned): "Exit Driver" takes the icon and its menu away.
     for (QAction* action : menu->actions())
@@ -66,6 +71,40 @@ std::vector<device::MouseEntry> TrayController::mouseChoices() const {
     return mice;
 }
 
+void TrayController::followMice() {
+    QMenu* menu = menu_;
+    if (!menu || !hooks_.chooseMouse)
+        return;
+    const device::DeviceLink& link = ctx_.device->link;
+    const std::string current = link.connected() ? link.mouse().device : std::string();
+    std::vector<std::pair<std::string, QString>> entries;
+    for (const device::MouseEntry& mouse : mouseChoices())
+        entries.emplace_back(mouse.device,
+                             (mouse.device == current ? QStringLiteral("• ") : QString()) +
+                                 QString::fromStdString(device::mouseLabel(mouse)));
+    if (entries == mouseEntries_ && (mouseMenu_ != nullptr) == !entries.empty())
+        return;
+    mouseEntries_ = entries;
+    if (mouseMenu_)
+        menu->removeAction(mouseMenu_->menuAction());
+    mouseMenu_.reset();
+    // The Mouse submenu is there only while several are plugged in, drawn as the menu is.
+    if (entries.empty())
+        return;
+    mouseMenu_ = std::make_unique<QMenu>(qs(kMouseMenu.of(ctx_.settings.language)));
+    mouseMenu_->setStyle(menu->style());
+    mouseMenu_->setFont(menu->font());
+    for (const auto& [device, label] : entries) {
+        QAction* entry = mouseMenu_->addAction(label);
+        connect(entry, &QAction::triggered, this, [this, device = device] {
+            QMetaObject::invokeMethod(
+                this, [this, device] { hooks_.chooseMouse(device); }, Qt::QueuedConnection);
+        });
+    }
+    const auto actions = menu->actions();
+    menu->insertMenu(actions.size() > 1 ? actions[actions.size() - 2] : nullptr, mouseMenu_.get());
+}
+
 void TrayController::RemoveTrayIcon() {
     icon_.remove();
 }
@@ -74,30 +113,7 @@ void TrayController::onTrayMenu(QPoint globalPosition) {
     QMenu* menu = ctx_.trayMenu.popup();
     if (!menu)
         return;
-    // The Mouse submenu is there only while several are plugged in, drawn as the menu is.
-    const auto mice = mouseChoices();
-    std::unique_ptr<QMenu> choice;
-    if (!mice.empty() && hooks_.chooseMouse) {
-        choice = std::make_unique<QMenu>(qs(kMouseMenu.of(ctx_.settings.language)));
-        choice->setStyle(menu->style());
-        choice->setFont(menu->font());
-        const std::string current =
-            ctx_.device->link.connected() ? ctx_.device->link.mouse().device : std::string();
-        for (const device::MouseEntry& mouse : mice) {
-            const QString mark = mouse.device == current ? QStringLiteral("• ") : QString();
-            QAction* entry =
-                choice->addAction(mark + QString::fromStdString(device::mouseLabel(mouse)));
-            connect(entry, &QAction::triggered, this, [this, device = mouse.device] {
-                QMetaObject::invokeMethod(
-                    this, [this, device] { hooks_.chooseMouse(device); }, Qt::QueuedConnection);
-            });
-        }
-        const auto actions = menu->actions();
-        menu->insertMenu(actions.size() > 1 ? actions[actions.size() - 2] : nullptr, choice.get());
-    }
     menu->exec(globalPosition); // a choice comes as its action's triggered()
-    if (choice)
-        menu->removeAction(choice->menuAction());
 }
 
 void TrayController::onTrayCommand(int id) {

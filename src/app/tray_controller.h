@@ -9,7 +9,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zantor::app {
@@ -58,7 +60,12 @@ private:
     AppContext& ctx_;
     Hooks hooks_;
     ui::TrayIcon icon_;
+    // Fills in the Mouse submenu for the mice plugged in now (none: no submenu).
+    void followMice();
+
     QPointer<QMenu> menu_;
+    std::unique_ptr<QMenu> mouseMenu_;
+    std::vector<std::pair<std::string, QString>> mouseEntries_;
 };
 
 } // namespace zantor::app

@@ -127,8 +127,25 @@ TEST_F(TwoMiceWindow, TheTrayMenuOffersTheMiceAndTakesTheChoice) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return context().device->link.mouse().serial == "SECOND"; }));
     window().finishWork();
     EXPECT_EQ(dpiReports(mice->second), 6u);
-    // The menu is the resource's again.
-    EXPECT_EQ(context().trayMenu.popup()->actions().size(), 4);
+    // The submenu stays while both are plugged in, marking the one chosen, in our drawing and the
+    // host's (both fill the menu in as it opens); with one mouse left it goes.
+    QMenu* menu = context().trayMenu.popup();
+    const auto mouseMenu = [&]() -> QMenu* {
+        for (const QAction* a : menu->actions())
+            if (a->menu() && a->text() == "Mouse")
+                return a->menu();
+        return nullptr;
+    };
+    emit menu->aboutToShow();
+    ASSERT_NE(mouseMenu(), nullptr);
+    QStringList now;
+    for (const QAction* entry : mouseMenu()->actions())
+        now << entry->text();
+    EXPECT_EQ(now, (QStringList{"serial FIRST, simulated", "• serial SECOND, simulated"}));
+    mice->first.unplug();
+    emit menu->aboutToShow();
+    EXPECT_EQ(mouseMenu(), nullptr);
+    EXPECT_EQ(menu->actions().size(), 4) << "the menu is the resource's again";
 }
 
 } // namespace

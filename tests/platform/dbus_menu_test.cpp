@@ -146,5 +146,22 @@ TEST_F(DBusMenuLayout, AChangedItemMakesANewLayout) {
     EXPECT_EQ(labelsOf(layout()), QStringList({"창 표시"}));
 }
 
+// What the menu fills in as it is about to show reaches a host that asks before showing it.
+TEST_F(DBusMenuLayout, AboutToShowLetsTheMenuFillItselfIn) {
+    QMenu* added = nullptr;
+    QObject::connect(&menu_, &QMenu::aboutToShow, [&] {
+        if (!added)
+            added = menu_.addMenu("Mouse");
+    });
+    QSignalSpy updated(&exported_, &DBusMenu::LayoutUpdated);
+    EXPECT_TRUE(exported_.AboutToShow(0)) << "the layout changed";
+    EXPECT_EQ(labelsOf(layout()).back(), "Mouse");
+    ASSERT_TRUE(updated.wait(5000));
+    EXPECT_FALSE(exported_.AboutToShow(0)) << "nothing new the second time";
+    QList<int> errors;
+    EXPECT_TRUE(exported_.AboutToShowGroup({0, 9999}, errors).isEmpty());
+    EXPECT_EQ(errors, QList<int>({9999}));
+}
+
 } // namespace
 } // namespace zantor::ui

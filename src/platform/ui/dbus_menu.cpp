@@ -222,16 +222,30 @@ QList<int> DBusMenu::EventGroup(const QList<DBusMenuEvent>& events) {
     return idErrors;
 }
 
-bool DBusMenu::AboutToShow(int) {
-    return false; // the layout a host holds is always the current one
+bool DBusMenu::AboutToShow(int id) {
+    return aboutToShow(id);
 }
 
 QList<int> DBusMenu::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
     idErrors.clear();
-    for (const int id : ids)
+    QList<int> updates;
+    for (const int id : ids) {
         if (id != 0 && !actionOf(id))
             idErrors.append(id);
-    return {};
+        else if (aboutToShow(id))
+            updates.append(id);
+    }
+    return updates;
+}
+
+bool DBusMenu::aboutToShow(int id) {
+    // The menu is told it is about to show, as when we open it ourselves: what it fills in
+    // then (the mice plugged in now) reaches the host too. The layout a host holds is
+    // otherwise always the current one.
+    if (id != 0 || !menu_)
+        return false;
+    emit menu_->aboutToShow();
+    return changed_.isActive();
 }
 
 } // namespace zantor::ui

@@ -66,6 +66,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Before a host shows the root menu: whether the layout changed for it.
+    bool aboutToShow(int id);
     int idOf(QAction* action);
     QAction* actionOf(int id) const;
     // The menu an id opens: the root (0) or an item's submenu; null for none.
