@@ -74,9 +74,10 @@ CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
                                ui::keyReach() == ui::KeyReach::FocusedWindow;
                            update();
                        },
-                   .releaseTaken =
+                   .releaseTaken = [this] { state_.buttonPressed = false; },
+                   .saveMacros =
                        [this] {
-                           state_.buttonPressed = false;
+                           saveOnWorker(session::saveMacrosAndRecord, kMacrosNotSaved);
                        }}) {
     // Every pixel comes from the skin: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -183,6 +183,9 @@ private:
     void startDrag(QPoint globalPosition, bool pressHandedOn);
     void chooseDpiColour(int level);
     void save();
+    // Saves a copy of the record on the worker; `failure` is told if it fails.
+    using SaveJob = Status (*)(session::Session&, const session::RecordSnapshot&);
+    void saveOnWorker(SaveJob job, const UiText& failure);
     // Apply and Save of the zeros an unreadable file left: refused, and told. True if refused.
     bool refuseUnreadSettings();
     void sendToTray();

@@ -211,12 +211,16 @@ bool CKOV_GMouseDlg::refuseUnreadSettings() {
 }
 
 void CKOV_GMouseDlg::save() {
+    saveOnWorker(session::saveRecord, kSaveFailed);
+}
+
+void CKOV_GMouseDlg::saveOnWorker(SaveJob job, const UiText& failure) {
     // The job keeps no pointer to the window; only its result, run by the window, does.
-    worker_.post([this, &session = ctx_,
+    worker_.post([this, job, &failure, &session = ctx_,
                   record = session::snapshotOf(ctx_.settings)]() -> session::SessionWorker::Done {
-        Status saved = session::saveRecord(session, record);
-        return [this, saved = std::move(saved)] {
-            reportSaveFailure(saved, kSaveFailed);
+        Status saved = job(session, record);
+        return [this, &failure, saved = std::move(saved)] {
+            reportSaveFailure(saved, failure);
         };
     });
 }

@@ -5,7 +5,6 @@
 #include "app/macro_editor_controls.h"
 #include "app/ui_texts.h"
 #include "config/advanced_hot_spots.h"
-#include "config/config_file.h"
 #include "macro/macro_files.h"
 #include "macro/x_keycodes.h"
 #include "platform/desktop/keyboard_layout.h"
@@ -204,15 +203,8 @@ void MacroEditorPanel::ExportMacroLibrary() {
 }
 
 void MacroEditorPanel::SaveMacros() {
-    Settings& s = ctx_.settings;
     editor_.ReadRepeatCount(controls_->repeatField->text().toStdString());
-    Status saved =
-        macro::saveMacroLibrary(ctx_.profiles, ctx_.paths.macroFile(s.language), s.macros);
-    if (saved)
-        saved = saveConfig(s, ctx_.paths.configFile(), s.currentConfig, MacroCopy::Include);
-    if (!saved)
-        ctx_.dialogs->message(&window_, qs(kMacrosNotSaved.of(s.language)),
-                              QString::fromStdString(saved.error().message));
+    hooks_.saveMacros();
 }
 
 bool MacroEditorPanel::prepareEventListMenu(QPoint position) {

@@ -34,6 +34,8 @@ public:
         std::function<void(bool recording)> changed;
         // A file dialog took the release of the press that opened it.
         std::function<void()> releaseTaken;
+        // Saves the library and the record, off the window's thread; says so if it failed.
+        std::function<void()> saveMacros;
     };
 
     MacroEditorPanel(AppContext& context, QWidget& window, Hooks hooks);

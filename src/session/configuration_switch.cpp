@@ -3,6 +3,7 @@
 #include "config/config_file.h"
 #include "config/config_file_check.h"
 #include "config/settings.h"
+#include "macro/macro_files.h"
 #include "platform/log.h"
 #include "platform/message/user_messages.h"
 #include "session/config_file_follower.h"
@@ -105,6 +106,14 @@ Status saveRecord(Session& session, const RecordSnapshot& record) {
     WorkCopy work(session, record);
     return saveConfig(work.settings, session.paths.configFile(), record.currentConfig,
                       MacroCopy::Include);
+}
+
+Status saveMacrosAndRecord(Session& session, const RecordSnapshot& record) {
+    if (Status saved = macro::saveMacroLibrary(
+            session.profiles, session.paths.macroFile(record.language), record.macros);
+        !saved)
+        return saved;
+    return saveRecord(session, record);
 }
 
 ConfigurationSwitch::ConfigurationSwitch(Session& session, SessionWorker& worker,

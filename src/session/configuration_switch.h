@@ -57,6 +57,9 @@ SwitchOutcome pushRecord(Session& session, const RecordSnapshot& record,
                          const FilesTaken& taken = {});
 // Saves the record's configuration into its section, with the macro copy, as Save does.
 Status saveRecord(Session& session, const RecordSnapshot& record);
+// The macro editor's Save: the library of the record's language, then the record with its
+// macro copy.
+Status saveMacrosAndRecord(Session& session, const RecordSnapshot& record);
 
 // The one switch of a running program, the window's and listen's: every request runs on the
 // worker, and its outcome comes back on the owner's thread, where the record takes the

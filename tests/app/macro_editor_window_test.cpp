@@ -4,6 +4,7 @@
 #include "app/editable_list_box.h"
 #include "app/macro_editor_controls.h"
 #include "app/page_spots.h"
+#include "app/ui_texts.h"
 #include "macro/macro_files.h"
 
 #include <QAccessible>
@@ -14,6 +15,9 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zantor::app::test {
 namespace {
@@ -159,6 +163,23 @@ TEST_F(MacroEditorWindow, AddingWithoutANameSaysSo) {
     addMacro("");
     ASSERT_EQ(dialogs().messages.size(), 1u);
     EXPECT_EQ(dialogs().messages[0], "Please enter a name");
+}
+
+// Saved on the worker; a failure still comes back to the window as its message.
+TEST_F(MacroEditorWindow, ASaveOfTheMacrosThatFailsSaysSo) {
+    addMacro("kept");
+    const std::string configFile = context().paths.configFile();
+    ASSERT_EQ(::unlink(configFile.c_str()), 0);
+    ASSERT_EQ(::mkfifo(configFile.c_str(), 0600), 0);
+    click(centreOfAdvanced(5)); // save macros
+    ASSERT_EQ(dialogs().messages.size(), 1u);
+    EXPECT_EQ(dialogs().messages.back(), qs(kMacrosNotSaved.english));
+    EXPECT_TRUE(dialogs().details.back().contains(QString::fromStdString(configFile)))
+        << dialogs().details.back().toStdString();
+    macro::MacroTables loaded; // the library was written before the configuration
+    loadMacroLibrary(context().settings.macroFiles(), context().paths.macroFile(1), loaded);
+    ASSERT_GT(loaded.userMacroCount, 0);
+    EXPECT_EQ(loaded.userMacros[std::size_t(loaded.userMacroCount - 1)].nameUtf8(), "kept");
 }
 
 TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
