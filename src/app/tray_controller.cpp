@@ -32,6 +32,7 @@ void TrayController::followMenu() {
     if (mouseMenu_ && menu_)
         menu_->removeAction(mouseMenu_->menuAction());
     mouseMenu_.reset();
+    mouseEntries_.clear();
     menu_ = menu;
     icon_.setMenu(menu);
     if (!menu)
@@ -82,7 +83,7 @@ void TrayController::followMice() {
         entries.emplace_back(mouse.device,
                              (mouse.device == current ? QStringLiteral("• ") : QString()) +
                                  QString::fromStdString(device::mouseLabel(mouse)));
-    if (entries == mouseEntries_ && (mouseMenu_ != nullptr) == !entries.empty())
+    if (entries == mouseEntries_)
         return;
     mouseEntries_ = entries;
     if (mouseMenu_)

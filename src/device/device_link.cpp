@@ -55,13 +55,13 @@ bool DeviceLink::Scan() {
         if (!interfaces[index])
             continue;
         const hid::HidInterface& candidate = *interfaces[index];
+        if (mouseDevice && candidate.device != *mouseDevice)
+            continue; // another mouse's node: not even opened
         auto query = backend_.open(candidate.path, hid::OpenMode::Query);
         if (!query)
             continue;
         auto attributes = (*query)->attributes();
         if (!attributes || !isMouse(*attributes))
-            continue;
-        if (mouseDevice && candidate.device != *mouseDevice)
             continue;
 
         mouseDevice = candidate.device;
