@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kRuns; ++i) {
             config.fireTime = 10 + i % 2;
             const auto start = std::chrono::steady_clock::now();
-            const auto outcome =
-                session::pushRecord(bench.context(), session::snapshotOf(bench.context().settings));
+            const auto outcome = session::pushRecord(
+                bench.context(), session::snapshotOf(bench.context().settings), "Apply");
             synchronous.push_back(wallMs(start));
             if (!outcome.pushed.saved)
                 return 1;

@@ -77,7 +77,8 @@ CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
                    .releaseTaken = [this] { state_.buttonPressed = false; },
                    .saveMacros =
                        [this] {
-                           saveOnWorker(session::saveMacrosAndRecord, kMacrosNotSaved);
+                           saveOnWorker(session::saveMacrosAndRecord, "window: macro editor Save",
+                                        kMacrosNotSaved);
                        }}) {
     // Every pixel comes from the skin: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -234,7 +235,7 @@ void CKOV_GMouseDlg::applyShape() {
 
 void CKOV_GMouseDlg::pushSettings(const char* what, SaveFailure saveFailure) {
     macroPanel_.takeRepeatCount();
-    configurations_.push([this, what, saveFailure](const session::SwitchOutcome& outcome) {
+    configurations_.push(what, [this, what, saveFailure](const session::SwitchOutcome& outcome) {
         showPushed(outcome, what, saveFailure);
     });
 }

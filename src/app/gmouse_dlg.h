@@ -184,8 +184,10 @@ private:
     void chooseDpiColour(int level);
     void save();
     // Saves a copy of the record on the worker; `failure` is told if it fails.
-    using SaveJob = Status (*)(session::Session&, const session::RecordSnapshot&);
-    void saveOnWorker(SaveJob job, const UiText& failure);
+    using SaveJob = Status (*)(session::Session&, const session::RecordSnapshot&,
+                               std::string_view action);
+    // Runs a save on the worker as one change named `action`; a failure is told by `failure`.
+    void saveOnWorker(SaveJob job, std::string action, const UiText& failure);
     // Apply and Save of the zeros an unreadable file left: refused, and told. True if refused.
     bool refuseUnreadSettings();
     void sendToTray();

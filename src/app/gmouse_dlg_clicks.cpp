@@ -68,8 +68,9 @@ void CKOV_GMouseDlg::carryOut(const Click& click, QPoint position) {
         click.command == Command::MacroEditor && click.argument == advanced_spots::kRecord;
     if (state_.recording && click.command != Command::None && !recordButton)
         macroPanel_.stopRecording();
-    // The versions this click's saves replace are kept under its name, one of each file.
-    const auto action = ctx_.history.begin(actionName(click.command));
+    // The saves this click makes on this thread are named after it in the history; those it
+    // leaves to the worker are named there.
+    const auto named = ctx_.profiles.nameActions(actionName(click.command));
     switch (click.command) {
     case Command::None:
     case Command::Drag:
@@ -211,14 +212,14 @@ bool CKOV_GMouseDlg::refuseUnreadSettings() {
 }
 
 void CKOV_GMouseDlg::save() {
-    saveOnWorker(session::saveRecord, kSaveFailed);
+    saveOnWorker(session::saveRecord, actionName(Command::Save), kSaveFailed);
 }
 
-void CKOV_GMouseDlg::saveOnWorker(SaveJob job, const UiText& failure) {
+void CKOV_GMouseDlg::saveOnWorker(SaveJob job, std::string action, const UiText& failure) {
     // The job keeps no pointer to the window; only its result, run by the window, does.
-    worker_.post([this, job, &failure, &session = ctx_,
+    worker_.post([this, job, action = std::move(action), &failure, &session = ctx_,
                   record = session::snapshotOf(ctx_.settings)]() -> session::SessionWorker::Done {
-        Status saved = job(session, record);
+        Status saved = job(session, record, action);
         return [this, &failure, saved = std::move(saved)] {
             reportSaveFailure(saved, failure);
         };

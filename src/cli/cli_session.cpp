@@ -10,7 +10,7 @@ CliSession::CliSession(AppPaths homePaths)
 std::unique_ptr<CliSession> CliSession::make(const GlobalOptions& options) {
     auto session = std::make_unique<CliSession>(
         AppPaths::homeFor(AppPaths::runningExecutable(), options.home));
-    session->action.emplace(session->history.begin(options.commandLine));
+    session->profiles.nameChanges(options.commandLine);
     return session;
 }
 

@@ -12,10 +12,7 @@ namespace zantor::cli {
 // The session of one zantorctl run, on its home folder; messages go to standard error.
 struct CliSession : session::Session {
     explicit CliSession(AppPaths homePaths);
-    // The run's saves, as the history names them: its command line.
-    std::optional<profile::SaveHistory::Action> action;
-
-    // The session of the home folder the options name, its saves named by the command line.
+    // The session of the home folder the options name, its changes named by the command line.
     static std::unique_ptr<CliSession> make(const GlobalOptions& options);
     // Opens the home folder the options name; prints why and returns nullptr when it holds no
     // configuration file or one that cannot be read. The interface language is read from it.

@@ -33,28 +33,25 @@ int applyCommand(const GlobalOptions& options, std::optional<int> number, std::o
         return failure;
     // From reading which configuration is current to the push's last save, one step for every
     // other writer, as in set.
-    const auto hold = session->settings().profiles.hold(session->paths().configFile());
-    if (!hold)
-        return reportFailure(hold.error(), err);
+    auto change = session->settings().profiles.begin({});
+    if (!change)
+        return reportFailure(change.error(), err);
     const int n = configNumber(*session->store, number);
     if (const int status = requireMouse(session->device().link, err); status != 0)
         return status; // nothing changed
     if (Status loaded = session->load(n); !loaded)
         return reportFailure(loaded, err);
     // The switch the window and listen make, run here on the command's own thread.
-    const auto outcome = session::switchConfiguration(*session->store, n,
-                                                      session::snapshotOf(session->settings()), {});
+    auto outcome = session::switchConfiguration(*session->store, n,
+                                                session::snapshotOf(session->settings()), {});
     if (!outcome.loaded)
         return reportFailure(outcome.loaded, err);
-    const auto& pushed = outcome.pushed;
+    auto& pushed = outcome.pushed;
+    if (pushed.saved)
+        pushed.saved = change->commit();
     reportPushFailures(pushed, err);
-    if (!pushed.saved && pushed.failedSends == 0) {
-        err << "zantorctl: " << pushed.saved.error().message << " (the mouse has configuration "
-            << n << " now, but it was not saved)\n";
-        return kExitError;
-    }
     if (!pushed.saved)
-        return reportFailure(pushed.saved, err);
+        return reportNotSaved(pushed, n, err);
     if (pushed.failedSends > 0)
         return kExitError;
     out << "configuration " << n << " applied to the mouse\n";
@@ -104,22 +101,23 @@ int importCommand(const GlobalOptions& options, const std::string& file, std::op
         return reportFailure(imported, err);
     const std::string configFile = e.session->paths.configFile();
     {
-        // The check of which configuration is current and the save are one step for other
-        // writers, as in set.
-        const auto hold = settings.profiles.hold(configFile);
-        if (!hold)
-            return reportFailure(hold.error(), err);
-        if (Status s = saveConfig(settings, configFile, e.n, MacroCopy::Include); !s)
-            return reportFailure(s, err);
+        // The check of which configuration is current and the save are one change, as in set.
+        auto change = settings.profiles.begin({});
+        if (!change)
+            return reportFailure(change.error(), err);
+        Status saved = saveConfig(settings, configFile, e.n, MacroCopy::Include);
+        const bool current = e.n == readCurrentConfig(settings.profiles, configFile);
+        if (saved)
+            saved = change->commit();
+        if (!saved)
+            return reportFailure(saved, err);
         out << e.file << " imported as configuration " << e.n << '\n';
-        if (e.n != readCurrentConfig(settings.profiles, configFile))
+        if (!current)
             return kExitOk;
     }
     // Into the current configuration: the mouse gets it, as after set.
     e.session.reset();
-    int failure = kExitError;
-    auto device = DeviceSession::open(options, out, err, failure);
-    return device ? device->sendCurrent(out, err) : failure;
+    return DeviceSession::sendCommitted(options, out, err);
 }
 
 int resetCommand(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
@@ -129,9 +127,9 @@ int resetCommand(const GlobalOptions& options, std::ostream& out, std::ostream& 
         return failure;
     Settings& settings = session->settings();
     const std::string configFile = session->paths().configFile();
-    const auto hold = settings.profiles.hold(configFile); // as in apply
-    if (!hold)
-        return reportFailure(hold.error(), err);
+    auto change = settings.profiles.begin({}); // as in apply
+    if (!change)
+        return reportFailure(change.error(), err);
     session->device().link.Scan();
     const bool mouse = session->mousePresent();
     // As the window does: the record holds the current configuration, whose MACRO_MODE2 the
@@ -139,17 +137,23 @@ int resetCommand(const GlobalOptions& options, std::ostream& out, std::ostream& 
     if (Status loaded = session->load(readCurrentConfig(settings.profiles, configFile)); !loaded)
         return reportFailure(loaded, err);
     FactoryResetHooks hooks;
-    bool sendsFailed = false;
+    bool sendsFailed = false, sent = false;
     if (mouse)
         hooks.pushSettings = [&] {
             auto pushed = session->push(err);
             sendsFailed = pushed.failedSends > 0;
+            sent = !sendsFailed;
             return std::move(pushed.saved);
         };
-    if (Status s = resetToFactory(settings, configFile,
-                                  session->paths().macroFile(settings.language), hooks);
-        !s)
-        return reportFailure(s, err);
+    Status reset =
+        resetToFactory(settings, configFile, session->paths().macroFile(settings.language), hooks);
+    if (reset)
+        reset = change->commit();
+    if (!reset) {
+        if (sent)
+            err << "zantorctl: the mouse has the factory settings now, but nothing was saved\n";
+        return reportFailure(reset, err);
+    }
     out << "configurations 1 to 5 restored to their factory settings in " << configFile << '\n';
     if (!mouse)
         out << "no ZANTOR mouse found: the mouse was not updated (run zantorctl apply later)\n";

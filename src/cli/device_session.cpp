@@ -48,18 +48,42 @@ int DeviceSession::sendCurrent(std::ostream& out, std::ostream& err) {
         out << "the mouse was not updated (run zantorctl apply later)\n";
         return kExitOk;
     }
-    const int current = readCurrentConfig(settings().profiles, paths().configFile());
-    if (Status loaded = load(current); !loaded) {
-        err << "zantorctl: " << loaded.error().message << '\n';
+    // No other writer between the load and the sends: the mouse gets what the files hold.
+    auto change = settings().profiles.begin({});
+    if (!change) {
+        err << "zantorctl: the mouse was not updated: " << change.error().message << '\n';
         return kExitError;
     }
-    const auto outcome =
-        session::switchConfiguration(*store, current, session::snapshotOf(settings()), {});
-    reportOutcome(outcome, err);
-    if (!outcome.loaded || outcome.pushed.failedSends > 0)
+    const int current = readCurrentConfig(settings().profiles, paths().configFile());
+    if (Status loaded = load(current); !loaded) {
+        err << "zantorctl: the mouse was not updated: " << loaded.error().message << '\n';
+        return kExitError;
+    }
+    const auto pushed = device::PushSettings(settings(), paths(), device(), *store->desktop, {},
+                                             device::PushSaves::None);
+    reportPushFailures(pushed, err);
+    if (pushed.failedSends > 0)
         return kExitError;
     out << "configuration " << current << " applied to the mouse\n";
-    return outcome.pushed.saved ? kExitOk : kExitError;
+    return kExitOk;
+}
+
+int DeviceSession::sendCommitted(const GlobalOptions& options, std::ostream& out,
+                                 std::ostream& err) {
+    int failure = kExitError;
+    auto device = open(options, out, err, failure);
+    if (!device) {
+        err << "zantorctl: the mouse was not updated (the change was saved)\n";
+        return failure;
+    }
+    return device->sendCurrent(out, err);
+}
+
+int reportNotSaved(const device::PushResult& pushed, int n, std::ostream& err) {
+    err << "zantorctl: " << pushed.saved.error().message << '\n';
+    if (pushed.failedSends == 0)
+        err << "zantorctl: the mouse has configuration " << n << " now, but nothing was saved\n";
+    return kExitError;
 }
 
 void reportPushFailures(const device::PushResult& pushed, std::ostream& err) {

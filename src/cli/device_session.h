@@ -34,14 +34,21 @@ struct DeviceSession {
     // and one line for each desktop setting that was not set; the result also holds the first
     // save that failed, for the caller to tell.
     device::PushResult push(std::ostream& err);
-    // After a save that changed the current configuration in config.ini (restore, import): sends
-    // it to the mouse as apply does, through the same switch. Without the mouse it says to apply
-    // later. kExitOk, or kExitError when the mouse did not take it or it could not be loaded.
+    // After a change committed to the current configuration in config.ini (restore, import):
+    // sends it to the mouse as apply does, but saves nothing, so the files stay exactly as
+    // committed. Without the mouse it says to apply later. kExitOk, or kExitError when the mouse
+    // did not take it or it could not be loaded.
     int sendCurrent(std::ostream& out, std::ostream& err);
+    // sendCurrent on a session of its own, after the command's change was committed: a failure
+    // to open it says too that the mouse was not updated.
+    static int sendCommitted(const GlobalOptions& options, std::ostream& out, std::ostream& err);
 };
 
 // The reports the mouse did not take and the desktop settings not set, a line each on err.
 void reportPushFailures(const device::PushResult& pushed, std::ostream& err);
+// A push whose saves were not made: why, and that the mouse has configuration n all the same
+// when it took it. kExitError.
+int reportNotSaved(const device::PushResult& pushed, int n, std::ostream& err);
 // Every part of a switch or push that failed, one line each on err: the load, the sends, the
 // save.
 void reportOutcome(const session::SwitchOutcome& outcome, std::ostream& err);

@@ -24,6 +24,19 @@ std::string localTime(std::int64_t seconds) {
     return text;
 }
 
+// What an action changed in its files, in set's words: "config.ini: configuration 1: dpi 2;
+// Macro_EN.dat: Macros: macroNum" (one file: without its name).
+std::string changesOf(const profile::HistoryEntry& e) {
+    std::string text;
+    for (const auto& f : e.files) {
+        if (f.changes.empty())
+            continue;
+        text += (text.empty() ? "" : "; ") + (e.files.size() > 1 ? f.file + ": " : std::string()) +
+                changesInSettingNames(f.changes);
+    }
+    return text;
+}
+
 int historyCommand(const GlobalOptions& options, bool json, std::ostream& out, std::ostream& err) {
     // Needs no readable config.ini: the history is the way back when it is damaged.
     const auto session = CliSession::make(options);
@@ -36,16 +49,22 @@ int historyCommand(const GlobalOptions& options, bool json, std::ostream& out, s
         auto versions = nlohmann::ordered_json::array();
         for (const auto& e : *entries) {
             // A damaged entry whose header is unreadable says nothing but its number.
-            const bool known = !e.file.empty();
+            const bool known = !e.files.empty();
             const auto orNull = [&](auto value) {
                 return known ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
             };
+            auto files = nlohmann::ordered_json::array();
+            for (const auto& f : e.files)
+                files.push_back({{"file", f.file},
+                                 {"changes", changesInSettingNames(f.changes)},
+                                 {"bytes", f.bytes}});
             versions.push_back({{"number", e.number},
                                 {"time", orNull(localTime(e.time))},
-                                {"file", orNull(e.file)},
+                                {"file", orNull(e.fileNames())},
                                 {"replacedBy", orNull(e.action)},
-                                {"changes", orNull(changesInSettingNames(e.changes))},
-                                {"bytes", orNull(e.bytes)},
+                                {"changes", orNull(changesOf(e))},
+                                {"bytes", orNull(e.bytes())},
+                                {"files", files},
                                 {"damaged", e.damage.empty() ? nlohmann::ordered_json()
                                                              : nlohmann::ordered_json(e.damage)}});
         }
@@ -56,10 +75,11 @@ int historyCommand(const GlobalOptions& options, bool json, std::ostream& out, s
         out << "No versions kept yet.\n";
     for (const auto& e : *entries) {
         out << e.number << "  ";
-        if (!e.file.empty())
-            out << localTime(e.time) << "  " << e.file << "  replaced by " << e.action
-                << (e.changes.empty() ? "" : ": ") << changesInSettingNames(e.changes)
-                << (e.damage.empty() ? "" : "  ");
+        if (!e.files.empty()) {
+            const std::string changes = changesOf(e);
+            out << localTime(e.time) << "  " << e.fileNames() << "  replaced by " << e.action
+                << (changes.empty() ? "" : ": ") << changes << (e.damage.empty() ? "" : "  ");
+        }
         if (!e.damage.empty())
             out << "DAMAGED, cannot be restored: " << e.damage;
         out << '\n';
@@ -86,38 +106,57 @@ int restoreCommand(const GlobalOptions& options, std::uint64_t number, std::ostr
         err << "zantorctl restore: " << version.error().message << '\n';
         return kExitError;
     }
-    const std::string file = session->history.keptFile(version->file);
-    if (file.empty()) {
-        err << "zantorctl restore: version " << number << " names " << found->file
-            << ", which is not a file whose versions are kept\n";
-        return kExitError;
+    const std::string names = version->fileNames();
+    // Every file of the version, or none: checked first, then replaced as one change.
+    std::vector<std::pair<std::string, const std::string*>> texts;
+    bool restoresConfig = false;
+    for (const auto& kept : version->files) {
+        const std::string file = session->history.keptFile(kept.file);
+        if (file.empty()) {
+            err << "zantorctl restore: version " << number << " names " << kept.file
+                << ", which is not a file whose versions are kept\n";
+            return kExitError;
+        }
+        if (const Status fits = checkKeptText(session->paths, file, kept.text); !fits) {
+            err << "zantorctl restore: version " << number
+                << " is not restored: " << fits.error().message << "; " << names
+                << (version->files.size() > 1 ? " are" : " is") << " unchanged\n";
+            return kExitError;
+        }
+        texts.emplace_back(file, &kept.text);
+        restoresConfig = restoresConfig || file == session->paths.configFile();
     }
     const std::uint64_t newest = entries->front().number;
-    if (const Status fits = checkKeptText(session->paths, file, version->text); !fits) {
-        err << "zantorctl restore: version " << number
-            << " is not restored: " << fits.error().message << "; " << found->file
-            << " is unchanged\n";
-        return kExitError;
-    }
-    // The save keeps the version it replaces, so a restore is itself undone the same way.
-    if (const Status saved = session->profiles.replace(file, version->text); !saved) {
-        err << "zantorctl restore: " << saved.error().message << '\n';
-        return kExitError;
+    {
+        auto change = session->profiles.begin({});
+        Status saved = change ? Status(Ok{}) : Status(change.error());
+        for (const auto& [file, text] : texts)
+            if (saved)
+                saved = session->profiles.replace(file, *text);
+        // The change keeps the versions it replaces, so a restore is itself undone the same way.
+        if (saved)
+            saved = change->commit();
+        if (!saved) {
+            err << "zantorctl restore: " << saved.error().message << "; " << names
+                << (version->files.size() > 1 ? " are" : " is") << " unchanged\n";
+            return kExitError;
+        }
     }
     const auto after = session->history.list();
     if (!after || after->empty() || after->front().number <= newest) {
-        out << found->file << " is already as version " << number << "; nothing changed.\n";
+        out << names << (version->files.size() > 1 ? " are" : " is") << " already as version "
+            << number << "; nothing changed.\n";
         return kExitOk;
     }
-    out << "Restored " << found->file << " as it was before " << found->action
-        << "; the version it replaced is kept as " << after->front().number << ".\n";
-    if (file != session->paths.configFile())
+    out << "Restored " << names << " as " << (version->files.size() > 1 ? "they were" : "it was")
+        << " before " << found->action << "; the version "
+        << (version->files.size() > 1 ? "they replaced" : "it replaced") << " is kept as "
+        << after->front().number << ".\n";
+    if (!restoresConfig)
         return kExitOk; // a macro library: the running program follows it, the mouse keeps none
     // The mouse gets the current configuration as the file holds it now, as after set.
     session.reset();
-    int failure = kExitError;
-    auto device = DeviceSession::open(options, out, err, failure);
-    return device ? device->sendCurrent(out, err) : failure;
+    return DeviceSession::sendCommitted(options, out, err);
 }
 
 } // namespace

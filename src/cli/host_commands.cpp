@@ -264,7 +264,7 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
     };
     link.Scan();
     if (session->mousePresent()) {
-        configurations.push(showPush);
+        configurations.push("push at start", showPush);
         out << "listening to the mouse; Ctrl+C ends\n";
     } else {
         // Access may come later (a udev rule and its "change" event): each change rescans.
@@ -312,7 +312,7 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
                 if (outcome == device::DeviceChangeOutcome::Arrived) {
                     out << "mouse connected\n";
                     // It holds what it was last sent, maybe before the last save.
-                    configurations.push(showPush);
+                    configurations.push("push at the mouse's arrival", showPush);
                 } else if (outcome == device::DeviceChangeOutcome::Removed)
                     out << "mouse removed\n";
                 else if (outcome == device::DeviceChangeOutcome::Unreachable)

@@ -93,12 +93,18 @@ struct MacroRun {
         return std::nullopt;
     }
 
-    // As the editor's save: the library, then the current configuration with its macro copy.
+    // As the editor's save: the library, then the current configuration with its macro copy, as
+    // one change.
     int save(const Invocation& run, const std::string& done) {
         Settings& s = settings();
-        Status saved = macro::saveMacroLibrary(s.profiles, libraryFile(), s.macros);
+        auto change = s.profiles.begin({});
+        Status saved = change ? Status(Ok{}) : Status(change.error());
+        if (saved)
+            saved = macro::saveMacroLibrary(s.profiles, libraryFile(), s.macros);
         if (saved)
             saved = saveConfig(s, session->paths().configFile(), current, MacroCopy::Include);
+        if (saved)
+            saved = change->commit();
         if (!saved) {
             run.err << "zantorctl: " << saved.error().message << '\n';
             return kExitError;

@@ -24,9 +24,9 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
     // From reading which configuration is current to the push's last save, one step for every
     // other writer: a rule's switch (or its switch back) in the window or listen between them
     // would be undone by a push of the configuration read before it.
-    const auto hold = settings.profiles.hold(file);
-    if (!hold) {
-        err << "zantorctl: " << hold.error().message << '\n';
+    auto change = settings.profiles.begin({});
+    if (!change) {
+        err << "zantorctl: " << change.error().message << '\n';
         return kExitError;
     }
     const int current = readCurrentConfig(settings.profiles, file);
@@ -55,11 +55,11 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
     if (n == current) {
         session->device().link.Scan();
         if (session->mousePresent()) {
-            const auto pushed = session->push(err); // saves as apply does
-            if (!pushed.saved) {
-                err << "zantorctl: " << pushed.saved.error().message << '\n';
-                return kExitError;
-            }
+            auto pushed = session->push(err); // saves as apply does
+            if (pushed.saved)
+                pushed.saved = change->commit();
+            if (!pushed.saved)
+                return reportNotSaved(pushed, n, err);
             if (pushed.failedSends > 0)
                 return kExitError;
             out << "configuration " << n << " saved and applied to the mouse\n";
@@ -67,7 +67,10 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
         }
         reportNoMouse(session->device().link, err); // says why, as apply would
     }
-    if (Status saved = saveConfig(settings, file, n, MacroCopy::Leave); !saved) {
+    Status saved = saveConfig(settings, file, n, MacroCopy::Leave);
+    if (saved)
+        saved = change->commit();
+    if (!saved) {
         err << "zantorctl: " << saved.error().message << '\n';
         return kExitError;
     }

@@ -4,19 +4,12 @@
 #include "config/mouse_config.h"
 #include "config/setting_ranges.h"
 #include "macro/macro_files.h"
+#include "platform/path.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace zantor {
-namespace {
-
-std::string nameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
 
 Status checkConfigSnapshot(const profile::ProfileStore::Snapshot& snapshot, const std::string& name,
                            std::int32_t n) {

@@ -24,6 +24,10 @@ Status importConfig(Settings& settings, const std::string& file) {
 
 Status resetToFactory(Settings& settings, const std::string& configFile,
                       const std::string& macroFile, const FactoryResetHooks& hooks) {
+    // The five configurations and the library are one change: all of them are rebuilt, or none.
+    auto change = settings.profiles.begin({});
+    if (!change)
+        return change.error();
     settings.config.loadFactoryDefaults();
     if (Status s = saveConfig(settings, configFile, 1, MacroCopy::Leave); !s)
         return s;
@@ -39,14 +43,12 @@ Status resetToFactory(Settings& settings, const std::string& configFile,
         return s;
     if (hooks.afterReload)
         hooks.afterReload();
-    // The configurations are rebuilt: the mouse gets them even when the library cannot be saved.
-    Status result = macro::saveMacroLibrary(settings.profiles, macroFile, settings.macros);
-    if (hooks.pushSettings) {
-        Status pushed = hooks.pushSettings();
-        if (result && !pushed)
-            result = std::move(pushed);
-    }
-    return result;
+    if (Status s = macro::saveMacroLibrary(settings.profiles, macroFile, settings.macros); !s)
+        return s;
+    // What the mouse gets is what was saved.
+    if (Status s = change->commit(); !s)
+        return s;
+    return hooks.pushSettings ? hooks.pushSettings() : Status(Ok{});
 }
 
 } // namespace zantor

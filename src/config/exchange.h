@@ -24,10 +24,10 @@ struct FactoryResetHooks {
 
 // Rebuilds Config1…Config5 of configFile from the built-in defaults and the factory sections,
 // keeping every section's macro keys; reloads the current configuration, writes its macro copy
-// to the macro library, then pushes the settings. The record should hold the current
-// configuration when called: Config1 keeps its MACRO_MODE2. A configuration that cannot be
-// saved, or a section that cannot be read back, stops the reset before anything is reloaded or
-// pushed; the first failure is returned.
+// to the macro library, commits all of it as one change (or leaves it to the change the thread
+// has open), then pushes the settings. The record should hold the current configuration when
+// called: Config1 keeps its MACRO_MODE2. A save that fails, or a section that cannot be read
+// back, leaves every file as it was and pushes nothing; the failure is returned.
 Status resetToFactory(Settings& settings, const std::string& configFile,
                       const std::string& macroFile, const FactoryResetHooks& hooks);
 

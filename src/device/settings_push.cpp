@@ -7,6 +7,9 @@
 #include "device/device_context.h"
 #include "platform/desktop/settings/desktop_settings.h"
 #include "platform/log.h"
+#include "platform/profile/profile_store.h"
+
+#include <optional>
 
 namespace zantor::device {
 namespace {
@@ -26,12 +29,6 @@ void setDesktop(const char* what, const Result<int>& query, Set set, PushResult&
     result.desktopFailures.push_back(std::string(what) + " not set: " + status.error().message);
 }
 
-// Keeps the first failed save of a push.
-void keepFirstFailure(Status& first, Status status) {
-    if (first && !status)
-        first = std::move(status);
-}
-
 } // namespace
 
 int desktopPointerSpeed(int pointerSpeed) {
@@ -45,14 +42,24 @@ int desktopWheelLines(int wheelSpeed) {
 }
 
 PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
-                        DesktopSettings& desktop, const PushHooks& hooks) {
+                        DesktopSettings& desktop, const PushHooks& hooks, PushSaves saves) {
     const std::string configFile = paths.configFile();
     const std::int32_t current = settings.currentConfig;
-    Status saved = macro::saveMacroLibrary(settings.profiles, paths.macroFile(settings.language),
-                                           settings.macros);
-    keepFirstFailure(saved, settings.profiles.write(configFile, kInitSection, kCurrentConfigKey,
-                                                    std::to_string(current)));
-    keepFirstFailure(saved, saveConfig(settings, configFile, current, MacroCopy::Include));
+    // Every save of the push is one change, committed at its end (or by the change it is part
+    // of): after a failure nothing more is saved, and nothing of it is.
+    std::optional<Result<profile::ProfileStore::Change>> change;
+    if (saves == PushSaves::All)
+        change.emplace(settings.profiles.begin({}));
+    Status saved = !change || *change ? Status(Ok{}) : Status(change->error());
+    const bool saving = change && *change;
+    if (saving && saved)
+        saved = macro::saveMacroLibrary(settings.profiles, paths.macroFile(settings.language),
+                                        settings.macros);
+    if (saving && saved)
+        saved = settings.profiles.write(configFile, kInitSection, kCurrentConfigKey,
+                                        std::to_string(current));
+    if (saving && saved)
+        saved = saveConfig(settings, configFile, current, MacroCopy::Include);
 
     MouseConfig& c = settings.config;
     protocol::CommandSender& send = device.commands;
@@ -88,9 +95,10 @@ PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext
     setDesktop(
         "wheel lines", desktop.wheelLines(),
         [&] { return desktop.setWheelLines(desktopWheelLines(c.wheelSpeed)); }, result);
-    // Not after a save that failed: the user is told it was not stored, so it must not be.
-    if (saved)
+    if (saving && saved)
         saved = saveConfig(settings, configFile, current, MacroCopy::Include);
+    if (saving && saved)
+        saved = (**change).commit();
     logFailure(saved, "saving");
     result.saved = std::move(saved);
     return result;

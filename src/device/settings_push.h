@@ -44,12 +44,19 @@ struct PushResult {
     Status saved = Ok{};
 };
 
+// Whether a push saves what it sends: None after a change was committed (a restore, an
+// import), so that the files stay exactly as committed.
+enum class PushSaves { All, None };
+
 // Makes the mouse and the desktop match the configuration being edited and stores it: the
 // macro library, CurConfig and the current section, the kPushReports command reports, the desktop's
-// pointer speed and wheel lines, then the section again. A desktop setting whose query fails is
-// not set. The reports are sent even when a save fails, and the result says what the mouse did
-// not take, which desktop setting was not set and which save failed, so the user can be told.
+// pointer speed and wheel lines, then the section again. The saves are one change of the store,
+// committed at the end, or by the change the caller has open (whose commit then says whether
+// they were saved): all of them or none. A desktop setting whose query fails is not set. The
+// reports are sent even when a save fails, and the result says what the mouse did not take,
+// which desktop setting was not set and why nothing was saved, so the user can be told.
 PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext& device,
-                        DesktopSettings& desktop, const PushHooks& hooks = {});
+                        DesktopSettings& desktop, const PushHooks& hooks = {},
+                        PushSaves saves = PushSaves::All);
 
 } // namespace zantor::device

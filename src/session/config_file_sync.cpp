@@ -27,6 +27,8 @@ ConfigFileSync::Stored ConfigFileSync::read(Settings& settings, const AppPaths& 
     // A file missing now was reported when the owner loaded it; a sync reads quietly.
     CollectedMessages quiet;
     Settings files(settings.profiles, quiet);
+    // config.ini and the library as one commit left them, never half of another's.
+    const auto settled = settings.profiles.settledRead();
     files.language = settings.language.load();
     const std::string configFile = paths.configFile();
     logIfFailed(loadConfig(files, configFile, section, ConfigSource::Saved), "configuration sync");

@@ -33,24 +33,27 @@ struct WorkCopy {
     }
 };
 
-SwitchOutcome pushCopy(Session& session, Settings& settings) {
+// The push's saves are part of `change`, committed here: the outcome says whether they were
+// saved, all of them or none.
+SwitchOutcome pushCopy(Session& session, Settings& settings,
+                       profile::ProfileStore::Change& change) {
     SwitchOutcome outcome;
     outcome.pushed =
         device::PushSettings(settings, session.paths, *session.device, *session.desktop);
+    if (outcome.pushed.saved)
+        outcome.pushed.saved = change.commit();
     outcome.sent = settings.config;
     outcome.mousePresent = session.device->link.connected();
     return outcome;
 }
 
-// The file's lock for a switch or push; EDEADLK: this thread holds it already (zantorctl apply,
-// from reading CurConfig on).
-std::optional<profile::ProfileStore::Hold> holdConfigFile(Session& session) {
-    auto hold = session.profiles.hold(session.paths.configFile());
-    if (hold)
-        return std::move(*hold);
-    if (hold.error().code != EDEADLK)
-        logDebug("switch without the file lock: %s", hold.error().message.c_str());
-    return std::nullopt;
+// A switch or push that cannot take the store's lock, or load, sends and saves nothing.
+SwitchOutcome notBegun(int n, Session& session, const Error& error) {
+    SwitchOutcome outcome;
+    outcome.config = n;
+    outcome.loaded = error;
+    outcome.mousePresent = session.device->link.connected();
+    return outcome;
 }
 
 bool staleFiles(Session& session, WorkCopy& work, const FilesTaken& taken) {
@@ -78,42 +81,54 @@ Status loadChosenConfiguration(Settings& settings, const AppPaths& paths, int n)
 SwitchOutcome switchConfiguration(Session& session, int n, const RecordSnapshot& record,
                                   std::string_view action, const FilesTaken& taken) {
     WorkCopy work(session, record);
-    const auto hold = holdConfigFile(session);
+    // From the load to the push's last save, one change: no other writer saves between them.
+    auto change = session.profiles.begin(std::string(action));
+    if (!change)
+        return notBegun(n, session, change.error());
     if (staleFiles(session, work, taken))
         return staleOutcome(n);
-    const auto named = session.history.begin(std::string(action));
-    if (Status loaded = loadChosenConfiguration(work.settings, session.paths, n); !loaded) {
-        SwitchOutcome outcome;
-        outcome.config = n;
-        outcome.loaded = std::move(loaded);
-        outcome.mousePresent = session.device->link.connected();
-        return outcome;
-    }
-    SwitchOutcome outcome = pushCopy(session, work.settings);
+    if (Status loaded = loadChosenConfiguration(work.settings, session.paths, n); !loaded)
+        return notBegun(n, session, loaded.error());
+    SwitchOutcome outcome = pushCopy(session, work.settings, *change);
     outcome.config = n;
     return outcome;
 }
 
-SwitchOutcome pushRecord(Session& session, const RecordSnapshot& record, const FilesTaken& taken) {
+SwitchOutcome pushRecord(Session& session, const RecordSnapshot& record, std::string_view action,
+                         const FilesTaken& taken) {
     WorkCopy work(session, record);
-    const auto hold = holdConfigFile(session);
+    auto change = session.profiles.begin(std::string(action));
+    if (!change)
+        return notBegun(0, session, change.error());
     if (staleFiles(session, work, taken))
         return staleOutcome(0);
-    return pushCopy(session, work.settings);
+    return pushCopy(session, work.settings, *change);
 }
 
-Status saveRecord(Session& session, const RecordSnapshot& record) {
+Status saveRecord(Session& session, const RecordSnapshot& record, std::string_view action) {
     WorkCopy work(session, record);
-    return saveConfig(work.settings, session.paths.configFile(), record.currentConfig,
-                      MacroCopy::Include);
+    auto change = session.profiles.begin(std::string(action));
+    if (!change)
+        return change.error();
+    if (Status saved = saveConfig(work.settings, session.paths.configFile(), record.currentConfig,
+                                  MacroCopy::Include);
+        !saved)
+        return saved;
+    return change->commit();
 }
 
-Status saveMacrosAndRecord(Session& session, const RecordSnapshot& record) {
+Status saveMacrosAndRecord(Session& session, const RecordSnapshot& record,
+                           std::string_view action) {
+    auto change = session.profiles.begin(std::string(action));
+    if (!change)
+        return change.error();
     if (Status saved = macro::saveMacroLibrary(
             session.profiles, session.paths.macroFile(record.language), record.macros);
         !saved)
         return saved;
-    return saveRecord(session, record);
+    if (Status saved = saveRecord(session, record, action); !saved)
+        return saved;
+    return change->commit();
 }
 
 ConfigurationSwitch::ConfigurationSwitch(Session& session, SessionWorker& worker,
@@ -127,8 +142,8 @@ void ConfigurationSwitch::makeCurrent(int n, std::string program, Shown shown) {
     enqueue({n, std::move(program), std::move(shown)});
 }
 
-void ConfigurationSwitch::push(Shown shown) {
-    enqueue({0, {}, std::move(shown)});
+void ConfigurationSwitch::push(std::string what, Shown shown) {
+    enqueue({0, {}, std::move(shown), 0, std::move(what)});
 }
 
 int ConfigurationSwitch::target() const {
@@ -165,14 +180,15 @@ void ConfigurationSwitch::startNext() {
     // request run unchecked after a few rounds, rather than never.
     FilesTaken taken =
         follower_ && request.staleRuns < kStaleRounds ? follower_->baseline() : std::nullopt;
-    std::string action =
-        actionPrefix_ + "switch to configuration " + std::to_string(request.config);
+    std::string action = actionPrefix_ + (request.config == 0 ? request.what
+                                                              : "switch to configuration " +
+                                                                    std::to_string(request.config));
     // The job keeps no pointer to this object: a worker finishing its jobs at the exit may
     // outlive it. Only the result, run by the owner's loop, comes back here.
     worker_.post([this, &session = session_, snapshot = std::move(snapshot),
                   taken = std::move(taken), action = std::move(action),
                   request = std::move(request)]() mutable -> SessionWorker::Done {
-        SwitchOutcome outcome = request.config == 0 ? pushRecord(session, snapshot, taken)
+        SwitchOutcome outcome = request.config == 0 ? pushRecord(session, snapshot, action, taken)
                                                     : switchConfiguration(session, request.config,
                                                                           snapshot, action, taken);
         outcome.program = request.program;

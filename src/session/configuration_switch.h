@@ -46,20 +46,22 @@ Status loadChosenConfiguration(Settings& settings, const AppPaths& paths, int n)
 using FilesTaken = std::optional<ConfigFileSync::Stored>;
 
 // Makes configuration n current: loads it keeping the macro library of `record`, sends it to the
-// mouse and saves it, holding config.ini's lock from the load to the last save, so that no other
-// writer's change falls between them. The saves are named `action` in the history unless an
-// action is under way. Runs on any thread; a running program runs it on its SessionWorker.
+// mouse and saves it, as one change of the store from the load to the last save, so that no
+// other writer's change falls between them; named `action` in the history unless it is part of
+// a change the thread has open (whose commit then saves it). Runs on any thread; a running
+// program runs it on its SessionWorker.
 SwitchOutcome switchConfiguration(Session& session, int n, const RecordSnapshot& record,
                                   std::string_view action, const FilesTaken& taken = {});
-// Sends and saves the record as it stands (Apply, the mouse's arrival, a power event), under
-// config.ini's lock.
-SwitchOutcome pushRecord(Session& session, const RecordSnapshot& record,
+// Sends and saves the record as it stands (Apply, the mouse's arrival, a power event), as one
+// change of the store named `action`.
+SwitchOutcome pushRecord(Session& session, const RecordSnapshot& record, std::string_view action,
                          const FilesTaken& taken = {});
-// Saves the record's configuration into its section, with the macro copy, as Save does.
-Status saveRecord(Session& session, const RecordSnapshot& record);
+// Saves the record's configuration into its section, with the macro copy, as Save does: one
+// change named `action`.
+Status saveRecord(Session& session, const RecordSnapshot& record, std::string_view action);
 // The macro editor's Save: the library of the record's language, then the record with its
-// macro copy.
-Status saveMacrosAndRecord(Session& session, const RecordSnapshot& record);
+// macro copy, as one change.
+Status saveMacrosAndRecord(Session& session, const RecordSnapshot& record, std::string_view action);
 
 // The one switch of a running program, the window's and listen's: every request runs on the
 // worker, and its outcome comes back on the owner's thread, where the record takes the
@@ -79,7 +81,8 @@ public:
 
     // Nothing is sent when n is current already and no request is waiting or running.
     void makeCurrent(int n, std::string program, Shown shown);
-    void push(Shown shown);
+    // `what` names the push in the history, after the owner's prefix ("Apply").
+    void push(std::string what, Shown shown);
     // The configuration current once every request made so far has run.
     int target() const;
     // Whether a request waits or runs.
@@ -91,6 +94,7 @@ private:
         std::string program;
         Shown shown;
         int staleRuns = 0; // how often it found another program's save first
+        std::string what;  // a push's name
     };
 
     void enqueue(Request request);

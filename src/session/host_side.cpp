@@ -95,6 +95,21 @@ std::vector<device::DpiLevelReport> HostSide::takePosted() {
     return std::exchange(reports_, {});
 }
 
+namespace {
+
+// A run of the DPI button's presses keeps the version before the run, not a step of each.
+Status saveReportedLevel(Settings& settings, const std::string& file, std::int32_t n) {
+    auto change =
+        settings.profiles.begin("the mouse's DPI button", profile::ProfileStore::Runs::FirstKept);
+    if (!change)
+        return change.error();
+    if (Status saved = saveDpiLevel(settings, file, n); !saved)
+        return saved;
+    return change->commit();
+}
+
+} // namespace
+
 void HostSide::followDpiLevel(const device::DpiLevelReport& report) {
     Settings& s = session_.settings;
     s.config.applyDeviceDpiLevel(report.level);
@@ -102,7 +117,7 @@ void HostSide::followDpiLevel(const device::DpiLevelReport& report) {
     if (front_.changed)
         front_.changed();
     if (!worker_) {
-        dpiLevelSaved(saveDpiLevel(s, session_.paths.configFile(), s.currentConfig));
+        dpiLevelSaved(saveReportedLevel(s, session_.paths.configFile(), s.currentConfig));
         return;
     }
     // Only the level is saved: the job needs the configuration, not the macro tables.
@@ -111,7 +126,7 @@ void HostSide::followDpiLevel(const device::DpiLevelReport& report) {
         CollectedMessages quiet;
         Settings work(session.profiles, quiet);
         work.config = config;
-        Status saved = saveDpiLevel(work, session.paths.configFile(), n);
+        Status saved = saveReportedLevel(work, session.paths.configFile(), n);
         return [this, saved = std::move(saved)] {
             dpiLevelSaved(saved);
         };

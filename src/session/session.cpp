@@ -37,11 +37,10 @@ Session::Session(AppPaths homePaths, std::unique_ptr<UserMessages> userMessages)
     : paths(std::move(homePaths)), messages(std::move(userMessages)),
       settings(profiles, *messages) {
     profiles.keepHistory(&history);
-    profiles.lockBesideFilesIn(paths.exeDir);
-    // What saves killed before their rename left behind, unless another program is saving.
-    for (const std::string& folder : {paths.exeDir, folderOf(paths.configFile())})
-        profiles.removeKilledSaves(folder);
-    history.removeLeftovers();
+    profiles.setHome(paths.exeDir);
+    // A commit a killed program left half made, and what saves killed before their rename left
+    // behind, unless another program is saving.
+    profiles.recoverAtStart({paths.exeDir, folderOf(paths.configFile())});
 }
 
 void Session::openDevice(const DeviceOptions& options) {

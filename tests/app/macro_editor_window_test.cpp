@@ -6,6 +6,7 @@
 #include "app/page_spots.h"
 #include "app/ui_texts.h"
 #include "macro/macro_files.h"
+#include "support/temp_home.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -165,8 +166,10 @@ TEST_F(MacroEditorWindow, AddingWithoutANameSaysSo) {
     EXPECT_EQ(dialogs().messages[0], "Please enter a name");
 }
 
-// Saved on the worker; a failure still comes back to the window as its message.
+// Saved on the worker; a failure still comes back to the window as its message, and the library
+// and the configuration are saved together or not at all.
 TEST_F(MacroEditorWindow, ASaveOfTheMacrosThatFailsSaysSo) {
+    const std::string libraryBefore = zantor::test::readFile(context().paths.macroFile(1));
     addMacro("kept");
     const std::string configFile = context().paths.configFile();
     ASSERT_EQ(::unlink(configFile.c_str()), 0);
@@ -176,10 +179,8 @@ TEST_F(MacroEditorWindow, ASaveOfTheMacrosThatFailsSaysSo) {
     EXPECT_EQ(dialogs().messages.back(), qs(kMacrosNotSaved.english));
     EXPECT_TRUE(dialogs().details.back().contains(QString::fromStdString(configFile)))
         << dialogs().details.back().toStdString();
-    macro::MacroTables loaded; // the library was written before the configuration
-    loadMacroLibrary(context().settings.macroFiles(), context().paths.macroFile(1), loaded);
-    ASSERT_GT(loaded.userMacroCount, 0);
-    EXPECT_EQ(loaded.userMacros[std::size_t(loaded.userMacroCount - 1)].nameUtf8(), "kept");
+    EXPECT_EQ(zantor::test::readFile(context().paths.macroFile(1)), libraryBefore)
+        << "the library was saved without the configuration";
 }
 
 TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {

@@ -11,6 +11,7 @@
 #include "skin/popup_menu_resources.h"
 #include "support/file_modes_hold.h"
 #include "support/hung_bus.h"
+#include "support/temp_home.h"
 
 #include <QAction>
 #include <QMenu>
@@ -474,6 +475,35 @@ TEST_F(WindowLife, EveryActionThatSavesSaysWhenTheSaveFailed) {
     struct stat st {};
     ASSERT_EQ(::stat(configFile.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "never replaced";
+}
+
+// Every Apply that changes config.ini keeps the version it replaced, named after it: the push
+// runs on the worker after the click has returned. Configurations 2, 3, 4, 5, 1 and 2, each
+// chosen and applied, keep six versions.
+TEST_F(WindowLife, EveryApplyKeepsTheVersionItReplaces) {
+    ASSERT_TRUE(start());
+    window().finishWork(); // the push at start-up
+    const std::string configFile = context().paths.configFile();
+    const auto before = context().history.list();
+    ASSERT_TRUE(before);
+    std::vector<std::string> replaced;
+    for (const int n : {2, 3, 4, 5, 1, 2}) {
+        click(centreOfMain(main_spots::kConfigButtons.first + n - 1));
+        replaced.push_back(zantor::test::readFile(configFile));
+        click(centreOfMain(main_spots::kApply));
+        ASSERT_NE(zantor::test::readFile(configFile), replaced.back()) << n;
+    }
+    const auto kept = context().history.list();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), before->size() + replaced.size());
+    for (std::size_t i = 0; i < replaced.size(); ++i) {
+        const auto& entry = (*kept)[replaced.size() - 1 - i];
+        EXPECT_EQ(entry.action, "window: Apply") << i;
+        const auto whole = context().history.read(entry.number);
+        ASSERT_TRUE(whole) << whole.error().message;
+        EXPECT_TRUE(whole->files.at(0).text == replaced[i])
+            << "not the version Apply " << i << " replaced";
+    }
 }
 
 TEST_F(WindowLife, TheDpiColourDialogSetsTheLevelsColourUnlessCancelled) {

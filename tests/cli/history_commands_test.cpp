@@ -92,6 +92,35 @@ TEST_F(HistoryCommandTest, RestoreWorksWhenConfigIniIsGoneAndRefusesAForeignFile
     EXPECT_NE(err.str().find("not a file whose versions are kept"), std::string::npos) << err.str();
 }
 
+// An action that changed the library and config.ini is one version holding both; restoring it,
+// with the mouse there, brings both back byte for byte as one new version: the push that sends
+// the configuration saves nothing over them.
+TEST_F(HistoryCommandTest, ARestoreIsOneVersionAndLeavesTheFilesAsKept) {
+    ASSERT_EQ(run({"set", "fire-interval", "40"}), kExitOk) << err.str();
+    const std::string config = configFile();
+    const std::string library = zantor::test::readFile(home.file("Macro_EN.dat"));
+    ASSERT_EQ(run({"macro", "new", "Mine", "A:down", "A:up"}), kExitOk) << err.str();
+    ASSERT_EQ(run({"history", "--json"}), kExitOk);
+    auto versions = nlohmann::json::parse(out.str())["versions"];
+    ASSERT_EQ(versions.size(), 2u) << out.str();
+    EXPECT_EQ(versions[0]["file"], "Macro_EN.dat, skins/config/config.ini");
+    ASSERT_EQ(versions[0]["files"].size(), 2u);
+
+    ASSERT_EQ(run({"--simulate", "restore", "2"}), kExitOk) << err.str();
+    EXPECT_NE(out.str().find("Restored Macro_EN.dat, skins/config/config.ini as they were before "
+                             "zantorctl --home " +
+                             home.path() + " macro new Mine"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("configuration 1 applied to the mouse"), std::string::npos);
+    EXPECT_EQ(configFile(), config);
+    EXPECT_EQ(zantor::test::readFile(home.file("Macro_EN.dat")), library);
+    ASSERT_EQ(run({"history", "--json"}), kExitOk);
+    versions = nlohmann::json::parse(out.str())["versions"];
+    ASSERT_EQ(versions.size(), 3u) << out.str();
+    EXPECT_EQ(versions[0]["file"], "Macro_EN.dat, skins/config/config.ini");
+}
+
 // A version as the history writes it, holding `text` for `file`.
 std::string keptVersion(int number, const std::string& file, const std::string& text) {
     return "zantor history 1\nnumber=" + std::to_string(number) +

@@ -1,7 +1,7 @@
 // zantorctl killed (SIGKILL) at random moments while it saves: import, export, apply and reset.
-// After every kill, the files of the home and the export target must together be exactly one of
-// the states an uninterrupted run passes through: each save is whole or absent, never torn, and
-// no save is lost or mixed with another.
+// After every kill and the next start (which carries through a commit the kill cut short), the
+// files of the home and the export target must together be as before the command or as after
+// it: each command's change is one commit, whole or absent, never torn or half made.
 //
 // The states a run passes through are found first, with strace: the run is killed just before
 // its k-th rename, for k = 1, 2, … until it finishes. Skipped where strace cannot trace.
@@ -150,6 +150,7 @@ protected:
             const auto run = command(name);
             args.insert(args.end(), run.begin(), run.end());
             const int status = waitFor(spawn(args));
+            startAgain();
             if (states.back() != state())
                 states.push_back(state());
             if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -166,6 +167,11 @@ protected:
         return states;
     }
 
+    // The next start of a program on the home: it finishes what a killed commit left.
+    void startAgain() const {
+        EXPECT_EQ(waitFor(spawn({kZantorctl, "--home", home.path(), "history"})), 0);
+    }
+
     test::TempDir pristine, home;
     std::map<std::string, std::string> files;
     std::optional<std::string> oldAsanOptions;
@@ -179,7 +185,7 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheFilesAsBeforeOrAfterASave) {
     std::map<std::string, Clock::duration> runTimes;
     for (const auto& name : names) {
         states[name] = statesOf(name, runTimes[name]);
-        EXPECT_GE(states[name].size(), 2u) << name << " saved nothing";
+        EXPECT_EQ(states[name].size(), 2u) << name << ": not one commit (or none)";
     }
 
     std::mt19937 random(20261213);
@@ -198,6 +204,7 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheFilesAsBeforeOrAfterASave) {
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
         waitFor(child);
+        startAgain();
 
         const State now = state();
         const auto& passed = states[name];
@@ -256,7 +263,7 @@ TEST_F(SaveCrash, AKilledSaveOrPruneLeavesTheHistoryReadable) {
         for (std::size_t i = 0; i < kept->size(); ++i) {
             const auto whole = history.read((*kept)[i].number);
             ASSERT_TRUE(whole) << how << ": " << whole.error().message;
-            EXPECT_TRUE(versions.contains(whole->text)) << how << ": a torn version";
+            EXPECT_TRUE(versions.contains(whole->files.at(0).text)) << how << ": a torn version";
             if (i > 0) {
                 EXPECT_LT((*kept)[i].number, (*kept)[i - 1].number) << how;
             }
@@ -290,6 +297,54 @@ TEST_F(SaveCrash, AKilledSaveOrPruneLeavesTheHistoryReadable) {
         check("round " + std::to_string(round));
         if (HasFailure())
             break;
+    }
+}
+
+// A reader never sees half a commit. `macro new` replaces the library and config.ini in one
+// commit; its renames are the intent record's, the kept version's, the library's and then
+// config.ini's. Slowed at the last (strace delays it), a reader that starts once the library is
+// replaced waits and gets both files as after the command; killed there, the reader carries the
+// commit through itself and gets the same.
+TEST_F(SaveCrash, AReaderGetsEveryFileOfACommitOrNone) {
+    const std::string config = home.file("skins/config/config.ini");
+    const std::string library = home.file("Macro_EN.dat");
+    const std::vector<std::string> macroNew{kZantorctl, "--home", home.path(), "macro",
+                                            "new",      "Fresh",  "A:down",    "A:up"};
+    restore();
+    const std::string configBefore = test::readFile(config);
+    const std::string libraryBefore = test::readFile(library);
+    ASSERT_EQ(waitFor(spawn(macroNew)), 0);
+    const std::string configAfter = test::readFile(config);
+    const std::string libraryAfter = test::readFile(library);
+    ASSERT_NE(configAfter, configBefore);
+    ASSERT_NE(libraryAfter, libraryBefore);
+
+    for (const std::string how : {"delay_enter=1500000", "signal=SIGKILL"}) {
+        SCOPED_TRACE(how);
+        restore();
+        std::vector<std::string> args{
+            "strace", "-f",           "-o", "/dev/null",
+            "-e",     "trace=rename", "-e", "inject=rename:" + how + ":when=4"};
+        args.insert(args.end(), macroNew.begin(), macroNew.end());
+        const pid_t writer = spawn(args);
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        while (test::readFile(library) == libraryBefore && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_NE(test::readFile(library), libraryBefore) << "the library was never replaced";
+
+        profile::ProfileStore reader;
+        reader.setHome(home.path());
+        std::string configRead, libraryRead;
+        {
+            const auto settled = reader.settledRead();
+            configRead = test::readFile(config);
+            libraryRead = test::readFile(library);
+        }
+        // Compared whole, not printed: the files are large.
+        EXPECT_TRUE(libraryRead == libraryAfter) << "the library as before the commit";
+        EXPECT_TRUE(configRead == configAfter) << "half a commit was read";
+        waitFor(writer);
+        EXPECT_FALSE(fs::exists(home.file(".zantor.commit")));
     }
 }
 

@@ -6,13 +6,8 @@ set -u
 zantorctl=$1
 resources=$2
 
-if ! command -v strace >/dev/null || ! strace -f -o /dev/null true 2>/dev/null; then
-    echo "SKIPPED: strace is missing or cannot trace here (Debian: apt-get install strace)"
-    exit 77
-fi
-
-# A sanitizer build's leak check cannot run under ptrace; the runs here are about files.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+# shellcheck source=../support/strace_faults.sh
+source "$(dirname "$0")/../support/strace_faults.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zantor-faults-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -35,9 +30,9 @@ fresh_home() {
 
 snapshot() { md5sum "$config" "$work/home"/*.dat "$work/export.ini" | sed "s|$work/||"; }
 
-# check NAME REASON STRACE_ARGS... -- ZANTORCTL_ARGS...: status 1, no file changed, and the last
+# check NAME REASON STRACE_ARGS... -- ZANTOR_ARGS...: status 1, no file changed, and the last
 # line on stderr is zantorctl's, naming a file of the test and REASON (a read fault may first
-# have been told by the load).
+# have been told by the load), followed only by what the mouse has when a push went out.
 check() {
     local name=$1 reason=$2 expected=1
     shift 2
@@ -53,9 +48,13 @@ check() {
     local problems=()
     [ "$status" = "$expected" ] || problems+=("exit status $status, expected $expected")
     [ "$(snapshot)" = "$before" ] || problems+=("a file changed: $(diff <(echo "$before") <(snapshot) | tr '\n' ' ')")
-    tail -n 1 "$work/err" | grep -q "^zantorctl: .*$work/.*$reason" ||
+    grep -v '^zantorctl: the mouse has' "$work/err" >"$work/reason"
+    tail -n 1 "$work/reason" | grep -q "^zantorctl: .*$work/.*$reason" ||
         problems+=("the last line on stderr is not zantorctl's naming the file and '$reason'")
-    [ "$(grep -c '^zantorctl: ' "$work/err")" = 1 ] || problems+=("not one line from zantorctl")
+    [ "$(grep -c '^zantorctl: ' "$work/reason")" = 1 ] || problems+=("not one line from zantorctl")
+    if [ -n "${mouse_note:-}" ]; then
+        tail -n 1 "$work/err" | grep -qF "$mouse_note" || problems+=("no line saying '$mouse_note'")
+    fi
     grep -q '\.tmp-' "$work/err" && problems+=("stderr names the temporary file")
     grep -qE 'applied|restored|imported|exported' "$work/out" && problems+=("stdout claims success")
     if [ ${#problems[@]} -gt 0 ]; then
@@ -78,9 +77,11 @@ for cmd in "import $work/B.ini 1" "--simulate apply 2" "--simulate reset" "expor
     # shellcheck disable=SC2086
     check "ENOSPC saving: $cmd" "No space left on device" -e trace=fdatasync -e inject=fdatasync:error=ENOSPC -- $cmd
 done
-# The push went out before its save failed: the message says the mouse has the settings.
-check "ENOSPC saving after a push" "No space left on device (the mouse has configuration 2 now" \
+# The push went out before its save failed: the last line says the mouse has the settings.
+mouse_note="the mouse has configuration 2 now, but nothing was saved"
+check "ENOSPC saving after a push" "No space left on device" \
     -e trace=fdatasync -e inject=fdatasync:error=ENOSPC -- --simulate apply 2
+mouse_note=
 # The export target's own first open fails: its other sections must survive.
 check "EIO opening the export target" "Input/output error" -P "$work/export.ini" -e trace=openat \
     -e inject=openat:error=EIO -- export "$work/export.ini" 1

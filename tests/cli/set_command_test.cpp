@@ -353,13 +353,14 @@ TEST_F(SetCommandTest, ASetOrApplyDuringAnotherProgramsSwitchTakesTheConfigurati
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command[0]);
         profile::ProfileStore window; // the other program's own INI layer
+        window.setHome(home.path());
         ASSERT_TRUE(window.write(file, "Init", "CurConfig", "1"));
         const std::string one = level1(1), two = level1(2);
-        std::optional<profile::ProfileStore::Hold> switching;
+        std::optional<profile::ProfileStore::Change> switching;
         {
-            auto hold = window.hold(file);
-            ASSERT_TRUE(hold) << hold.error().message;
-            switching.emplace(std::move(*hold));
+            auto change = window.begin("window: switch");
+            ASSERT_TRUE(change) << change.error().message;
+            switching.emplace(std::move(*change));
         }
         std::vector<std::string> args{"--home", home.path(), "--simulate"};
         args.insert(args.end(), c.command.begin(), c.command.end());
@@ -368,6 +369,7 @@ TEST_F(SetCommandTest, ASetOrApplyDuringAnotherProgramsSwitchTakesTheConfigurati
         std::thread zantorctl([&] { status = runZantorctl(args, out, err); });
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the command is under way
         ASSERT_TRUE(window.write(file, "Init", "CurConfig", "2"));   // the switch, under its lock
+        ASSERT_TRUE(switching->commit());
         switching.reset();
         zantorctl.join();
         EXPECT_EQ(status, kExitOk) << err.str();

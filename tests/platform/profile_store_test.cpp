@@ -173,14 +173,14 @@ TEST(ProfileStore, KilledSavesLeftoversGoAtStartButNotThoseOfASaveUnderWay) {
     UniqueFd busy(::open(dir.file(".config.ini.lock").c_str(), O_RDWR | O_CREAT, 0600));
     ASSERT_EQ(::flock(busy.get(), LOCK_EX), 0); // another program saving config.ini
     ProfileStore store;
-    store.removeKilledSaves(dir.path());
+    store.recoverAtStart({dir.path()});
     EXPECT_FALSE(std::filesystem::exists(dir.file(".autoprofile.ini.tmp-a1B2c3")));
     EXPECT_TRUE(std::filesystem::exists(dir.file(".config.ini.tmp-d4E5f6")));
     EXPECT_TRUE(std::filesystem::exists(dir.file(".notes.tmp-x")));
     EXPECT_EQ(readFile(dir.file("autoprofile.ini")), "[S]\nk=1\n");
 
     ::flock(busy.get(), LOCK_UN); // that save ended without its rename (killed)
-    store.removeKilledSaves(dir.path());
+    store.recoverAtStart({dir.path()});
     EXPECT_FALSE(std::filesystem::exists(dir.file(".config.ini.tmp-d4E5f6")));
 }
 
@@ -294,22 +294,25 @@ TEST(ProfileStore, AFileTheUserChoseIsLockedInThePrivateRuntimeFolder) {
     const char* before = std::getenv("XDG_RUNTIME_DIR");
     const std::string saved = before ? before : "";
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    // Two programs of two homes: only the chosen file's lock is theirs in common.
+    TempDir otherHome;
     ProfileStore window, zantorctl;
-    window.lockBesideFilesIn(own.path());
-    zantorctl.lockBesideFilesIn(own.path());
+    window.setHome(own.path());
+    zantorctl.setHome(otherHome.path());
     const std::string target = chosen.file("export.ini");
 
-    std::optional<ProfileStore::Hold> held;
+    std::optional<ProfileStore::Change> held;
     {
-        auto hold = window.hold(target);
-        ASSERT_TRUE(hold) << hold.error().message;
-        held.emplace(std::move(*hold));
+        auto change = window.begin("export");
+        ASSERT_TRUE(change) << change.error().message;
+        held.emplace(std::move(*change));
     }
+    ASSERT_TRUE(window.write(target, "S", "k", "1")); // the file's lock is taken here
     auto second =
         std::async(std::launch::async, [&] { return zantorctl.write(target, "S", "k", "2"); });
     EXPECT_EQ(second.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
         << "the second writer did not wait for the first";
-    ASSERT_TRUE(window.write(target, "S", "k", "1"));
+    ASSERT_TRUE(held->commit());
     held.reset();
     EXPECT_TRUE(second.get());
     EXPECT_EQ(readFile(target), "[S]\nk=2\n");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace zantor::profile {
 namespace {
@@ -16,7 +17,10 @@ using test::writeFile;
 // A home with a config.ini and a macro library whose versions are kept, written through one store.
 class SaveHistoryTest : public ::testing::Test {
 protected:
-    SaveHistoryTest() { store.keepHistory(&history); }
+    SaveHistoryTest() {
+        store.keepHistory(&history);
+        store.setHome(home.path());
+    }
 
     std::vector<SaveHistory::Entry> entries() {
         auto list = history.list();
@@ -27,7 +31,16 @@ protected:
     std::string textOf(const SaveHistory::Entry& entry) {
         auto whole = history.read(entry.number);
         EXPECT_TRUE(whole) << whole.error().message;
-        return whole ? whole->text : std::string();
+        return whole ? whole->files.at(0).text : std::string();
+    }
+    // Writes as one change named `action`, committed.
+    template <class Writes> Status change(const std::string& action, Writes writes) {
+        auto change = store.begin(action);
+        if (!change)
+            return change.error();
+        if (Status written = writes(); !written)
+            return written;
+        return change->commit();
     }
 
     test::TempDir home;
@@ -52,54 +65,88 @@ TEST_F(SaveHistoryTest, ASaveThatChangesSomethingKeepsTheVersionItReplaces) {
     const auto kept = entries();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].number, 1u);
-    EXPECT_EQ(kept[0].file, "config.ini");
+    EXPECT_EQ(kept[0].fileNames(), "config.ini");
     EXPECT_EQ(kept[0].action, "zantor");
-    EXPECT_EQ(kept[0].changes, "Config1: DPI1, K0");
+    EXPECT_EQ(kept[0].files.at(0).changes, "Config1: DPI1, K0");
     EXPECT_EQ(textOf(kept[0]), before);
     EXPECT_NEAR(double(kept[0].time), double(std::time(nullptr)), 60);
 }
 
-// A run of saves outside any action (the mouse's DPI button) that change the same keys keeps the
-// version before the run.
-TEST_F(SaveHistoryTest, OneActionKeepsOneVersionOfEachFileAndARunOfLikeSavesKeepsOne) {
+// One action keeps one version holding every file it replaced, and restoring it brings all of
+// them back; a run of the DPI button's saves of the same keys keeps the version before the run,
+// and any other save, even one outside an action, keeps its own.
+TEST_F(SaveHistoryTest, OneActionKeepsOneVersionOfEveryFileAndARunOfDpiSavesKeepsOne) {
     ASSERT_TRUE(store.write(config, "Config1", "DPI1", "1"));
     ASSERT_TRUE(store.write(macros, "Macros", "macroNum", "0"));
     const std::string configBefore = readFile(config), macrosBefore = readFile(macros);
-    {
-        auto reset = history.begin("Factory\nreset");
+    ASSERT_TRUE(change("Factory\nreset", [&]() -> Status {
         for (int n = 1; n <= 5; ++n)
-            ASSERT_TRUE(store.write(config, "Config" + std::to_string(n), "DPI1", "2"));
-        ASSERT_TRUE(store.write(macros, "Macros", "macroNum", "2"));
-    }
+            if (Status s = store.write(config, "Config" + std::to_string(n), "DPI1", "2"); !s)
+                return s;
+        auto inner = store.begin("Apply"); // part of the reset
+        EXPECT_TRUE(inner && !inner->outer());
+        return store.write(macros, "Macros", "macroNum", "2");
+    }));
     const std::string beforeRun = readFile(config);
+    const auto dpiButton = [&](const char* level) {
+        auto press = store.begin("the mouse's DPI button", ProfileStore::Runs::FirstKept);
+        EXPECT_TRUE(press);
+        EXPECT_TRUE(store.write(config, "Config1", "DPI1", level));
+        return press->commit();
+    };
     for (const char* level : {"3", "4", "5"})
-        ASSERT_TRUE(store.write(config, "Config1", "DPI1", level));
-    ASSERT_TRUE(store.write(config, "Config1", "K0", "9")); // another key: a version of its own
-    {
-        auto outer = history.begin("Import");
-        auto inner = history.begin("Apply"); // part of the import
-        ASSERT_TRUE(store.write(config, "Config1", "K0", "8"));
-        ASSERT_TRUE(store.write(config, "Config1", "K0", "7"));
-    }
+        ASSERT_TRUE(dpiButton(level));
+    ASSERT_TRUE(store.write(config, "Config1", "DPI1", "6")); // outside any action: its own
+    ASSERT_TRUE(store.write(config, "Config1", "DPI1", "7"));
+    ASSERT_TRUE(dpiButton("8"));
+
     const auto kept = entries();
     ASSERT_EQ(kept.size(), 5u);
     EXPECT_EQ(kept[4].action, "Factory reset"); // on one line whatever it held
-    EXPECT_EQ(textOf(kept[4]), configBefore);
-    EXPECT_EQ(kept[3].file, "Macro_EN.dat");
-    EXPECT_EQ(textOf(kept[3]), macrosBefore);
+    EXPECT_EQ(kept[4].fileNames(), "config.ini, Macro_EN.dat");
+    const auto reset = history.read(kept[4].number);
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->files.at(0).text, configBefore);
+    EXPECT_EQ(reset->files.at(1).text, macrosBefore);
+    EXPECT_EQ(reset->files.at(1).changes, "Macros: macroNum");
+    EXPECT_EQ(kept[3].action, "the mouse's DPI button");
+    EXPECT_EQ(textOf(kept[3]), beforeRun);
     EXPECT_EQ(kept[2].action, "zantor");
-    EXPECT_EQ(textOf(kept[2]), beforeRun);
-    EXPECT_EQ(kept[1].changes, "Config1: K0");
-    EXPECT_EQ(kept[0].action, "Import");
+    EXPECT_EQ(kept[1].action, "zantor");
+    EXPECT_EQ(kept[0].action, "the mouse's DPI button");
     EXPECT_EQ(kept[0].number, 5u);
+}
+
+// A change is seen by its own thread's reads before its commit, by nobody else's; dropped, it
+// leaves every file as it was.
+TEST_F(SaveHistoryTest, AChangeIsReadByItsOwnThreadAndDroppedWithoutATrace) {
+    ASSERT_TRUE(store.write(config, "S", "k", "0"));
+    const std::string before = readFile(config);
+    {
+        auto open = store.begin("dropped");
+        ASSERT_TRUE(open);
+        ASSERT_TRUE(store.write(config, "S", "k", "1"));
+        ASSERT_TRUE(store.write(macros, "Macros", "macroNum", "1"));
+        EXPECT_EQ(store.read(config, "S", "k", 8), "1");
+        EXPECT_TRUE(store.exists(macros));
+        std::string elsewhere;
+        std::thread([&] {
+            ProfileStore other;
+            elsewhere = other.read(config, "S", "k", 8);
+        }).join();
+        EXPECT_EQ(elsewhere, "0");
+    }
+    EXPECT_EQ(readFile(config), before);
+    EXPECT_FALSE(std::filesystem::exists(macros));
+    EXPECT_EQ(store.read(config, "S", "k", 8), "0");
+    EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(SaveHistoryTest, TheNewestTwentyAreKeptAndDamagedFilesAreListedAsDamaged) {
     ASSERT_TRUE(store.write(config, "S", "k", "0"));
-    for (int i = 1; i <= 25; ++i) {
-        auto action = history.begin("set " + std::to_string(i));
-        ASSERT_TRUE(store.write(config, "S", "k", std::to_string(i)));
-    }
+    for (int i = 1; i <= 25; ++i)
+        ASSERT_TRUE(change("set " + std::to_string(i),
+                           [&] { return store.write(config, "S", "k", std::to_string(i)); }));
     auto kept = entries();
     ASSERT_EQ(kept.size(), SaveHistory::kKept);
     EXPECT_EQ(kept.front().number, 25u);
@@ -110,7 +157,7 @@ TEST_F(SaveHistoryTest, TheNewestTwentyAreKeptAndDamagedFilesAreListedAsDamaged)
         files += f.path().filename().string().starts_with("entry-");
     EXPECT_EQ(files, SaveHistory::kKept);
 
-    EXPECT_EQ(kept.front().bytes, 9u) << "from the header";
+    EXPECT_EQ(kept.front().bytes(), 9u) << "from the header";
 
     // Cut short (as by a power cut), foreign, or claiming another number: listed as damaged,
     // never fatal, never brought back.
@@ -139,7 +186,7 @@ TEST_F(SaveHistoryTest, TheNewestTwentyAreKeptAndDamagedFilesAreListedAsDamaged)
     for (const auto& d : damaged) {
         EXPECT_EQ(kept[d.index].number, d.number);
         EXPECT_EQ(kept[d.index].damage, d.damage) << d.number;
-        EXPECT_EQ(kept[d.index].file, d.file) << d.number;
+        EXPECT_EQ(kept[d.index].fileNames(), d.file) << d.number;
         const auto read = history.read(d.number);
         EXPECT_EQ(bool(read), d.damage.empty()) << d.number;
         if (!read) {
@@ -148,8 +195,8 @@ TEST_F(SaveHistoryTest, TheNewestTwentyAreKeptAndDamagedFilesAreListedAsDamaged)
         }
     }
     // The next version is numbered after the highest name, and the leftover is gone.
-    auto action = history.begin("set x");
-    ASSERT_TRUE(store.write(config, "S", "k", "x"));
+    store.recoverAtStart({});
+    ASSERT_TRUE(change("set x", [&] { return store.write(config, "S", "k", "x"); }));
     EXPECT_EQ(entries().front().number, 26u);
     EXPECT_FALSE(std::filesystem::exists(history.folder() + "/.entry.tmp-abcdef"));
 }
@@ -159,8 +206,7 @@ TEST_F(SaveHistoryTest, TheNewestTwentyAreKeptAndDamagedFilesAreListedAsDamaged)
 // overwriting one version after another.
 TEST_F(SaveHistoryTest, StrayNamesAreIgnoredAndANumberThatWouldWrapFailsTheSave) {
     const auto save = [&](const std::string& value) {
-        auto action = history.begin("set " + value);
-        return store.write(config, "S", "k", value);
+        return change("set " + value, [&] { return store.write(config, "S", "k", value); });
     };
     ASSERT_TRUE(save("0"));
     ASSERT_TRUE(save("1"));
@@ -216,7 +262,7 @@ TEST_F(SaveHistoryTest, ReplaceBringsAVersionBackAndKeepsTheOneItReplaces) {
     const auto kept = entries();
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(textOf(kept[0]), changed);
-    EXPECT_EQ(kept[0].changes, "the whole file");
+    EXPECT_EQ(kept[0].files.at(0).changes, "the whole file");
     // Bringing back what is there already changes nothing and keeps nothing.
     ASSERT_TRUE(store.replace(config, original));
     EXPECT_EQ(entries().size(), 2u);

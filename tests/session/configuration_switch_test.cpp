@@ -94,8 +94,8 @@ TEST_F(ConfigurationSwitchTest, OnlyTheNewestWaitingSwitchRunsAndAPushIsNeverDro
     configurations->makeCurrent(2, "first", show);
     configurations->makeCurrent(3, "second", show);
     configurations->makeCurrent(4, "third", show); // in place of 3
-    configurations->push(show);
-    configurations->push(show); // in place of the first push
+    configurations->push("Apply", show);
+    configurations->push("Apply", show); // in place of the first push
     configurations->makeCurrent(5, "fourth", show);
     EXPECT_EQ(configurations->target(), 5);
     EXPECT_EQ(session.settings.currentConfig, 1) << "the record changed before the switch ran";
@@ -124,7 +124,7 @@ TEST_F(ConfigurationSwitchTest, APushTakesAnotherProgramsSaveInsteadOfOverwritin
     });
     session.settings.config.wheelStatus = 1; // the window's own edit
     std::optional<SwitchOutcome> outcome;
-    configurations->push([&](const SwitchOutcome& o) { outcome = o; });
+    configurations->push("Apply", [&](const SwitchOutcome& o) { outcome = o; });
 
     profile::ProfileStore zantorctl; // another program's own store
     ASSERT_TRUE(zantorctl.write(session.paths.configFile(), "Config1", "FIRE_TIME", "99"));

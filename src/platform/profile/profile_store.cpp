@@ -1,8 +1,8 @@
 #include "platform/profile/profile_store.h"
 
+#include "platform/profile/commit_record.h"
+#include "platform/profile/store_locks.h"
 #include "platform/profile/write_target.h"
-
-#include "platform/files/user_lock.h"
 
 #include "platform/log.h"
 #include "platform/path.h"
@@ -43,83 +43,6 @@ std::string cutToChars(std::string_view text, std::size_t maxChars) {
     return std::string(text.substr(0, i));
 }
 
-std::string nameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Temporary files are hidden beside their file: ".config.ini.tmp-XXXXXX".
-std::string temporaryPrefix(const std::string& path) {
-    const std::string name = nameOf(path);
-    return path.substr(0, path.size() - name.size()) + "." + name + ".tmp-";
-}
-
-Result<UniqueFd> lockWaiting(UniqueFd fd, const std::string& lockPath) {
-    while (::flock(fd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return systemError("cannot lock", lockPath);
-    }
-    return fd;
-}
-
-// The lock of a file the user chose, in the private runtime folder: named after the file's full
-// path (FNV-1a), so every program of the user that saves the same file takes the same lock. Two
-// paths of one hash only share a lock.
-Result<UniqueFd> privateLockFileOf(const std::string& resolvedPath) {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const unsigned char c : resolvedPath)
-        hash = (hash ^ c) * 0x100000001b3ull;
-    char name[32];
-    std::snprintf(name, sizeof name, "save-%016llx", static_cast<unsigned long long>(hash));
-    const auto lockPath = UserLock::pathOf(name);
-    if (!lockPath)
-        return Error{lockPath.error().code,
-                     "cannot lock " + resolvedPath + ": " + lockPath.error().message};
-    UniqueFd fd(::open(lockPath->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.valid())
-        return systemError("cannot open the lock file", *lockPath);
-    return lockWaiting(std::move(fd), *lockPath);
-}
-
-// The full path of a file whose folder exists, links and "." resolved; empty when it cannot be.
-std::string resolvedPathOf(const std::string& path) {
-    char* folder = ::realpath(folderOf(path).c_str(), nullptr);
-    if (!folder)
-        return {};
-    std::string resolved(folder);
-    std::free(folder);
-    const auto slash = path.rfind('/');
-    return (resolved == "/" ? "" : resolved) + "/" +
-           (slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
-// The lock every writer of path takes: ".config.ini.lock" beside it, a file of the user's own
-// with mode 0600 so no other user can open it and hold the lock (a lock on the folder, which any
-// user can open, would let anyone freeze every save). Without `wait`, a lock another holds is
-// EWOULDBLOCK at once.
-Result<UniqueFd> lockFileOf(const std::string& path, int folderFd, bool wait = true) {
-    const std::string lockName = "." + nameOf(path) + ".lock";
-    const std::string lockPath = folderOf(path) + "/" + lockName;
-    UniqueFd fd(
-        ::openat(folderFd, lockName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.valid())
-        return systemError("cannot open the lock file", lockPath);
-    struct stat st {
-    }, folder{};
-    if (::fstat(fd.get(), &st) != 0 || ::fstat(folderFd, &folder) != 0)
-        return systemError("cannot check the lock file", lockPath);
-    if (!S_ISREG(st.st_mode) || (st.st_uid != ::geteuid() && st.st_uid != folder.st_uid))
-        return Error{EPERM, "cannot save " + path + ": its lock file " + lockPath +
-                                " belongs to another user"};
-    if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid() && ::fchmod(fd.get(), 0600) != 0)
-        logDebug("cannot make %s private: %s", lockPath.c_str(), std::strerror(errno));
-    if (!wait) {
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-            return systemError("cannot lock", lockPath);
-        return fd;
-    }
-    return lockWaiting(std::move(fd), lockPath);
-}
 
 constexpr std::string_view kTemporaryInfix = ".tmp-";
 constexpr std::size_t kTemporarySuffix = 6; // mkostemp's XXXXXX
@@ -158,40 +81,9 @@ void removeStaleTemporaries(const std::string& path, int folderFd) {
             ::unlinkat(folderFd, entry.c_str(), 0);
 }
 
-// Replaces path by a file holding text: written beside it, flushed, then renamed over it, so a
-// crash leaves either the old or the new file. The new file keeps the old one's permissions; a
-// file that was not there is the user's alone (0600).
-Status replaceFile(const std::string& path, std::string_view text, int folderFd) {
-    std::string temp = temporaryPrefix(path) + "XXXXXX";
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.valid())
-        return systemError("cannot create a temporary file for", path);
-
-    struct stat old {};
-    mode_t mode;
-    if (::stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        // The user's settings and recorded keystrokes are nobody else's to read.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0600 & ~mask;
-    }
-    // Errors name the file being saved: the temporary file means nothing to the user.
-    Status status = writeAll(fd.get(), text, path);
-    if (status && ::fchmod(fd.get(), mode) != 0)
-        status = systemError("cannot set the permissions of", path);
-    if (status && ::fdatasync(fd.get()) != 0)
-        status = systemError("cannot write", path);
-    if (status && ::rename(temp.c_str(), path.c_str()) != 0)
-        status = systemError("cannot replace", path);
-    if (!status) {
-        ::unlink(temp.c_str());
-        return status;
-    }
-    ::fsync(folderFd); // makes the rename itself durable
-    return Ok{};
-}
+constexpr const char* kStoreLock = ".zantor.lock";
+constexpr const char* kCommitRecord = ".zantor.commit";
+constexpr const char* kReadersLock = ".zantor.read.lock";
 
 } // namespace
 
@@ -224,6 +116,18 @@ ProfileStore::FileIdentity ProfileStore::identityOf(const struct stat& st) {
 }
 
 Result<std::shared_ptr<const IniDocument>> ProfileStore::load(const std::string& path) {
+    // The thread of an open change reads what it wrote.
+    if (ownChange()) {
+        const auto written = open_->written.find(path);
+        const auto found =
+            open_->files.find(written == open_->written.end() ? path : written->second);
+        if (found != open_->files.end())
+            return found->second.document;
+    }
+    return loadFromDisk(path);
+}
+
+Result<std::shared_ptr<const IniDocument>> ProfileStore::loadFromDisk(const std::string& path) {
     const auto forget = [&] {
         std::lock_guard lock(cacheMutex_);
         cache_.erase(path);
@@ -288,6 +192,10 @@ std::string ProfileStore::read(const std::string& path, std::string_view section
 }
 
 bool ProfileStore::exists(const std::string& path) {
+    if (ownChange()) {
+        if (auto document = load(path); document && *document)
+            return true;
+    }
     return ::access(path.c_str(), R_OK) == 0;
 }
 
@@ -351,127 +259,259 @@ Status ProfileStore::apply(const std::string& path, const std::vector<Batch::Wri
     });
 }
 
-void ProfileStore::removeKilledSaves(const std::string& folder) {
-    UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.valid())
-        return;
-    std::vector<std::string> files;
-    for (const auto& entry : namesIn(folderFd.get()))
-        if (auto file = fileOfTemporary(entry);
-            !file.empty() && std::find(files.begin(), files.end(), file) == files.end())
-            files.push_back(std::move(file));
-    std::lock_guard writer(writeMutex_);
-    for (const auto& file : files) {
-        const std::string path = folder + "/" + file;
-        // A writer at work holds the lock: its temporary file is left to it.
-        if (path != heldPath_ && lockFileOf(path, folderFd.get(), false))
-            removeStaleTemporaries(path, folderFd.get());
-    }
-}
-
-void ProfileStore::lockBesideFilesIn(const std::string& folder) {
+void ProfileStore::setHome(const std::string& folder) {
     char* resolved = ::realpath(folder.c_str(), nullptr);
-    ownFolder_ = resolved ? resolved : folder;
+    home_ = resolved ? resolved : folder;
     std::free(resolved);
 }
 
 Result<UniqueFd> ProfileStore::lockOf(const std::string& path, int folderFd) const {
-    if (ownFolder_.empty())
-        return lockFileOf(path, folderFd);
+    if (home_.empty())
+        return lockBeside(path, folderFd);
     const std::string resolved = resolvedPathOf(path);
-    const bool own = resolved.starts_with(ownFolder_) &&
-                     (ownFolder_ == "/" || resolved.size() == ownFolder_.size() ||
-                      resolved[ownFolder_.size()] == '/');
+    const bool own =
+        resolved.starts_with(home_) &&
+        (home_ == "/" || resolved.size() == home_.size() || resolved[home_.size()] == '/');
     if (own || resolved.empty())
-        return lockFileOf(path, folderFd);
-    return privateLockFileOf(resolved);
+        return lockBeside(path, folderFd);
+    return lockInRuntimeFolder(resolved);
+}
+
+Result<UniqueFd> ProfileStore::takeStoreLock(bool wait) const {
+    UniqueFd folderFd(::open(home_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
+        return systemError("cannot open the folder", home_);
+    static_assert(std::string_view(kStoreLock) == ".zantor.lock", "named as a file's lock");
+    return lockBeside(home_ + "/zantor", folderFd.get(), wait);
+}
+
+// A commit a killed process left half made is carried through before anything reads or writes
+// the files again; readers wait for its renames as for any commit's.
+Status ProfileStore::finishLeftCommit() const {
+    const std::string record = home_ + "/" + kCommitRecord;
+    if (::access(record.c_str(), F_OK) != 0)
+        return Ok{};
+    const UniqueFd readers = lockWithin(home_ + "/" + kReadersLock, LOCK_EX, kSettleWaitMs);
+    return finishCommit(record);
+}
+
+void ProfileStore::recoverAtStart(const std::vector<std::string>& folders) {
+    std::lock_guard writer(writeMutex_);
+    Result<UniqueFd> storeLock = UniqueFd();
+    // A home nobody has saved in yet has no lock to take: a start leaves no file behind.
+    const bool saved =
+        !home_.empty() && (::access((home_ + "/" + kStoreLock).c_str(), F_OK) == 0 ||
+                           ::access((home_ + "/" + kCommitRecord).c_str(), F_OK) == 0);
+    if (saved) {
+        // Another program saving now: its leftovers are its own.
+        storeLock = takeStoreLock(false);
+        if (!storeLock)
+            return;
+        logIfFailed(finishLeftCommit(), "start");
+    }
+    for (const std::string& folder : folders) {
+        UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folderFd.valid())
+            continue;
+        std::vector<std::string> files;
+        for (const auto& entry : namesIn(folderFd.get()))
+            if (auto file = fileOfTemporary(entry);
+                !file.empty() && std::find(files.begin(), files.end(), file) == files.end())
+                files.push_back(std::move(file));
+        for (const auto& file : files) {
+            const std::string path = folder + "/" + file;
+            // A writer at work holds the file's lock: its temporary file is left to it.
+            if (lockBeside(path, folderFd.get(), false))
+                removeStaleTemporaries(path, folderFd.get());
+        }
+    }
+    if (history_ && !home_.empty())
+        history_->removeLeftovers();
+}
+
+ProfileStore::SettledRead ProfileStore::settledRead() {
+    if (home_.empty() || ownChange())
+        return SettledRead(UniqueFd());
+    if (::access((home_ + "/" + kCommitRecord).c_str(), F_OK) == 0) {
+        std::unique_lock writer(writeMutex_, std::try_to_lock);
+        if (writer.owns_lock())
+            if (auto storeLock = takeStoreLock(false))
+                logIfFailed(finishLeftCommit(), "reading the files");
+    }
+    return SettledRead(lockWithin(home_ + "/" + kReadersLock, LOCK_SH, kSettleWaitMs));
+}
+
+bool ProfileStore::ownChange() const {
+    return openThread_.load(std::memory_order_acquire) == std::this_thread::get_id();
+}
+
+Result<ProfileStore::Change> ProfileStore::begin(std::string action, Runs runs) {
+    if (ownChange())
+        return Change(this, false); // part of the change this thread has open
+    writeMutex_.lock();
+    OpenChange change;
+    change.action = actionOf(std::move(action));
+    change.runs = runs;
+    if (!home_.empty()) {
+        auto storeLock = takeStoreLock(true);
+        if (!storeLock) {
+            writeMutex_.unlock();
+            return storeLock.error();
+        }
+        if (Status finished = finishLeftCommit(); !finished) {
+            writeMutex_.unlock();
+            return Error{finished.error().code, "not saved: " + finished.error().message};
+        }
+        change.storeLock = std::move(*storeLock);
+    }
+    open_ = std::move(change);
+    openThread_.store(std::this_thread::get_id(), std::memory_order_release);
+    return Change(this, true);
+}
+
+ProfileStore::ActionName ProfileStore::nameActions(std::string action) {
+    std::lock_guard lock(namesMutex_);
+    // The outer scope names what happens within it.
+    if (!threadActions_.emplace(std::this_thread::get_id(), std::move(action)).second)
+        return ActionName(nullptr);
+    return ActionName(this);
+}
+
+ProfileStore::ActionName::~ActionName() {
+    if (!store_)
+        return;
+    std::lock_guard lock(store_->namesMutex_);
+    store_->threadActions_.erase(std::this_thread::get_id());
+}
+
+std::string ProfileStore::actionOf(std::string action) {
+    if (!action.empty())
+        return action;
+    std::lock_guard lock(namesMutex_);
+    const auto named = threadActions_.find(std::this_thread::get_id());
+    return named != threadActions_.end() ? named->second : defaultAction_;
+}
+
+ProfileStore::Change::~Change() {
+    if (store_ && outer_)
+        store_->endChange();
+}
+
+Status ProfileStore::Change::commit() {
+    if (!store_ || !outer_)
+        return Ok{};
+    return store_->commitOpen();
+}
+
+void ProfileStore::endChange() {
+    for (const auto& [path, file] : open_->files)
+        if (file.changed)
+            logDebug("a change to %s was dropped without being saved", path.c_str());
+    openThread_.store(std::thread::id(), std::memory_order_release);
+    open_.reset(); // the locks go with their descriptors
+    writeMutex_.unlock();
+}
+
+Result<ProfileStore::Staged*> ProfileStore::staged(const std::string& requestedPath) {
+    if (const auto written = open_->written.find(requestedPath); written != open_->written.end())
+        return &open_->files.at(written->second);
+    const auto target = resolveWriteTarget(requestedPath);
+    if (!target)
+        return target.error();
+    if (const auto found = open_->files.find(*target); found != open_->files.end()) {
+        open_->written.emplace(requestedPath, *target);
+        return &found->second;
+    }
+    UniqueFd folderFd(::open(folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
+        return systemError("cannot open the folder of", *target);
+    auto lock = lockOf(*target, folderFd.get());
+    if (!lock)
+        return lock.error();
+    removeStaleTemporaries(*target, folderFd.get());
+    // Under the lock the file on disk is the latest: the change edits that, not what was read
+    // before. Only a file that does not exist starts from nothing; one that cannot be read stays
+    // as it is.
+    auto current = loadFromDisk(*target);
+    if (!current)
+        return Error{current.error().code,
+                     "not saved: " + current.error().message + " (the file was left as it is)"};
+    Staged file;
+    file.named = requestedPath;
+    file.before = *current;
+    file.document = *current;
+    file.lock = std::move(*lock);
+    open_->written.emplace(requestedPath, *target);
+    open_->order.push_back(*target);
+    return &open_->files.emplace(*target, std::move(file)).first->second;
 }
 
 Status ProfileStore::replace(const std::string& path, std::string_view text) {
     return update(path, [&](const IniDocument* current) -> std::optional<Edit> {
         if (current && current->serialize() == text)
             return std::nullopt;
-        return Edit{IniDocument::parse(text), {}, "the whole file"};
+        return Edit{IniDocument::parse(text), {}, "the whole file", std::string(text)};
     });
 }
 
-Status ProfileStore::update(const std::string& requestedPath, const Editor& editor) {
-    const auto target = resolveWriteTarget(requestedPath);
-    if (!target)
-        return target.error();
-    const std::string& path = *target;
-    const std::string folder = folderOf(path);
-
-    // Threads of this process queue here; other processes on the lock file.
-    std::lock_guard writer(writeMutex_);
-    UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.valid())
-        return systemError("cannot open the folder of", path);
-    // Under a Hold of this thread the file is locked already: a second flock on a new
-    // descriptor would wait for ever.
-    Result<UniqueFd> lockFile = UniqueFd();
-    if (path != heldPath_)
-        lockFile = lockOf(path, folderFd.get());
-    if (!lockFile)
-        return lockFile.error();
-
-    removeStaleTemporaries(path, folderFd.get());
-    // Under the lock the file on disk is the latest: edit that, not what we saw before. Only a
-    // file that does not exist starts from nothing; one that cannot be read stays as it is.
-    const auto current = load(path);
-    if (!current)
-        return Error{current.error().code,
-                     "not saved: " + current.error().message + " (the file was left as it is)"};
-    auto edit = editor(current->get());
-    // A push saves what is on disk already more often than not: no rewrite, no flush.
-    if (!edit && !options_.rewriteUnchanged)
-        return Ok{};
-    IniDocument document = edit ? std::move(edit->document) : **current;
-    const std::string text = document.serialize();
-
-    // Only a file that was there has a version to keep; a save that cannot keep it does not
-    // replace it.
-    if (history_ && edit && *current && history_->keeps(requestedPath)) {
-        const std::string changes =
-            edit->changedKeys.empty() ? edit->changes : SaveHistory::summarize(edit->changedKeys);
-        if (Status kept = history_->keep(requestedPath, (*current)->serialize(), changes); !kept)
-            return Error{kept.error().code, "not saved: " + kept.error().message};
+Status ProfileStore::update(const std::string& path, const Editor& editor) {
+    auto change = begin({});
+    if (!change)
+        return change.error();
+    auto file = staged(path);
+    if (!file)
+        return file.error();
+    Staged& s = **file;
+    auto edit = editor(s.document.get());
+    if (!edit) {
+        // A push saves what is on disk already more often than not: no rewrite, no flush.
+        s.rewrite = s.rewrite || options_.rewriteUnchanged;
+        return change->commit();
     }
-
-    Status status = replaceFile(path, text, folderFd.get());
-    struct stat st {};
-    if (status && ::stat(path.c_str(), &st) == 0) {
-        std::lock_guard lock(cacheMutex_);
-        cache_[path] =
-            CachedFile{identityOf(st), std::make_shared<const IniDocument>(std::move(document))};
-    }
-    return status; // the lock goes with the lock file's descriptor
+    s.document = std::make_shared<const IniDocument>(std::move(edit->document));
+    s.text = std::move(edit->text);
+    for (auto& key : edit->changedKeys)
+        if (std::find(s.changedKeys.begin(), s.changedKeys.end(), key) == s.changedKeys.end())
+            s.changedKeys.push_back(std::move(key));
+    if (!edit->changes.empty())
+        s.changes = std::move(edit->changes);
+    s.changed = true;
+    return change->commit();
 }
 
-Result<ProfileStore::Hold> ProfileStore::hold(const std::string& requestedPath) {
-    const auto target = resolveWriteTarget(requestedPath);
-    if (!target)
-        return target.error();
-    std::unique_lock writer(writeMutex_);
-    if (!heldPath_.empty())
-        return Error{EDEADLK, "cannot lock " + *target + ": " + heldPath_ + " is held already"};
-    UniqueFd folderFd(::open(folderOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.valid())
-        return systemError("cannot open the folder of", *target);
-    auto lockFile = lockOf(*target, folderFd.get());
-    if (!lockFile)
-        return lockFile.error();
-    heldPath_ = *target;
-    heldLockFd_ = lockFile->release();
-    return Hold(*this, std::move(writer));
-}
-
-ProfileStore::Hold::~Hold() {
-    if (!writer_.owns_lock())
-        return;                   // moved from
-    ::close(store_->heldLockFd_); // ends the lock
-    store_->heldLockFd_ = -1;
-    store_->heldPath_.clear();
+Status ProfileStore::commitOpen() {
+    std::vector<FileChange> files;
+    for (const std::string& target : open_->order) {
+        const Staged& s = open_->files.at(target);
+        if (!s.changed && !s.rewrite)
+            continue;
+        std::string text = s.text ? *s.text : s.document ? s.document->serialize() : "";
+        std::optional<std::string> before;
+        if (s.before)
+            before = s.before->serialize();
+        if (before == text && !s.rewrite)
+            continue;
+        files.push_back(
+            FileChange{target, s.named, std::move(text), std::move(before),
+                       s.changedKeys.empty() ? s.changes : SaveHistory::summarize(s.changedKeys)});
+    }
+    const CommitPlace place =
+        home_.empty() ? CommitPlace{}
+                      : CommitPlace{home_ + "/" + kCommitRecord, home_ + "/" + kReadersLock};
+    Status committed = commitFiles(files, history_, open_->action, open_->runs, place);
+    // Committed or not, the change starts again from the files as they are now.
+    for (const FileChange& f : files) {
+        struct stat st {};
+        const auto& s = open_->files.at(f.target);
+        if (committed && s.document && ::stat(f.target.c_str(), &st) == 0) {
+            std::lock_guard lock(cacheMutex_);
+            cache_[f.target] = CachedFile{identityOf(st), s.document};
+        }
+    }
+    open_->files.clear();
+    open_->written.clear();
+    open_->order.clear();
+    return committed;
 }
 
 } // namespace zantor::profile

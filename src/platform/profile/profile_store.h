@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/profile/change_commit.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/save_history.h"
 #include "platform/result.h"
@@ -7,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,17 +27,26 @@ namespace zantor::profile {
 // - a read returns at most bufferSize - 1 characters (code points) of the value, or of the
 //   default when the file, section or key is missing;
 // - a write replaces the key's value or appends the key to its section, creating the section
-//   and the file when missing; every write is a rewrite into a temporary file in the same folder
-//   renamed over the old one, under an advisory lock on a lock file of the user's own beside it
-//   (".config.ini.lock", mode 0600), re-reading the file under the lock so that no other
-//   writer's key is lost; a file outside the program's own folder (see lockBesideFilesIn) is
-//   locked in the user's private runtime folder instead, so nothing is left beside it;
+//   and the file when missing;
+// - the writes of one user action are one Change: held in memory on the thread that began it
+//   (its own reads see them) and committed together, every file it changed replaced or none,
+//   under the store's lock (".zantor.lock" in the home, mode 0600) taken when the change
+//   begins, so that what the action read is what it writes over and no other writer's key is
+//   lost. A write outside a change is a change of its own;
+// - a commit writes each file beside it, flushed, and renames it over the old one; a commit of
+//   several files first writes an intent record naming its renames, so that a process killed
+//   among them leaves the record, and the next writer or reader carries the commit through;
+//   readers that want every file from one commit read under SettledRead;
+// - each file also has its own lock beside it (".config.ini.lock"), taken by each change that
+//   writes it; a file outside the program's own folder (see setHome) is locked in the user's
+//   private runtime folder instead, so nothing is left beside it;
 // - only a missing file is created: a file that exists but cannot be read (an I/O error, no
 //   permission, not a regular file, larger than kMaxFileBytes) fails the write and stays as it
 //   is, and reads from it fall back to their defaults;
 // - parsed files are cached and re-read only when they changed on disk;
-// - a group of writes that leaves the file's text as it is does not rewrite it;
-// - with a SaveHistory, a rewrite of a file it keeps first keeps the version it replaces.
+// - a change that leaves a file's text as it is does not rewrite it;
+// - with a SaveHistory, a commit that replaces files it keeps first keeps the versions it
+//   replaces, all of them as one version named by the action.
 class ProfileStore {
 public:
     struct Options {
@@ -67,7 +79,8 @@ public:
         std::optional<Error> failure_;
     };
 
-    // The writes of one operation, applied by commit() in call order in one atomic rewrite.
+    // The writes of one operation to one file, applied by commit() in call order: into the
+    // change this thread has open, or as a change of its own.
     class Batch {
     public:
         void write(std::string_view section, std::string_view key, std::string_view value);
@@ -103,36 +116,86 @@ public:
     // Replaces the whole file by `text` (a kept version brought back), under the same lock.
     Status replace(const std::string& path, std::string_view text);
 
-    // Removes the temporary files that saves killed before their rename left in `folder`: those
-    // of each file whose lock is free, so none of a save under way in another program. Never
-    // waits for a lock.
-    void removeKilledSaves(const std::string& folder);
-
-    // Where the versions that saves replace are kept; null: nowhere. Set before any save.
-    void keepHistory(SaveHistory* history) { history_ = history; }
-    // The program's own folder: its files are locked beside them, where every program that
-    // saves there finds the lock. Any other file (an export to a folder the user chose) is
-    // locked by a file in the user's private runtime folder, named after the file's full path,
-    // so the user's folder gets no lock file. Unset: every file is locked beside it. Set
-    // before any save.
-    void lockBesideFilesIn(const std::string& folder);
-
-    // The lock every writer of a file takes, held across several steps (a load, then the saves
-    // that follow from it) so that no other writer, in this process or another, saves between
-    // them. The holding thread's own writes go through; other threads and processes wait.
-    class Hold {
+    // One user action's writes, committed as one. Begun on a thread, it holds the store's lock
+    // until it is committed or dropped; the writes that thread makes meanwhile are held in
+    // memory, and its reads see them. A change begun on a thread that has one already is part of
+    // that one: its commit() does nothing, the outer one commits.
+    class Change {
     public:
-        Hold(Hold&&) noexcept = default;
-        ~Hold();
+        Change(Change&& other) noexcept
+            : store_(std::exchange(other.store_, nullptr)), outer_(other.outer_) {}
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+        // Drops what was not committed.
+        ~Change();
+        // Replaces every file the change changed, or none: Ok when all were replaced (or
+        // nothing changed), else an error naming the file and the reason, every file as it was.
+        // The change stays open for more writes, committed by the next commit().
+        Status commit();
+        // Whether this change commits, or is part of one begun before it on this thread.
+        bool outer() const { return outer_; }
 
     private:
         friend class ProfileStore;
-        Hold(ProfileStore& store, std::unique_lock<std::recursive_mutex> writer)
-            : store_(&store), writer_(std::move(writer)) {}
+        Change(ProfileStore* store, bool outer) : store_(store), outer_(outer) {}
         ProfileStore* store_;
-        std::unique_lock<std::recursive_mutex> writer_;
+        bool outer_;
     };
-    Result<Hold> hold(const std::string& path);
+    // How a change's replaced versions are kept in the history.
+    using Runs = SaveHistory::Runs;
+    // Begins a change named `action` in the history (empty: the name set by nameChanges());
+    // waits for the store's lock while another writer holds it.
+    Result<Change> begin(std::string action, Runs runs = Runs::EachKept);
+    // The name of changes begun without one and of writes outside any change ("zantor" unset):
+    // zantorctl names them by its command line.
+    void nameChanges(std::string action) { defaultAction_ = std::move(action); }
+    // While it lives, changes begun on this thread without a name, and its writes outside any
+    // change, are named `action` (a window click's). Scopes on other threads are their own.
+    class ActionName {
+    public:
+        ActionName(ActionName&& other) noexcept : store_(std::exchange(other.store_, nullptr)) {}
+        ActionName(const ActionName&) = delete;
+        ActionName& operator=(const ActionName&) = delete;
+        ~ActionName();
+
+    private:
+        friend class ProfileStore;
+        explicit ActionName(ProfileStore* store) : store_(store) {}
+        ProfileStore* store_;
+    };
+    ActionName nameActions(std::string action);
+
+    // While it lives, the files read on this thread are all of one commit: a commit under way
+    // in another thread or process finishes its renames first (it waits at most kSettleWait for
+    // one that does not), and one a killed process left is carried through when the store's lock
+    // is free.
+    class SettledRead {
+    public:
+        SettledRead(SettledRead&&) noexcept = default;
+        ~SettledRead() = default;
+
+    private:
+        friend class ProfileStore;
+        explicit SettledRead(UniqueFd lock) : lock_(std::move(lock)) {}
+        UniqueFd lock_;
+    };
+    SettledRead settledRead();
+    static constexpr int kSettleWaitMs = 2000;
+
+    // At a program's start: carries through a commit a killed process left, then removes the
+    // temporary files killed saves left in `folders` and in the history, unless another program
+    // is saving now (its lock is not free). Never waits for a lock.
+    void recoverAtStart(const std::vector<std::string>& folders);
+
+    // Where the versions that changes replace are kept; null: nowhere. Set before any save.
+    void keepHistory(SaveHistory* history) { history_ = history; }
+    // The program's own folder: its lock and intent record are there, and its files are locked
+    // beside them, where every program that saves there finds the lock. Any other file (an
+    // export to a folder the user chose) is locked by a file in the user's private runtime
+    // folder, named after the file's full path, so the user's folder gets no lock file. Unset:
+    // a change takes no store lock, every file is locked beside it, and a commit of several
+    // files renames them without an intent record. Set before any save.
+    void setHome(const std::string& folder);
 
 private:
     struct FileIdentity {
@@ -148,31 +211,67 @@ private:
     static FileIdentity identityOf(const struct stat& st);
     // The parsed file; a null document when it does not exist, an Error when it exists but
     // cannot be read.
+    // On the thread of an open change, what it wrote.
     Result<std::shared_ptr<const IniDocument>> load(const std::string& path);
+    Result<std::shared_ptr<const IniDocument>> loadFromDisk(const std::string& path);
     Status apply(const std::string& path, const std::vector<Batch::Write>& writes);
     // The new document and what changed, from the file as it is under the lock (null when it
     // does not exist); nullopt when nothing changes.
     struct Edit {
         IniDocument document;
         std::vector<std::pair<std::string, std::string>> changedKeys; // section, key
-        std::string changes; // when changedKeys cannot say it
+        std::string changes;             // when changedKeys cannot say it
+        std::optional<std::string> text; // the exact text, when the whole file is replaced
     };
     using Editor = std::function<std::optional<Edit>(const IniDocument* current)>;
     Status update(const std::string& path, const Editor& edit);
 
+    // A file a change writes: what it was when first written, and what it is to become.
+    struct Staged {
+        std::string named;                           // the path as its first writer named it
+        std::shared_ptr<const IniDocument> before;   // null: the file did not exist
+        std::shared_ptr<const IniDocument> document; // null: it still does not
+        std::optional<std::string> text; // the exact text to write (a restore), else document's
+        std::vector<std::pair<std::string, std::string>> changedKeys;
+        std::string changes;
+        bool changed = false;
+        bool rewrite = false; // rewritten even unchanged (Options::rewriteUnchanged)
+        UniqueFd lock;
+    };
+    struct OpenChange {
+        std::string action;
+        Runs runs = Runs::EachKept;
+        std::map<std::string, Staged> files;        // by the path written
+        std::map<std::string, std::string> written; // the path named -> the path written
+        std::vector<std::string> order;             // the paths written, first written first
+        UniqueFd storeLock;
+    };
+
     // The lock of path (in the folder open as folderFd), taken; waits while another holds it.
     Result<UniqueFd> lockOf(const std::string& path, int folderFd) const;
+    std::string homeFile(const char* name) const { return home_ + "/" + name; }
+    bool ownChange() const;
+    Result<UniqueFd> takeStoreLock(bool wait) const;
+    Status finishLeftCommit() const;
+    // The staged file of path in the open change, read from disk under its lock at first.
+    Result<Staged*> staged(const std::string& requestedPath);
+    Status commitOpen();
+    void endChange();
 
     Options options_;
     SaveHistory* history_ = nullptr;
-    std::string ownFolder_; // resolved; empty: every lock beside its file
+    std::string home_; // resolved; empty: every lock beside its file
+    std::string defaultAction_;
+    std::mutex namesMutex_;
+    std::map<std::thread::id, std::string> threadActions_;
+    std::string actionOf(std::string action);
     std::mutex cacheMutex_;
     std::map<std::string, CachedFile> cache_;
-    // Recursive: the thread of a Hold writes while holding it.
+    // Recursive: a change's thread writes while holding it.
     std::recursive_mutex writeMutex_;
-    // The file a Hold has locked, with its lock file's descriptor; guarded by writeMutex_.
-    std::string heldPath_;
-    int heldLockFd_ = -1;
+    // Guarded by writeMutex_: the change open, and the thread it belongs to.
+    std::optional<OpenChange> open_;
+    std::atomic<std::thread::id> openThread_;
 };
 
 } // namespace zantor::profile

@@ -1,6 +1,6 @@
 #include "platform/profile/save_history.h"
 
-#include "platform/profile/write_target.h"
+#include "platform/profile/temporary_file.h"
 #include "platform/read_all.h"
 #include "platform/unique_fd.h"
 
@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,23 +77,6 @@ std::vector<std::uint64_t> scanFolder(int folderFd, bool removeTemporaries) {
 SaveHistory::SaveHistory(std::string home, std::vector<std::string> files)
     : home_(std::move(home)), files_(std::move(files)) {}
 
-SaveHistory::Action::~Action() {
-    if (!history_)
-        return;
-    std::lock_guard lock(history_->mutex_);
-    history_->action_.clear();
-    history_->keptInAction_.clear();
-}
-
-SaveHistory::Action SaveHistory::begin(std::string action) {
-    std::lock_guard lock(mutex_);
-    if (!action_.empty())
-        return Action(nullptr);
-    action_ = action.empty() ? "zantor" : headerValue(action);
-    keptInAction_.clear();
-    return Action(this);
-}
-
 std::string SaveHistory::relativeName(const std::string& path) const {
     const std::string prefix = home_ + "/";
     return path.starts_with(prefix) ? path.substr(prefix.size()) : path;
@@ -111,79 +93,58 @@ bool SaveHistory::keeps(const std::string& path) const {
     return std::find(files_.begin(), files_.end(), path) != files_.end();
 }
 
-Status SaveHistory::keep(const std::string& path, std::string_view text, std::string_view changes) {
-    std::string action = kNoAction;
-    {
-        std::lock_guard lock(mutex_);
-        if (!action_.empty()) {
-            if (!keptInAction_.insert(path).second)
-                return Ok{}; // this action kept the version before its first save
-            action = action_;
-        }
-    }
+Result<std::optional<Rename>> SaveHistory::prepare(std::string_view action,
+                                                   const std::vector<Replaced>& files, Runs runs) {
     const auto failed = [&](Error error) {
-        std::lock_guard lock(mutex_);
-        keptInAction_.erase(path);
         return Error{error.code, "cannot keep the version it replaces: " + error.message};
     };
-
     const std::string dir = folder();
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return failed(systemError("cannot create", dir));
     UniqueFd folderFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folderFd.valid())
         return failed(systemError("cannot open", dir));
-    UniqueFd lockFd(
-        ::openat(folderFd.get(), ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!lockFd.valid())
-        return failed(systemError("cannot open the lock file of", dir));
-    while (::flock(lockFd.get(), LOCK_EX) != 0)
-        if (errno != EINTR)
-            return failed(systemError("cannot lock", dir));
 
-    std::vector<std::uint64_t> numbers = scanFolder(folderFd.get(), true);
+    const std::vector<std::uint64_t> numbers = scanFolder(folderFd.get(), false);
     if (!numbers.empty() && numbers.back() == std::numeric_limits<std::uint64_t>::max())
         return failed(Error{EOVERFLOW, dir + "/" + entryName(numbers.back()) +
                                            " has the highest number a version can have; move "
                                            "it away to keep versions again"});
-    const std::uint64_t number = numbers.empty() ? 1 : numbers.back() + 1;
-    HistoryEntry kept{.number = number,
+    HistoryEntry kept{.number = numbers.empty() ? 1 : numbers.back() + 1,
                       .time = std::time(nullptr),
-                      .file = relativeName(path),
-                      .action = action,
-                      .changes = std::string(changes)};
-    // Saves outside any action are the mouse's own DPI buttons and the like: a run of them that
-    // changes the same keys keeps the version before the run, not twenty steps of it.
-    if (action == kNoAction && !numbers.empty()) {
+                      .action = std::string(action.empty() ? kNoAction : action)};
+    for (const Replaced& f : files)
+        kept.files.push_back(KeptFile{relativeName(f.path), f.changes, f.text.size(), f.text});
+    if (runs == Runs::FirstKept && !numbers.empty()) {
         const UniqueFd newestFd = openEntry(folderFd.get(), numbers.back());
         const auto newest = newestFd.valid() ? readHistoryHeader(newestFd.get(), numbers.back())
                                              : Result<HistoryEntry>(Error{errno, {}});
-        if (newest && newest->damage.empty() && newest->action == action &&
-            newest->file == headerValue(kept.file) && newest->changes == headerValue(changes))
-            return Ok{};
+        if (newest && newest->damage.empty() && newest->action == headerValue(kept.action) &&
+            std::equal(newest->files.begin(), newest->files.end(), kept.files.begin(),
+                       kept.files.end(), [](const KeptFile& a, const KeptFile& b) {
+                           return a.file == headerValue(b.file) &&
+                                  a.changes == headerValue(b.changes);
+                       }))
+            return std::optional<Rename>();
     }
-    std::string entry = formatHistoryHeader(kept, text.size());
-    entry.append(text);
-
     // No flush: a kill leaves the renamed file whole, and a version that a power cut cut short
     // fails its length check and is left out, so keeping a version costs no wait on the disk.
-    std::string temp = dir + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.valid())
-        return failed(systemError("cannot create a file in", dir));
-    Status written = writeAll(fd.get(), entry, temp);
-    const std::string final = dir + "/" + entryName(number);
-    if (written && ::rename(temp.c_str(), final.c_str()) != 0)
-        written = systemError("cannot create", final);
-    if (!written) {
-        ::unlink(temp.c_str());
-        return failed(written.error());
-    }
-    numbers.push_back(number);
+    const std::string final = dir + "/" + entryName(kept.number);
+    auto temp = writeTemporary(dir + "/" + std::string(kTemporaryPrefix) + "XXXXXX",
+                               formatHistoryEntry(kept), 0600, Flush::None, final);
+    if (!temp)
+        return failed(temp.error());
+    return std::optional<Rename>(Rename{std::move(*temp), final});
+}
+
+void SaveHistory::prune() const {
+    UniqueFd folderFd(::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folderFd.valid())
+        return;
+    const std::vector<std::uint64_t> numbers = scanFolder(folderFd.get(), false);
     // Oldest first, one whole file at a time.
     for (std::size_t i = 0; i + kKept < numbers.size(); ++i)
         ::unlinkat(folderFd.get(), entryName(numbers[i]).c_str(), 0);
-    return Ok{};
 }
 
 Result<std::vector<SaveHistory::Entry>> SaveHistory::list() const {
@@ -227,11 +188,7 @@ Result<SaveHistory::Entry> SaveHistory::read(std::uint64_t number) const {
 
 void SaveHistory::removeLeftovers() const {
     UniqueFd folderFd(::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folderFd.valid())
-        return;
-    UniqueFd lockFd(::openat(folderFd.get(), ".lock", O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-    // No lock file: no writer ever got as far as a temporary file.
-    if (lockFd.valid() && ::flock(lockFd.get(), LOCK_EX | LOCK_NB) == 0)
+    if (folderFd.valid())
         scanFolder(folderFd.get(), true);
 }
 

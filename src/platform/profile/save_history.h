@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/profile/commit_record.h"
 #include "platform/profile/history_entry.h"
 #include "platform/result.h"
 
 #include <cstdint>
-#include <mutex>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,17 +13,18 @@
 
 namespace zantor::profile {
 
-// The way back: before a save replaces one of the user's files (config.ini, a macro library),
-// the version it replaces is kept in the folder "history" of the user's data folder, one file
-// per version ("entry-N"), the newest kKept of them. Each version is written beside its final
-// name and renamed there, and pruning removes whole files, oldest first, so a process killed at
-// any moment leaves every listed version whole; a version that cannot be read whole (a power
-// cut before the disk had it) is listed as damaged and cannot be brought back.
+// The way back: when an action replaces some of the user's files (config.ini, a macro library),
+// the versions it replaces are kept together in the folder "history" of the user's data folder,
+// one file per action ("entry-N"), the newest kKept of them. A version is written beside its
+// final name and renamed there by the commit that replaces the files, and pruning removes whole
+// files, oldest first, so a process killed at any moment leaves every listed version whole; a
+// version that cannot be read whole (a power cut before the disk had it) is listed as damaged
+// and cannot be brought back.
 //
 // Numbers only grow, so `restore N` names the same version whatever was saved since; one that
 // would wrap is refused, and the save with it. Names that are not "entry-" and a number written
-// as we write it are not ours and are ignored. Saves in several processes number their versions
-// under a lock file in the folder.
+// as we write it are not ours and are ignored. Versions are written only under the store's lock,
+// so saves in several processes never take one number twice.
 class SaveHistory {
 public:
     static constexpr std::size_t kKept = 20;
@@ -33,41 +34,40 @@ public:
 
     using Entry = HistoryEntry;
 
-    // What the saves from now on are for ("zantorctl set dpi 2 800", "Factory reset") until the
-    // returned object goes. Within one action only the first save of each file keeps a version:
-    // a reset that saves config.ini six times is undone by one. Saves outside any action each
-    // keep their own, as "zantor". An action begun inside another is part of the outer one.
-    class Action {
-    public:
-        Action(Action&& other) noexcept : history_(std::exchange(other.history_, nullptr)) {}
-        Action(const Action&) = delete;
-        Action& operator=(const Action&) = delete;
-        ~Action();
-
-    private:
-        friend class SaveHistory;
-        explicit Action(SaveHistory* history) : history_(history) {}
-        SaveHistory* history_;
-    };
-    Action begin(std::string action);
-
     std::string folder() const { return home_ + "/history"; }
     // The path of a file named relative to the home folder, when it is one whose versions are
     // kept; empty otherwise (a hostile entry never names where a restore writes).
     std::string keptFile(std::string_view relative) const;
     bool keeps(const std::string& path) const;
 
-    // Keeps `text`, the version of `path` a save is about to replace; `changes` says what the
-    // save changes. Called by the writer under the file's lock.
-    Status keep(const std::string& path, std::string_view text, std::string_view changes);
+    // A file an action is about to replace: its path, the text it replaces and what changes.
+    struct Replaced {
+        std::string path;
+        std::string text;
+        std::string changes;
+    };
+    // How a run of like actions is kept.
+    enum class Runs {
+        EachKept, // every action keeps its version
+        // A run of this action changing the same keys of the same files (the mouse's DPI
+        // button) keeps the version before the run, not twenty steps of it.
+        FirstKept,
+    };
+    // The version to keep for an action that replaces `files`, written beside its final name,
+    // with the rename that keeps it; nullopt when nothing is to be kept (a run of like saves).
+    // Called by the store's commit, under its lock; the commit makes the rename, then prune().
+    Result<std::optional<Rename>> prepare(std::string_view action,
+                                          const std::vector<Replaced>& files, Runs runs);
+    // Removes the oldest versions beyond kKept.
+    void prune() const;
 
     // Every version, newest first, from its header alone (no text); damaged ones included.
     Result<std::vector<Entry>> list() const;
     // Version `number` whole, its text included; an error saying why when it is missing or
     // damaged.
     Result<Entry> read(std::uint64_t number) const;
-    // Removes what a writer killed before its rename left in the folder, when no save is under
-    // way (the lock is free); never waits for one.
+    // Removes what a writer killed before its rename left in the folder. The caller holds the
+    // store's lock, so no save is under way.
     void removeLeftovers() const;
 
     // "Config1: DPI1, K0; Macros: macroNum (+3 more)" for the keys a save changed, in order.
@@ -78,9 +78,6 @@ private:
 
     std::string home_;
     std::vector<std::string> files_;
-    mutable std::mutex mutex_;
-    std::string action_;                 // empty: no action
-    std::set<std::string> keptInAction_; // the files the current action has kept already
 };
 
 } // namespace zantor::profile

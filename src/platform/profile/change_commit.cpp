@@ -1,0 +1,160 @@
+#include "platform/profile/change_commit.h"
+
+#include "platform/log.h"
+#include "platform/path.h"
+#include "platform/profile/commit_record.h"
+#include "platform/profile/store_locks.h"
+#include "platform/profile/temporary_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace zantor::profile {
+namespace {
+
+// The readers wait for the renames only; a stopped reader holds a commit back no longer.
+constexpr int kReadersWaitMs = 2000;
+
+
+void removeAll(const std::vector<Rename>& renames) {
+    for (const Rename& r : renames)
+        ::unlink(r.from.c_str());
+}
+
+// Puts back what the first `done` renames of files replaced: the old text, or no file where
+// there was none. Every old text is written and flushed before the first is renamed back, so
+// that when one cannot be written nothing is put back, and the intent record still carries the
+// whole change through. False then.
+bool writeBack(const std::vector<FileChange>& files, std::size_t done) {
+    std::vector<Rename> back;
+    for (std::size_t i = 0; i < done; ++i) {
+        const FileChange& f = files[i];
+        if (!f.before)
+            continue;
+        auto temp = writeTemporary(temporaryPrefix(f.target) + "XXXXXX", *f.before,
+                                   modeForReplacing(f.target), Flush::Data, f.target);
+        if (!temp) {
+            removeAll(back);
+            return false;
+        }
+        back.push_back(Rename{std::move(*temp), f.target});
+    }
+    for (std::size_t i = 0; i < done; ++i)
+        if (!files[i].before && ::unlink(files[i].target.c_str()) != 0)
+            logDebug("cannot remove %s: %s", files[i].target.c_str(), std::strerror(errno));
+    for (const Rename& r : back)
+        if (::rename(r.from.c_str(), r.to.c_str()) != 0) {
+            logDebug("cannot put back %s: %s", r.to.c_str(), std::strerror(errno));
+            ::unlink(r.from.c_str());
+        }
+    return true;
+}
+
+void addFolder(std::vector<std::string>& folders, const std::string& path) {
+    const std::string folder = folderOf(path);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+        folders.push_back(folder);
+}
+
+} // namespace
+
+std::string temporaryPrefix(const std::string& path) {
+    const std::string name = nameOf(path);
+    return path.substr(0, path.size() - name.size()) + "." + name + ".tmp-";
+}
+
+Status commitFiles(const std::vector<FileChange>& files, SaveHistory* history,
+                   std::string_view action, SaveHistory::Runs runs, const CommitPlace& place) {
+    if (files.empty())
+        return Ok{};
+    std::vector<Rename> fileRenames;
+    for (const FileChange& f : files) {
+        auto temp = writeTemporary(temporaryPrefix(f.target) + "XXXXXX", f.text,
+                                   modeForReplacing(f.target), Flush::Data, f.target);
+        if (!temp) {
+            removeAll(fileRenames);
+            return temp.error();
+        }
+        fileRenames.push_back(Rename{std::move(*temp), f.target});
+    }
+
+    // Only a file that was there has a version to keep; an action that cannot keep it does not
+    // replace it.
+    std::optional<Rename> version;
+    if (history) {
+        std::vector<SaveHistory::Replaced> replaced;
+        for (const FileChange& f : files)
+            if (f.before && history->keeps(f.named))
+                replaced.push_back({f.named, *f.before, f.changes});
+        if (!replaced.empty()) {
+            auto prepared = history->prepare(action, replaced, runs);
+            if (!prepared) {
+                removeAll(fileRenames);
+                return Error{prepared.error().code, "not saved: " + prepared.error().message};
+            }
+            version = std::move(*prepared);
+        }
+    }
+    std::vector<Rename> renames;
+    if (version)
+        renames.push_back(*version);
+    renames.insert(renames.end(), fileRenames.begin(), fileRenames.end());
+
+    const bool recorded = renames.size() > 1 && !place.record.empty();
+    if (recorded) {
+        if (Status written = writeCommitRecord(place.record, renames); !written) {
+            removeAll(renames);
+            return Error{written.error().code, "not saved: " + written.error().message};
+        }
+    }
+
+    {
+        const UniqueFd readers = place.readersLock.empty()
+                                     ? UniqueFd()
+                                     : lockWithin(place.readersLock, LOCK_EX, kReadersWaitMs);
+        if (version && ::rename(version->from.c_str(), version->to.c_str()) != 0) {
+            const Error error{errno, "not saved: cannot keep the version it replaces: cannot "
+                                     "create " +
+                                         version->to + ": " + std::strerror(errno)};
+            removeAll(renames);
+            if (recorded)
+                ::unlink(place.record.c_str());
+            return error;
+        }
+        for (std::size_t i = 0; i < fileRenames.size(); ++i) {
+            if (::rename(fileRenames[i].from.c_str(), fileRenames[i].to.c_str()) == 0)
+                continue;
+            const Error failure{errno,
+                                "cannot replace " + files[i].target + ": " + std::strerror(errno)};
+            if (!writeBack(files, i)) {
+                // The record still names the renames left: the next writer carries the change
+                // through rather than leave it half made.
+                return Error{failure.code,
+                             failure.message + (recorded ? "; the change is half made and will be "
+                                                           "completed by the next save or start"
+                                                         : "; the change is half made")};
+            }
+            removeAll(fileRenames);
+            if (version)
+                ::unlink(version->to.c_str());
+            if (recorded)
+                ::unlink(place.record.c_str());
+            return Error{failure.code, failure.message + " (nothing was changed)"};
+        }
+    }
+
+    std::vector<std::string> folders;
+    for (const Rename& r : renames)
+        addFolder(folders, r.to);
+    flushFolders(folders);
+    if (recorded && ::unlink(place.record.c_str()) != 0)
+        logDebug("cannot remove %s: %s", place.record.c_str(), std::strerror(errno));
+    if (version)
+        history->prune();
+    return Ok{};
+}
+
+} // namespace zantor::profile
