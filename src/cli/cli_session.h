@@ -15,8 +15,9 @@ struct CliSession : session::Session {
     // The run's saves, as the history names them: its command line.
     std::optional<profile::SaveHistory::Action> action;
 
-    // The session of the home folder the options name, its saves named by the command line.
-    static std::unique_ptr<CliSession> make(const GlobalOptions& options);
+    // The session of the home folder the options name, its saves named by the command line;
+    // prints why and returns nullptr when the home cannot be used (another user's data folder).
+    static std::unique_ptr<CliSession> make(const GlobalOptions& options, std::ostream& err);
     // Opens the home folder the options name; prints why and returns nullptr when it holds no
     // configuration file or one that cannot be read. The interface language is read from it.
     static std::unique_ptr<CliSession> open(const GlobalOptions& options, std::ostream& err);
