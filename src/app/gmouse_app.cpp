@@ -5,12 +5,14 @@
 #include "app/qt_message_filter.h"
 #include "app/skinned_messages.h"
 #include "app/termination_signals.h"
+#include "app/ui_texts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/single_instance.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <iostream>
 
 namespace zantor::app {
@@ -21,8 +23,16 @@ int CKOV_GMouseApp::InitInstance() {
     if (!instance)
         return kExitOk;
 
-    AppContext context(AppPaths::homeFor(AppPaths::runningExecutable(), options_.home),
-                       std::make_unique<ui::MessageBoxMessages>(),
+    auto paths = AppPaths::homeFor(AppPaths::runningExecutable(), options_.home);
+    if (!paths) {
+        std::fprintf(stderr, "zantor: %s\n", paths.error().message.c_str());
+        // Started with the session: no box at login; the line above says it.
+        if (!options_.hidden)
+            ui::showMessageBox(nullptr, qs(kDataFolderRefused.english),
+                               QString::fromStdString(paths.error().message));
+        return kExitError;
+    }
+    AppContext context(std::move(*paths), std::make_unique<ui::MessageBoxMessages>(),
                        std::make_unique<ui::StandardDialogs>());
     context.openDevice({.simulate = options_.simulate,
                         .printed = &std::cout,

@@ -14,6 +14,7 @@
 #include "device/settings_push.h"
 #include "platform/log.h"
 #include "platform/ui/keyboard_capture.h"
+#include "platform/ui/modal_windows.h"
 #include "platform/ui/power_monitor.h"
 #include "platform/ui/shaped_surface.h"
 #include "platform/ui/window_activation.h"
@@ -66,6 +67,7 @@ CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
       previewPictures_([this](QImage& target, const QRect& area,
                               PreviewLook look) { paintArea(target, area, look); },
                        [this] { followPreview(); }),
+      boxesOpen_([this] { return !ended_; }),
       macroPanel_(context, *this,
                   {.changed =
                        [this](bool recording) {
@@ -321,15 +323,22 @@ void CKOV_GMouseDlg::ShowFromTray(const QString& activationToken) {
 }
 
 void CKOV_GMouseDlg::ExitProgram(int exitCode) {
-    if (ended_)
+    // Ended first: the steps below may run the event loop (hiding releases a keyboard grab,
+    // which syncs with the X server), and a push's result taken there must open no box the
+    // exit would wait on; a box or menu open now is closed. A second request (SIGTERM again)
+    // closes what opened since and asks the loops to end once more.
+    const bool again = std::exchange(ended_, true);
+    ui::closeModalWindows();
+    if (again) {
+        QCoreApplication::exit(exitCode_);
         return;
+    }
+    exitCode_ = exitCode;
     closeFunctionMenu();
     if (tray_)
         tray_->RemoveTrayIcon();
     if (ctx_.device && ctx_.device->link.writeOpen())
         tellMouseHostLeaves(*ctx_.device);
-    ended_ = true;
-    exitCode_ = exitCode;
     if (filesLoop_)
         filesLoop_->stop(); // what the files hold now no longer concerns the window
     hide();

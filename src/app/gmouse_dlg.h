@@ -12,6 +12,7 @@
 #include "app/ui_texts.h"
 #include "app/window_shape.h"
 #include "platform/files/user_lock.h"
+#include "platform/ui/message_box.h"
 #include "session/config_file_follower.h"
 #include "session/configuration_switch.h"
 #include "session/host_side.h"
@@ -240,6 +241,8 @@ private:
     PreviewPictures previewPictures_;
     bool ended_ = false;
     int exitCode_ = 0;
+    // No message box once the exit has begun.
+    ui::MessageGate boxesOpen_;
     bool firstFrameReported_ = false;
     bool trayMissingReported_ = false;
     // Tells how to bring back a window hidden without a tray; made when first needed.

@@ -64,8 +64,12 @@ void paintEditorControls(AppContext& context, const WindowShape& shape, QImage& 
 } // namespace
 
 int renderPageToFile(const AppOptions& options) {
-    AppContext context(AppPaths::homeFor(AppPaths::runningExecutable(), options.home),
-                       std::make_unique<StderrMessages>(), nullptr);
+    auto paths = AppPaths::homeFor(AppPaths::runningExecutable(), options.home);
+    if (!paths) {
+        std::fprintf(stderr, "zantor: %s\n", paths.error().message.c_str());
+        return kExitError;
+    }
+    AppContext context(std::move(*paths), std::make_unique<StderrMessages>(), nullptr);
     const std::string configFile = context.paths.configFile();
     if (const auto file = context.profiles.snapshot(configFile);
         !file.exists() && !file.failure()) {

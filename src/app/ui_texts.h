@@ -82,6 +82,9 @@ inline constexpr UiText kNoBrowser{"No web browser opened the project's page.",
 inline constexpr UiText kConfigNotLoaded{
     "The configuration could not be loaded; the window keeps its settings.",
     "설정을 불러오지 못했습니다. 현재 설정을 유지합니다."};
+// Before the configuration is read, so in English: the detail names the folder and its owner.
+inline constexpr UiText kDataFolderRefused{"The data folder belongs to another user.",
+                                           "데이터 폴더가 다른 사용자의 것입니다."};
 inline constexpr UiText kConfigUnreadable{
     "The configuration file could not be read; nothing was sent to the mouse.",
     "설정 파일을 읽지 못했습니다. 마우스에 아무것도 보내지 않았습니다."};

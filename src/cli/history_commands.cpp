@@ -39,7 +39,9 @@ std::string changesOf(const profile::HistoryEntry& e) {
 
 int historyCommand(const GlobalOptions& options, bool json, std::ostream& out, std::ostream& err) {
     // Needs no readable config.ini: the history is the way back when it is damaged.
-    const auto session = CliSession::make(options);
+    const auto session = CliSession::make(options, err);
+    if (!session)
+        return kExitError;
     const auto entries = session->history.list();
     if (!entries) {
         err << "zantorctl history: " << entries.error().message << '\n';
@@ -89,7 +91,9 @@ int historyCommand(const GlobalOptions& options, bool json, std::ostream& out, s
 
 int restoreCommand(const GlobalOptions& options, std::uint64_t number, std::ostream& out,
                    std::ostream& err) {
-    auto session = CliSession::make(options);
+    auto session = CliSession::make(options, err);
+    if (!session)
+        return kExitError;
     const auto entries = session->history.list();
     if (!entries) {
         err << "zantorctl restore: " << entries.error().message << '\n';

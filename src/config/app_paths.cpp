@@ -69,7 +69,8 @@ std::vector<std::string> AppPaths::dataRoots() const {
     return roots;
 }
 
-AppPaths AppPaths::homeFor(const std::string& executablePath, const std::string& homeOverride) {
+Result<AppPaths> AppPaths::homeFor(const std::string& executablePath,
+                                   const std::string& homeOverride) {
     const std::string exeDir = folderOf(executablePath);
     const std::string installed = folderOf(exeDir) + "/share/zantor";
     const bool inPlace = holdsWritableHome(exeDir);
@@ -84,12 +85,16 @@ AppPaths AppPaths::homeFor(const std::string& executablePath, const std::string&
                         programData};
     if (inPlace || !fs::exists(installed))
         return AppPaths{exeDir};
-    const std::string home = userDataHome() + "/zantor";
-    seedUserFiles(installed, home);
+    // Kept among the user's dotfiles, the home is a link: the folder it leads to is the one made
+    // private, and used, so that the link is read once.
+    const auto home = usersOwnFolder(userDataHome() + "/zantor");
+    if (!home)
+        return home.error();
+    seedUserFiles(installed, *home);
     // Homes seeded by earlier versions were readable by everyone; a build tree or a --home
     // folder keeps the modes its owner gave it.
-    makePrivate(home);
-    return AppPaths{home, installed};
+    makePrivate(*home);
+    return AppPaths{*home, installed};
 }
 
 } // namespace zantor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <string>
 #include <vector>
 
@@ -43,8 +45,11 @@ struct AppPaths {
     // otherwise everything in the executable's folder when it holds a writable home (a build
     // tree); otherwise, for an installed program, the read-only data in <prefix>/share/zantor
     // and the user's own files in $XDG_DATA_HOME/zantor (~/.local/share/zantor), each copied
-    // from <prefix>/share/zantor/defaults once, when it is missing.
-    static AppPaths homeFor(const std::string& executablePath, const std::string& homeOverride);
+    // from <prefix>/share/zantor/defaults once, when it is missing. That folder may be a link
+    // the user made: its target is used. It is made private at each start; an error says why
+    // when it belongs to another user (usersOwnFolder), and the program must not start then.
+    static Result<AppPaths> homeFor(const std::string& executablePath,
+                                    const std::string& homeOverride);
 };
 
 } // namespace zantor

@@ -1,10 +1,13 @@
 // The main window's life cycle and commands, on the simulated mouse.
 #include "app_fixture.h"
 
+#include "app/skinned_messages.h"
+#include "app/termination_signals.h"
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
 #include "config/config_file.h"
 #include "config/main_hot_spots.h"
+#include "platform/exit_status.h"
 #include "platform/files/user_lock.h"
 #include "protocol/command_set.h"
 #include "session/auto_profile_rules.h"
@@ -14,12 +17,15 @@
 #include "support/temp_home.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <future>
 #include <sys/stat.h>
@@ -31,6 +37,27 @@ namespace {
 
 using protocol::CMD_HOST_EXIT;
 constexpr std::size_t kPushReports = 21;
+
+// Only a hang reaches it.
+constexpr int kHangMs = 20'000;
+
+// Sees every event of the application while it lives.
+class EventHook final : public QObject {
+public:
+    explicit EventHook(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen)) {
+        qApp->installEventFilter(this);
+    }
+    ~EventHook() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        seen_(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> seen_;
+};
 
 class WindowLife : public WindowTest {
 protected:
@@ -157,6 +184,57 @@ TEST_F(WindowLife, ApplySaysWhenTheMouseDidNotTakeTheSettings) {
     context().simulated->refuseReports(0);
     click(centreOfMain(main_spots::kApply));
     EXPECT_EQ(dialogs().messages.size(), 1u) << "a push the mouse took says nothing";
+}
+
+// SIGTERM, as the program gets it, while a message box waits for the user: the box closes and
+// the window ends.
+TEST_F(WindowLife, SigtermEndsTheWindowWhileAMessageBoxIsOpen) {
+    ASSERT_TRUE(start());
+    const SkinnedMessages skinned(context());
+    dialogs().showMessages = true;
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window(),
+                     [this] { window().ExitProgram(kExitOk); });
+    QPointer<QDialog> box;
+    const EventHook termOnShow([&box](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::Show && !box && (box = qobject_cast<QDialog*>(watched)))
+            ::raise(SIGTERM);
+    });
+    context().simulated->refuseReports(EPIPE);
+    window().onPowerBroadcast(); // its result opens "the mouse did not take the settings"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().ended(); }, kHangMs));
+    ASSERT_FALSE(dialogs().messages.empty()) << "no box opened";
+    EXPECT_EQ(dialogs().messages.back(), qs(kMouseRefusedSettings.english));
+    EXPECT_FALSE(box && box->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(window().exitCode(), kExitOk);
+    EXPECT_FALSE(window().isVisible());
+}
+
+// A push's result taken once the exit has begun (here as the window hides, where on X11 the
+// release of the keyboard lets the event loop run) opens no box: nobody would close it, and the
+// exit would wait on it. The message still goes to standard error.
+TEST_F(WindowLife, AResultTakenAfterTheExitBeganOpensNoBox) {
+    ASSERT_TRUE(start());
+    dialogs().showMessages = true;
+    std::vector<QString> boxes;
+    ui::setMessagePresenter(
+        [&boxes](QWidget*, const QString& text, const QString&) { boxes.push_back(text); });
+    const EventHook resultOnHide([this](QObject* watched, QEvent* event) {
+        if (watched == &window() && event->type() == QEvent::Hide)
+            window().finishWork();
+    });
+    context().simulated->refuseReports(EPIPE);
+    window().onPowerBroadcast();
+    ::testing::internal::CaptureStderr();
+    window().ExitProgram();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ui::setMessagePresenter({});
+    EXPECT_TRUE(window().ended());
+    ASSERT_FALSE(dialogs().messages.empty()) << "the result was not taken";
+    EXPECT_EQ(dialogs().messages.back(), qs(kMouseRefusedSettings.english));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
+    EXPECT_NE(err.find(std::string(kMouseRefusedSettings.english)), std::string::npos) << err;
 }
 
 TEST_F(WindowLife, AMissingLayoutFileEndsTheProgramSayingWhich) {

@@ -5,6 +5,7 @@
 # - a per-user install into ~/.local of the build configured for /usr (as the README has it),
 #   run twice with the user's changes in between, stays in the prefix, keeps the user's files,
 #   and the installed programs read the skin from the prefix;
+# - a data folder behind the user's own link is made private; another user's is refused;
 # - cpack makes both Debian packages from the build as configured: everything in /usr but the
 #   autostart entry, a conffile in /etc; zantorctl without Qt, the window depending on it.
 set -euo pipefail
@@ -81,6 +82,35 @@ env -u XDG_DATA_HOME HOME="$first" "$prefix/bin/zantorctl" show > /dev/null
 seeded=$(cd "$first/.local/share/zantor" && find . -type f | sort | tr '\n' ' ')
 [ "$seeded" = "./Macro_CN.dat ./Macro_EN.dat ./skins/config/config.ini " ] ||
     fail "a first start copied more than the user's files: $seeded"
+
+# A data folder kept among the user's dotfiles (a link) is made private and used; once it is
+# another user's, both programs refuse it and say whose it is.
+dotted=$work/dotted-user
+dotfiles=$work/dotfiles/zantor
+mkdir -p "$dotted/.local/share" "$dotfiles" "$work/runtime"
+chmod 755 "$dotfiles"
+chmod 700 "$work/runtime"
+ln -s "$dotfiles" "$dotted/.local/share/zantor"
+as_dotted() { env -u XDG_DATA_HOME HOME="$dotted" XDG_RUNTIME_DIR="$work/runtime" "$@"; }
+as_dotted "$prefix/bin/zantorctl" show > /dev/null || fail "zantorctl refused the user's own link"
+[ "$(stat -c %a "$dotfiles" "$dotfiles/Macro_EN.dat" | tr '\n' ' ')" = "700 600 " ] ||
+    fail "the folder behind the link is not private: $(stat -c '%a %n' "$dotfiles"/*)"
+if [ "$(id -u)" = 0 ]; then
+    chown -R 4242:4242 "$dotfiles"
+    status=0
+    as_dotted "$prefix/bin/zantorctl" show > /dev/null 2> "$work/refused.log" || status=$?
+    [ "$status" = 1 ] || fail "zantorctl on another user's data folder: exit status $status"
+    grep -q "^zantorctl: the data folder $dotfiles (where .*) belongs to another user (uid 4242)" \
+        "$work/refused.log" || fail "zantorctl said: $(cat "$work/refused.log")"
+    status=0
+    as_dotted QT_QPA_PLATFORM=offscreen "$prefix/bin/zantor" --hidden 2> "$work/refused.log" ||
+        status=$?
+    [ "$status" = 1 ] || fail "zantor on another user's data folder: exit status $status"
+    grep -q "^zantor: the data folder $dotfiles .* belongs to another user" "$work/refused.log" ||
+        fail "zantor said: $(cat "$work/refused.log")"
+else
+    echo "skipped the data folder of another user: chown needs root"
+fi
 
 echo "== a per-user install of a build configured for /usr, twice"
 reconfigure /usr

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +58,22 @@ public:
         return error ? error : "";
     }
     bool takeChanged() { return std::exchange(changed_, false); }
+    // Calls WindowActivated `count` times without waiting for the replies.
+    void send(int count, const char* windowClass, dbus_int32_t pid) {
+        for (int i = 0; i < count; ++i) {
+            BusMessage call(dbus_message_new_method_call(
+                FocusBusService::kBusName, FocusBusService::kObjectPath,
+                FocusBusService::kInterface, FocusBusService::kMethod));
+            dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &windowClass, DBUS_TYPE_STRING,
+                                     &windowClass, DBUS_TYPE_INT32, &pid, DBUS_TYPE_INVALID);
+            ASSERT_TRUE(dbus_connection_send(connection_.get(), call.get(), nullptr));
+        }
+        dbus_connection_flush(connection_.get());
+    }
+    void release(const char* name) {
+        EXPECT_EQ(dbus_bus_release_name(connection_.get(), name, nullptr),
+                  DBUS_RELEASE_NAME_REPLY_RELEASED);
+    }
 
 private:
     BusConnection connection_;
@@ -110,6 +128,43 @@ TEST_F(FocusServiceTest, AShellThatRestartedIsHeardUnderItsNewName) {
     Peer second(bus_.address(), "org.gnome.Shell");
     EXPECT_EQ(second.report(*service, "b", "b", 2), "");
     EXPECT_EQ(service->focused(), (FocusedWindow{"b", "b", 2}));
+}
+
+// The owner is asked once and then followed: a connection that let go of the name is no longer
+// heard, though it is still on the bus, and what it said last is dropped; the next owner is heard.
+TEST_F(FocusServiceTest, TheReporterIsWhoeverOwnsItsNameNow) {
+    Peer first(bus_.address(), "org.gnome.Shell");
+    auto service = FocusBusService::open("org.gnome.Shell");
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(first.report(*service, "a", "a", 1), "");
+    first.release("org.gnome.Shell");
+    EXPECT_EQ(first.report(*service, "b", "b", 2), DBUS_ERROR_ACCESS_DENIED);
+    EXPECT_EQ(service->focused(), std::nullopt);
+    Peer second(bus_.address(), "org.gnome.Shell");
+    EXPECT_EQ(second.report(*service, "c", "c", 3), "");
+    EXPECT_EQ(first.report(*service, "d", "d", 4), DBUS_ERROR_ACCESS_DENIED);
+    EXPECT_EQ(service->focused(), (FocusedWindow{"c", "c", 3}));
+}
+
+// Calls are taken a bounded number at a time; what is left of a flood keeps the fd readable, so
+// the reporter's call behind it is taken by a loop that sleeps until the fd wakes it.
+TEST_F(FocusServiceTest, TheReportBehindAFloodOfAnotherProgramsCallsIsTaken) {
+    Peer kwin(bus_.address(), "org.kde.KWin");
+    Peer stranger(bus_.address());
+    auto service = FocusBusService::open("org.kde.KWin");
+    ASSERT_NE(service, nullptr);
+    stranger.send(5'000, "flood", 1);
+    kwin.send(1, "foot", 41);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (service->focused() != FocusedWindow{"foot", "foot", 41}) {
+        pollfd p{service->fd(), POLLIN, 0};
+        // Only a hang reaches the deadline.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        ASSERT_EQ(::poll(&p, 1, int(std::max<std::int64_t>(left.count(), 0))), 1)
+            << "the fd went quiet with the report untaken";
+        service->takeChange();
+    }
 }
 
 // A Shell that ends (or disables the extension, which withdraws with empty names) leaves no

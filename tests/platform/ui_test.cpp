@@ -1,14 +1,17 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal_windows.h"
 #include "platform/ui/single_instance.h"
 #include "platform/ui/tray_icon.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +145,29 @@ TEST(MessageBox, ItsTextAndDetailCanBeSelected) {
     showMessageBox(nullptr, "No web browser opened the page.", "https://example.org/");
     EXPECT_TRUE(textFlags & Qt::TextSelectableByMouse);
     EXPECT_TRUE(detailFlags & Qt::TextSelectableByMouse);
+}
+
+// What an exit must not wait for: a menu open over a dialog open over a message box. Each one's
+// event loop ends, the innermost first.
+TEST(ModalWindows, AMenuOverADialogOverAMessageBoxAllClose) {
+    QDialog dialog;
+    QMenu menu;
+    menu.addAction("Item");
+    std::vector<std::string> ended;
+    QTimer::singleShot(0, [&] {                                 // in the box's loop
+        QTimer::singleShot(0, [&] {                             // in the dialog's
+            QTimer::singleShot(0, [] { closeModalWindows(); }); // in the menu's
+            menu.exec(QPoint(10, 10));
+            ended.push_back("menu");
+        });
+        dialog.exec();
+        ended.push_back("dialog");
+    });
+    showMessageBox(nullptr, "Waiting for the user");
+    ended.push_back("box");
+    EXPECT_EQ(ended, (std::vector<std::string>{"menu", "dialog", "box"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 // File dialogs open in the documents folder (or the home folder without one), then in the

@@ -5,11 +5,19 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <cstdio>
+#include <utility>
+
 namespace zantor::ui {
 namespace {
 
 MessagePresenter& presenter() {
     static MessagePresenter current;
+    return current;
+}
+
+MessageGate*& deciding() {
+    static MessageGate* current = nullptr;
     return current;
 }
 
@@ -19,7 +27,29 @@ void setMessagePresenter(MessagePresenter presenter) {
     ui::presenter() = std::move(presenter);
 }
 
+MessageGate::MessageGate(std::function<bool()> open)
+    : open_(std::move(open)), replaced_(std::exchange(deciding(), this)) {}
+
+MessageGate::~MessageGate() {
+    // Out of order too: a gate made after this one and still alive goes on deciding.
+    for (MessageGate** link = &deciding(); *link; link = &(*link)->replaced_)
+        if (*link == this) {
+            *link = replaced_;
+            return;
+        }
+}
+
+bool MessageGate::boxesOpen() {
+    const MessageGate* gate = deciding();
+    return !gate || !gate->open_ || gate->open_();
+}
+
 void showMessageBox(QWidget* parent, const QString& text, const QString& detail) {
+    if (!MessageGate::boxesOpen()) {
+        std::fprintf(stderr, "%s: %s%s%s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(text), detail.isEmpty() ? "" : " ", qPrintable(detail));
+        return;
+    }
     if (const MessagePresenter& present = presenter()) {
         // A copy: the presenter may be replaced while its message is shown.
         const MessagePresenter shown = present;

@@ -2,7 +2,36 @@
 
 #include "platform/log.h"
 
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
 namespace zantor {
+namespace {
+
+// Which unique name owns `name`, asked without waiting: the answer comes as a message.
+dbus_uint32_t askOwner(DBusConnection* c, const char* name) {
+    const BusMessage call(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                       DBUS_INTERFACE_DBUS, "GetNameOwner"));
+    dbus_uint32_t serial = 0;
+    if (!call ||
+        !dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) ||
+        !dbus_connection_send(c, call.get(), &serial))
+        return 0;
+    return serial;
+}
+
+bool watchForReading(int set, int fd) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    return ::epoll_ctl(set, EPOLL_CTL_ADD, fd, &event) == 0;
+}
+
+} // namespace
 
 std::unique_ptr<FocusBusService> FocusBusService::open(std::string reporterName) {
     std::string why;
@@ -11,12 +40,13 @@ std::unique_ptr<FocusBusService> FocusBusService::open(std::string reporterName)
         logDebug("focus service: %s", why.c_str());
         return nullptr;
     }
-    BusError error;
-    const int owned =
-        dbus_bus_request_name(connection.get(), kBusName, DBUS_NAME_FLAG_DO_NOT_QUEUE, error.get());
-    if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-        logDebug("focus service: %s is taken by another program%s%s", kBusName,
-                 error.set() ? ": " : "", error.set() ? error.message() : "");
+    UniqueFd ready(::epoll_create1(EPOLL_CLOEXEC));
+    UniqueFd backlog(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    int socket = -1;
+    if (!ready.valid() || !backlog.valid() ||
+        !dbus_connection_get_unix_fd(connection.get(), &socket) ||
+        !watchForReading(ready.get(), socket) || !watchForReading(ready.get(), backlog.get())) {
+        logDebug("focus service: no fd to wait on: %s", std::strerror(errno));
         return nullptr;
     }
     // The reporter's end (a desktop shell that stops or restarts) is told as its name's owner
@@ -26,33 +56,48 @@ std::unique_ptr<FocusBusService> FocusBusService::open(std::string reporterName)
                                      "arg0='" +
                                      reporterName + "'";
     dbus_bus_add_match(connection.get(), ownerChanges.c_str(), nullptr);
-    return std::unique_ptr<FocusBusService>(
-        new FocusBusService(std::move(connection), std::move(reporterName)));
+    // Asked before the service's name is taken: the bus answers in order, so the owner is known
+    // before any call can reach the service, and every later change comes as a signal.
+    const dbus_uint32_t ownerQuery = askOwner(connection.get(), reporterName.c_str());
+    BusError error;
+    const int owned =
+        dbus_bus_request_name(connection.get(), kBusName, DBUS_NAME_FLAG_DO_NOT_QUEUE, error.get());
+    if (owned != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+        logDebug("focus service: %s is taken by another program%s%s", kBusName,
+                 error.set() ? ": " : "", error.set() ? error.message() : "");
+        return nullptr;
+    }
+    auto service = std::unique_ptr<FocusBusService>(
+        new FocusBusService(std::move(connection), std::move(reporterName), std::move(ready),
+                            std::move(backlog), ownerQuery));
+    // What libdbus read while it waited for the name (the owner's answer, early calls) no longer
+    // shows on the socket.
+    service->markBacklog(true);
+    return service;
 }
 
 int FocusBusService::fd() const {
-    int fd = -1;
-    if (lost_ || !dbus_connection_get_unix_fd(connection_.get(), &fd))
-        return -1;
-    return fd;
+    return lost_ ? -1 : ready_.get();
 }
 
 bool FocusBusService::takeChange() {
     if (lost_)
         return false;
+    markBacklog(false);
     // Never a blocking flush: a bus that stops reading would hold the loop. Each round writes
     // what the socket takes of the replies and reads what came meanwhile, which wakes no one.
     bool changed = false;
-    for (int round = 0; round < kIoRounds; ++round) {
+    int taken = 0;
+    for (int round = 0; round < kIoRounds && taken < kMessagesPerTurn; ++round) {
         dbus_connection_read_write(connection_.get(), 0);
         bool read = false;
-        while (DBusMessage* raw = dbus_connection_pop_message(connection_.get())) {
-            const BusMessage message(raw);
+        while (taken < kMessagesPerTurn) {
+            const BusMessage message(dbus_connection_pop_message(connection_.get()));
+            if (!message)
+                break;
             read = true;
-            if (dbus_message_get_type(raw) == DBUS_MESSAGE_TYPE_METHOD_CALL)
-                changed = handle(raw) || changed;
-            else if (dbus_message_is_signal(raw, DBUS_INTERFACE_DBUS, "NameOwnerChanged"))
-                changed = reporterChanged(raw) || changed;
+            ++taken;
+            changed = take(message.get()) || changed;
         }
         if (!read && !dbus_connection_has_messages_to_send(connection_.get()))
             break;
@@ -63,15 +108,46 @@ bool FocusBusService::takeChange() {
         focused_.reset();
         return true;
     }
+    // What was read and not yet taken no longer shows on the socket.
+    markBacklog(dbus_connection_get_dispatch_status(connection_.get()) ==
+                DBUS_DISPATCH_DATA_REMAINS);
     return changed;
 }
 
-bool FocusBusService::fromReporter(const char* sender) {
-    if (!sender)
+void FocusBusService::markBacklog(bool pending) {
+    std::uint64_t count = pending ? 1 : 0;
+    const ssize_t done = pending ? ::write(backlog_.get(), &count, sizeof count)
+                                 : ::read(backlog_.get(), &count, sizeof count);
+    if (done < 0 && errno != EAGAIN)
+        logDebug("focus service: backlog mark: %s", std::strerror(errno));
+}
+
+bool FocusBusService::take(DBusMessage* message) {
+    switch (dbus_message_get_type(message)) {
+    case DBUS_MESSAGE_TYPE_METHOD_CALL:
+        return handle(message);
+    case DBUS_MESSAGE_TYPE_SIGNAL:
+        return dbus_message_is_signal(message, DBUS_INTERFACE_DBUS, "NameOwnerChanged") &&
+               reporterChanged(message);
+    case DBUS_MESSAGE_TYPE_METHOD_RETURN:
+    case DBUS_MESSAGE_TYPE_ERROR:
+        if (ownerQuery_ != 0 && dbus_message_get_reply_serial(message) == ownerQuery_)
+            ownerAnswered(message);
         return false;
-    if (reporterOwner_ != sender) // a desktop shell that restarted has a new name
-        reporterOwner_ = busNameOwner(connection_.get(), reporterName_.c_str());
-    return reporterOwner_ == sender;
+    default:
+        return false;
+    }
+}
+
+void FocusBusService::ownerAnswered(DBusMessage* reply) {
+    ownerQuery_ = 0;
+    const char* owner = nullptr;
+    if (dbus_message_has_sender(reply, DBUS_SERVICE_DBUS) &&
+        dbus_message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN &&
+        dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &owner, DBUS_TYPE_INVALID))
+        reporterOwner_ = owner;
+    else // NameHasNoOwner: the desktop's shell is not there (yet); its arrival is a signal
+        logDebug("focus service: %s has no owner now", reporterName_.c_str());
 }
 
 bool FocusBusService::reporterChanged(DBusMessage* signal) {
@@ -117,7 +193,7 @@ bool FocusBusService::handle(DBusMessage* call) {
         return false;
     }
     const char* sender = dbus_message_get_sender(call);
-    if (!fromReporter(sender)) {
+    if (!sender || reporterOwner_ != sender) {
         logDebug("focus service: a report from %s, not from %s, ignored",
                  sender ? sender : "an unnamed sender", reporterName_.c_str());
         answer(call, DBUS_ERROR_ACCESS_DENIED, "only the desktop's own reporter is heard");

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/bus/session_bus.h"
 #include "platform/desktop/focus/focus_source.h"
+#include "platform/unique_fd.h"
 
 #include <memory>
 #include <optional>
@@ -15,9 +16,10 @@ namespace zantor {
 //       (s instance, s windowClass, i pid)
 // with empty names when no window has the focus. Only calls from the current owner of the
 // reporter's well-known name count (org.kde.KWin, org.gnome.Shell): a report from any other
-// sender, be it another desktop's script or a program of the user's, is refused. When the
-// reporter's name changes owner (the desktop shell ended or restarted), its last report is
-// dropped.
+// sender, be it another desktop's script or a program of the user's, is refused. The owner is
+// asked once, without waiting, and then followed by the bus's NameOwnerChanged signals, so a
+// call costs the same whoever sends it. When the reporter's name changes owner (the desktop
+// shell ended or restarted), its last report is dropped.
 class FocusBusService final : public FocusSource {
 public:
     static constexpr const char* kBusName = "io.github.zantor.Focus";
@@ -38,7 +40,10 @@ public:
     // Null when there is no session bus or another program owns the service.
     static std::unique_ptr<FocusBusService> open(std::string reporterName);
 
+    // Readable while calls wait on the bus or in what was read of it.
     int fd() const override;
+    // Takes at most kMessagesPerTurn messages, so that a flood of calls lets the owner's loop
+    // see its other fds (a termination request) between turns.
     bool takeChange() override;
     std::optional<FocusedWindow> focused() override { return focused_; }
 
@@ -48,23 +53,36 @@ public:
     bool reported() const { return reported_; }
 
 private:
+    // Messages taken in one takeChange(): a few milliseconds of work at most, after which the
+    // owner's loop looks at its other fds again.
+    static constexpr int kMessagesPerTurn = 512;
     // Rounds of non-blocking reads and writes in one takeChange(): libdbus writes a few KB a
     // round, so the replies to a burst of reports go out in the same call.
     static constexpr int kIoRounds = 64;
 
-    FocusBusService(BusConnection connection, std::string reporterName)
-        : connection_(std::move(connection)), reporterName_(std::move(reporterName)) {}
+    FocusBusService(BusConnection connection, std::string reporterName, UniqueFd ready,
+                    UniqueFd backlog, dbus_uint32_t ownerQuery)
+        : connection_(std::move(connection)), reporterName_(std::move(reporterName)),
+          ready_(std::move(ready)), backlog_(std::move(backlog)), ownerQuery_(ownerQuery) {}
 
+    // True when the message changed the focused window.
+    bool take(DBusMessage* message);
     // True when the call was the reporter's and changed the focused window.
     bool handle(DBusMessage* call);
-    bool fromReporter(const char* sender);
     // A NameOwnerChanged signal; true when it dropped the reporter's last report.
     bool reporterChanged(DBusMessage* signal);
+    // The answer to the GetNameOwner asked at the start.
+    void ownerAnswered(DBusMessage* reply);
     void answer(DBusMessage* call, const char* errorName, const char* text);
+    // Keeps fd() readable while libdbus holds messages already read from the socket.
+    void markBacklog(bool pending);
 
     BusConnection connection_;
     std::string reporterName_;
-    std::string reporterOwner_;
+    UniqueFd ready_;               // an epoll set of the bus's socket and backlog_
+    UniqueFd backlog_;             // an eventfd
+    dbus_uint32_t ownerQuery_ = 0; // the serial of GetNameOwner until it is answered
+    std::string reporterOwner_;    // the unique name of the reporter's owner; empty: nobody
     std::optional<FocusedWindow> focused_;
     bool reported_ = false;
     bool lost_ = false;

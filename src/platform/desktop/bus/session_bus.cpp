@@ -9,7 +9,6 @@
 namespace zantor {
 namespace {
 
-constexpr int kOwnerTimeoutMs = 500;
 // libdbus authenticates inside its first blocking call and waits for that without a limit: a bus
 // that accepts the connection and never answers would hold the caller for good.
 constexpr auto kAuthenticationTimeout = std::chrono::seconds(2);
@@ -71,20 +70,6 @@ BusMessage callAndWait(DBusConnection* c, DBusMessage* call, int timeoutMs, std:
     if (!reply)
         why = error.message();
     return reply;
-}
-
-std::string busNameOwner(DBusConnection* c, const char* name) {
-    BusMessage call(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                 "org.freedesktop.DBus", "GetNameOwner"));
-    if (!call || !dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
-        return {};
-    std::string why;
-    const BusMessage reply = callAndWait(c, call.get(), kOwnerTimeoutMs, why);
-    const char* owner = nullptr;
-    if (!reply ||
-        !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &owner, DBUS_TYPE_INVALID))
-        return {};
-    return owner;
 }
 
 } // namespace zantor

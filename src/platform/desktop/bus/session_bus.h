@@ -46,7 +46,4 @@ BusConnection openSessionBus(std::string& why);
 // A method call that waits at most `timeoutMs` for its reply; null with why in `why`.
 BusMessage callAndWait(DBusConnection* c, DBusMessage* call, int timeoutMs, std::string& why);
 
-// The unique name that owns a well-known name now; empty when nobody does.
-std::string busNameOwner(DBusConnection* c, const char* name);
-
 } // namespace zantor
