@@ -61,8 +61,20 @@ void tellMouseHostLeaves(device::DeviceContext& device) {
 
 CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), options_(options),
-      images_(context.paths.skinsDir()), files_(context, [this] { onFilesChanged(); }),
-      configurations_(context, worker_, &files_, "window: "),
+      images_(context.paths.skinsDir()),
+      running_(context,
+               {.filesChanged = [this] { onFilesChanged(); },
+                .changed =
+                    [this] {
+                        if (tray_)
+                            tray_->refreshToolTip();
+                        update();
+                    },
+                .ruleSwitched =
+                    [this](const session::SwitchOutcome& outcome) {
+                        showRuleSwitch(outcome);
+                    }},
+               "window: "),
       preview_([this] { return previewTick(); }),
       previewPictures_([this](QImage& target, const QRect& area,
                               PreviewLook look) { paintArea(target, area, look); },
@@ -105,6 +117,7 @@ bool CKOV_GMouseDlg::initialise() {
         std::fprintf(stderr, "zantor: %s\n", startupLoad.error().message.c_str());
     ctx_.fonts = makeAppFonts(primaryScreenDpi());
     setWindowTitle(qs(kWindowTitle));
+    shownLanguage_ = ctx_.settings.language;
     if (!loadLayouts())
         return false;
     applyShape();
@@ -132,11 +145,11 @@ bool CKOV_GMouseDlg::initialise() {
         std::fprintf(stderr, "zantor: ZANTOR mouse there but not opened: %s\n",
                      failures.empty() ? "" : failures.front().error.message.c_str());
     });
-    for (const Error& failure : files_.unwatched())
+    for (const Error& failure : running_.files().unwatched())
         std::fprintf(stderr, "zantor: changes other programs make show at the next start: %s\n",
                      failure.message.c_str());
-    filesLoop_ = std::make_unique<LoopDriver>(files_);
-    workerLoop_ = std::make_unique<LoopDriver>(worker_);
+    filesLoop_ = std::make_unique<LoopDriver>(running_.files());
+    workerLoop_ = std::make_unique<LoopDriver>(running_.worker());
     power_ = std::make_unique<ui::PowerMonitor>();
     connect(power_.get(), &ui::PowerMonitor::powerBroadcast, this,
             &CKOV_GMouseDlg::onPowerBroadcast);
@@ -158,7 +171,6 @@ bool CKOV_GMouseDlg::initialise() {
         std::fprintf(stderr, "zantor: waiting in the tray for the mouse\n");
         waitingForMouse_ = true;
     } else if (startupLoad) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         pushSettings("push at start-up", SaveFailure::Log);
     }
     startAutoProfiles();
@@ -169,7 +181,7 @@ bool CKOV_GMouseDlg::initialise() {
         show();
     // A start with the session (--hidden) beside a running `zantorctl listen` is expected:
     // no box at login, the line on standard error says it.
-    if (options_.takeHostButtonsLock && !host_ && !options_.startHidden)
+    if (options_.takeHostButtonsLock && !hostButtonsRunning_ && !options_.startHidden)
         ctx_.dialogs->message(this, qs(kHostButtonsElsewhere.of(ctx_.settings.language)), {});
     // The zeros an unreadable file loads as were not sent; the user learns why.
     if (!startupLoad)
@@ -188,23 +200,10 @@ void CKOV_GMouseDlg::startHostButtons() {
         }
         hostButtonsLock_.emplace(std::move(*lock));
     }
-    host_ = std::make_unique<session::HostSide>(
-        ctx_,
-        session::HostSide::Front{
-            .switchTo = [this](const AutoProfileSwitch::Switch& to) { switchByRule(to.config); },
-            .changed =
-                [this] {
-                    if (tray_)
-                        tray_->refreshToolTip();
-                    update();
-                },
-            .currentConfig =
-                [this] {
-                    return configurations_.target();
-                }},
-        makeSessionNotifier("zantor", showOnClick(*this, ctx_.settings.language)), &worker_);
-    host_->start();
-    hostLoop_ = std::make_unique<LoopDriver>(*host_);
+    running_.startButtons(
+        makeSessionNotifier("zantor", showOnClick(*this, ctx_.settings.language)));
+    hostButtonsRunning_ = true;
+    hostLoop_ = std::make_unique<LoopDriver>(*running_.host());
 }
 
 bool CKOV_GMouseDlg::loadLayouts() {
@@ -237,7 +236,7 @@ void CKOV_GMouseDlg::applyShape() {
 
 void CKOV_GMouseDlg::pushSettings(const char* what, SaveFailure saveFailure) {
     macroPanel_.takeRepeatCount();
-    configurations_.push(what, [this, what, saveFailure](const session::SwitchOutcome& outcome) {
+    running_.push(what, [this, what, saveFailure](const session::SwitchOutcome& outcome) {
         showPushed(outcome, what, saveFailure);
     });
 }
@@ -259,11 +258,14 @@ void CKOV_GMouseDlg::showPushed(const session::SwitchOutcome& outcome, const cha
 }
 
 void CKOV_GMouseDlg::takeBaseline(std::int32_t section) {
-    files_.takeBaseline(section);
+    running_.files().takeBaseline(section);
 }
 
 void CKOV_GMouseDlg::onFilesChanged() {
     settingsUnread_ = false; // the record took what the file holds now
+    // Another program switched the language: the window follows it whole.
+    if (shownLanguage_ != ctx_.settings.language)
+        showLanguage();
     macroPanel_.RefreshMacroEditor();
     if (tray_)
         tray_->refreshToolTip(); // a window in the tray paints nothing
@@ -361,14 +363,17 @@ void CKOV_GMouseDlg::InvalidatePage() {
 
 void CKOV_GMouseDlg::onMouseArrived() {
     // The start that waited for the mouse goes on as a start with it: the push, in the tray.
+    // The mouse keeps what it has, unless the files changed since it last got them.
+    if (!settingsUnread_)
+        running_.mouseArrived([this](const session::SwitchOutcome& outcome) {
+            showPushed(outcome, "push at the mouse's arrival", SaveFailure::Log);
+        });
+    tray_->refreshToolTip();
+    // The start that waited for the mouse goes on as a start with it, in the tray.
     if (std::exchange(waitingForMouse_, false)) {
         std::fprintf(stderr, "zantor: mouse connected\n");
-        if (!settingsUnread_)
-            pushSettings("push at the mouse's arrival", SaveFailure::Log);
-        tray_->refreshToolTip();
         return;
     }
-    tray_->refreshToolTip();
     ShowFromTray();
 }
 
@@ -396,7 +401,9 @@ void CKOV_GMouseDlg::onPowerBroadcast() {
         logDebug("no push after a power event: the configuration file could not be read");
         return;
     }
-    pushSettings("push after a power event", SaveFailure::Log);
+    running_.resumed([this](const session::SwitchOutcome& outcome) {
+        showPushed(outcome, "push after a power event", SaveFailure::Log);
+    });
 }
 
 void CKOV_GMouseDlg::displayLost() {
@@ -412,8 +419,8 @@ void CKOV_GMouseDlg::displayLost() {
 void CKOV_GMouseDlg::stopWorkers() {
     preview_.stop();
     previewPictures_.close();
-    if (host_)
-        host_->stop();
+    if (running_.host())
+        running_.host()->stop();
 }
 
 Hovers CKOV_GMouseDlg::hoversAt(QPoint position) const {

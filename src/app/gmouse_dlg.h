@@ -16,6 +16,7 @@
 #include "session/config_file_follower.h"
 #include "session/configuration_switch.h"
 #include "session/host_side.h"
+#include "session/running_session.h"
 #include "session/session_worker.h"
 #include "skin/function_menu.h"
 #include "skin/menu_dlg.h"
@@ -72,6 +73,10 @@ public:
     // An automatic profile's switch: configuration n loaded, pushed and saved by the session's
     // one switch; the window shows it when it is done.
     void switchByRule(int n);
+    // The layouts, menus, texts and macro library of the record's language.
+    void showLanguage();
+    // What a rule's switch did: the configuration loaded, or why not.
+    void showRuleSwitch(const session::SwitchOutcome& outcome);
     // Removes the tray icon, tells the mouse the host program ends (when its command
     // collection is open) and ends the event loop with `exitCode`.
     void ExitProgram(int exitCode = 0);
@@ -91,18 +96,18 @@ public:
     // Ends the host-side button threads and the lighting preview's; waits for them.
     void stopWorkers();
     // Waits until the saves and pushes asked for so far are done and shows what they did.
-    void finishWork() { worker_.finish(); }
+    void finishWork() { running_.worker().finish(); }
 
     bool ended() const { return ended_; }
     int exitCode() const { return exitCode_; }
     const PageState& pageState() const { return state_; }
     const WindowShape& shape() const { return shape_; }
-    bool hostButtonsRunning() const { return host_ != nullptr; }
+    bool hostButtonsRunning() const { return hostButtonsRunning_; }
     // Null until start-up reaches the tray.
     TrayController* tray() const { return tray_.get(); }
     // Null where the host-side buttons (and so the automatic profiles) run elsewhere.
-    const session::AutoProfileService* autoProfiles() const {
-        return host_ ? host_->autoProfiles() : nullptr;
+    const session::AutoProfileService* autoProfiles() {
+        return running_.host() ? running_.host()->autoProfiles() : nullptr;
     }
     // The automatic profiles' dialog from the tray menu (gmouse_dlg_auto_profiles.cpp).
     void openGameProfiles();
@@ -227,15 +232,15 @@ private:
     std::unique_ptr<TrayController> tray_;
     std::unique_ptr<DeviceWatcher> watcher_;
     std::unique_ptr<ui::PowerMonitor> power_;
-    // Saves and the desktop's helpers run here, off the window's thread; it outlives the switch,
-    // and finishes what was asked of it when the window goes.
-    session::SessionWorker worker_;
-    session::ConfigFileFollower files_;
-    session::ConfigurationSwitch configurations_;
+    // The worker (saves and the desktop's helpers, off the window's thread), the follower of the
+    // files, the switch and the host side, as zantorctl listen runs them; the worker finishes
+    // what was asked of it when the window goes.
+    session::RunningSession running_;
     std::unique_ptr<LoopDriver> workerLoop_;
     std::unique_ptr<LoopDriver> filesLoop_;
     std::optional<UserLock> hostButtonsLock_;
-    std::unique_ptr<session::HostSide> host_;
+    bool hostButtonsRunning_ = false;
+    int shownLanguage_ = -1; // the language of the layouts loaded
     std::unique_ptr<LoopDriver> hostLoop_;
     LightingPreview preview_;
     PreviewPictures previewPictures_;

@@ -8,9 +8,9 @@ namespace zantor::app {
 
 void CKOV_GMouseDlg::startAutoProfiles() {
     // Where another process carries out the host-side buttons, it also carries out the rules.
-    if (!host_ || host_->autoProfiles())
+    if (!running_.host() || running_.host()->autoProfiles())
         return;
-    host_->startAutoProfiles();
+    running_.startAutoProfiles();
     hostLoop_->rearm(); // the rules' fds and scans too
     if (tray_)
         tray_->refreshToolTip();

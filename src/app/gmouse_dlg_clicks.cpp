@@ -217,13 +217,14 @@ void CKOV_GMouseDlg::save() {
 
 void CKOV_GMouseDlg::saveOnWorker(SaveJob job, std::string action, const UiText& failure) {
     // The job keeps no pointer to the window; only its result, run by the window, does.
-    worker_.post([this, job, action = std::move(action), &failure, &session = ctx_,
-                  record = session::snapshotOf(ctx_.settings)]() -> session::SessionWorker::Done {
-        Status saved = job(session, record, action);
-        return [this, &failure, saved = std::move(saved)] {
-            reportSaveFailure(saved, failure);
-        };
-    });
+    running_.worker().post(
+        [this, job, action = std::move(action), &failure, &session = ctx_,
+         record = session::snapshotOf(ctx_.settings)]() -> session::SessionWorker::Done {
+            Status saved = job(session, record, action);
+            return [this, &failure, saved = std::move(saved)] {
+                reportSaveFailure(saved, failure);
+            };
+        });
 }
 
 void CKOV_GMouseDlg::sendToTray() {
@@ -245,16 +246,19 @@ bool CKOV_GMouseDlg::chooseConfig(int n) {
 }
 
 void CKOV_GMouseDlg::switchByRule(int n) {
-    configurations_.makeCurrent(n, {}, [this](const session::SwitchOutcome& outcome) {
-        if (!outcome.loaded) {
-            ctx_.dialogs->message(this, qs(kConfigNotLoaded.of(ctx_.settings.language)),
-                                  QString::fromStdString(outcome.loaded.error().message));
-            return;
-        }
-        settingsUnread_ = false;
-        showLoaded();
-        showPushed(outcome, "automatic switch", SaveFailure::Tell);
-    });
+    running_.makeCurrent(
+        n, {}, [this](const session::SwitchOutcome& outcome) { showRuleSwitch(outcome); });
+}
+
+void CKOV_GMouseDlg::showRuleSwitch(const session::SwitchOutcome& outcome) {
+    if (!outcome.loaded) {
+        ctx_.dialogs->message(this, qs(kConfigNotLoaded.of(ctx_.settings.language)),
+                              QString::fromStdString(outcome.loaded.error().message));
+        return;
+    }
+    settingsUnread_ = false;
+    showLoaded();
+    showPushed(outcome, "automatic switch", SaveFailure::Tell);
 }
 
 Status CKOV_GMouseDlg::loadChosenConfig(int n) {
@@ -329,6 +333,11 @@ void CKOV_GMouseDlg::factoryReset() {
 void CKOV_GMouseDlg::switchLanguage(int language) {
     reportSaveFailure(setLanguage(ctx_.settings, ctx_.paths, language), kLanguageSaveFailed);
     takeBaseline(ctx_.settings.currentConfig);
+    showLanguage();
+}
+
+void CKOV_GMouseDlg::showLanguage() {
+    shownLanguage_ = ctx_.settings.language;
     if (!loadLayouts())
         return;
     loadMenus();

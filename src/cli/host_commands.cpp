@@ -8,10 +8,10 @@
 #include "platform/files/user_lock.h"
 #include "platform/log.h"
 #include "platform/process/termination_pipe.h"
-#include "session/config_file_follower.h"
 #include "session/configuration_switch.h"
 #include "session/host_side.h"
-#include "session/session_worker.h"
+#include "session/running_session.h"
+#include "session/session_loop.h"
 
 #include <CLI/CLI.hpp>
 
@@ -205,12 +205,12 @@ int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostr
     return kExitOk;
 }
 
-int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
-    // Ctrl+C and SIGTERM arrive as readable data.
-    TerminationPipe termination;
-    // While the window (or another listen) carries out the buttons, this one waits and takes
-    // over when it ends: started beside the window, by the user unit say, it neither fails
-    // nor fights.
+// Takes the host-buttons lock, waiting while the window (or another listen) carries out the
+// buttons: started beside the window, by the user unit say, it neither fails nor fights. False
+// when it ended without it (Ctrl+C while waiting, or a lock that cannot be had); `status` then
+// holds the exit status.
+std::optional<UserLock> takeButtons(TerminationPipe& termination, std::ostream& out,
+                                    std::ostream& err, int& status) {
     auto lock = UserLock::take(kHostButtonsLock);
     if (!lock && lock.error().code == EWOULDBLOCK) {
         out << lock.error().message << "; waiting until it ends (Ctrl+C ends)\n";
@@ -218,18 +218,28 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
         lock = UserLock::wait(kHostButtonsLock, termination.fd());
         if (!lock && lock.error().code == ECANCELED && termination.takeRequest()) {
             out << "stopped\n";
-            return kExitOk;
+            status = kExitOk;
+            return std::nullopt;
         }
     }
     if (!lock) {
         err << "zantorctl listen: " << lock.error().message << '\n';
-        return kExitError;
+        status = kExitError;
+        return std::nullopt;
     }
+    return std::move(*lock);
+}
 
-    int failure = kExitError;
-    auto session = DeviceSession::open(options, out, err, failure);
+int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
+    // Ctrl+C and SIGTERM arrive as readable data.
+    TerminationPipe termination;
+    int status = kExitError;
+    const auto buttonsLock = takeButtons(termination, out, err, status);
+    if (!buttonsLock)
+        return status;
+    auto session = DeviceSession::open(options, out, err, status);
     if (!session)
-        return failure;
+        return status;
     auto& link = session->device().link;
     logIfFailed(session->device().backend->registerNotifications(), "device notifications");
     const int current =
@@ -239,19 +249,6 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
         return kExitError;
     }
 
-    // What the other programs save reaches the buttons: the record follows the files.
-    session::ConfigFileFollower files(*session->store, [] {
-        logDebug("listen: the configuration files changed; the buttons follow them");
-    });
-    files.takeBaseline(current);
-    for (const Error& failure : files.unwatched())
-        err << "zantorctl: changes other programs make are followed at the next start: "
-            << failure.message << '\n';
-    // Sends and saves run on the worker, so that Ctrl+C, the buttons and the focus are taken
-    // while the disk flushes or a desktop helper hangs.
-    session::SessionWorker worker;
-    session::ConfigurationSwitch configurations(*session->store, worker, &files,
-                                                "zantorctl listen: ");
     const auto showPush = [&out, &err](const session::SwitchOutcome& outcome) {
         reportOutcome(outcome, err);
         if (outcome.config != 0 && outcome.loaded) {
@@ -262,9 +259,22 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
         }
         out.flush();
     };
+    // Sends and saves run on its worker, so that Ctrl+C, the buttons and the focus are taken
+    // while the disk flushes or a desktop helper hangs; what other programs save reaches the
+    // buttons, since the record follows the files.
+    session::RunningSession running(
+        *session->store,
+        {.filesChanged = [] { logDebug("listen: the files changed; the buttons follow them"); },
+         .changed = {},
+         .ruleSwitched = showPush},
+        "zantorctl listen: ");
+    running.files().takeBaseline(current);
+    for (const Error& failure : running.files().unwatched())
+        err << "zantorctl: changes other programs make are followed at the next start: "
+            << failure.message << '\n';
     link.Scan();
     if (session->mousePresent()) {
-        configurations.push("push at start", showPush);
+        running.push("push at start", showPush);
         out << "listening to the mouse; Ctrl+C ends\n";
     } else {
         // Access may come later (a udev rule and its "change" event): each change rescans.
@@ -272,62 +282,33 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
             << "; waiting for one (Ctrl+C ends)\n";
     }
     out.flush();
-
-    // A rule's switch makes the configuration current and pushes it, as apply does.
-    session::HostSide host(*session->store,
-                           {.switchTo =
-                                [&configurations, &showPush](const AutoProfileSwitch::Switch& to) {
-                                    configurations.makeCurrent(to.config, to.program, showPush);
-                                },
-                            .changed = {},
-                            .currentConfig =
-                                [&configurations] {
-                                    return configurations.target();
-                                }},
-                           makeSessionNotifier("zantor"), &worker);
+    running.startButtons(makeSessionNotifier("zantor"));
     // The buttons first: following the focus may wait on a desktop that does not answer.
-    host.start();
-    host.startAutoProfiles();
-    const std::array<session::LoopClient*, 3> clients{&worker, &files, &host};
-    for (;;) {
-        // No rules: no timeout, so the loop sleeps until an fd wakes it.
-        using Clock = session::LoopClient::Clock;
-        std::optional<Clock::duration> wait;
-        for (const session::LoopClient* client : clients)
-            if (const auto due = client->timeout(Clock::now()))
-                wait = std::min(wait.value_or(*due), *due);
-        const int timeoutMs =
-            wait ? int(std::chrono::ceil<std::chrono::milliseconds>(*wait).count()) : -1;
-        std::vector<pollfd> fds{{termination.fd(), POLLIN, 0},
-                                {session->device().backend->notificationFd(), POLLIN, 0}};
-        for (const session::LoopClient* client : clients)
-            for (const int fd : client->fds())
-                fds.push_back({fd, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR)
-            break;
-        if ((fds[0].revents & POLLIN) && termination.takeRequest())
-            break;
-        if (fds[1].revents & POLLIN) {
-            for (const auto outcome : link.processNotifications()) {
-                if (outcome == device::DeviceChangeOutcome::Arrived) {
-                    out << "mouse connected\n";
-                    // It holds what it was last sent, maybe before the last save.
-                    configurations.push("push at the mouse's arrival", showPush);
-                } else if (outcome == device::DeviceChangeOutcome::Removed)
-                    out << "mouse removed\n";
-                else if (outcome == device::DeviceChangeOutcome::Unreachable)
-                    out << "ZANTOR mouse there but not opened" << noMouseReason(link)
-                        << "; waiting for access (Ctrl+C ends)\n";
+    running.startAutoProfiles();
+
+    const auto deviceChanged = [&] {
+        for (const auto outcome : link.processNotifications()) {
+            if (outcome == device::DeviceChangeOutcome::Arrived) {
+                out << "mouse connected\n";
+                running.mouseArrived(showPush);
+            } else if (outcome == device::DeviceChangeOutcome::Removed) {
+                out << "mouse removed\n";
+            } else if (outcome == device::DeviceChangeOutcome::Unreachable) {
+                out << "ZANTOR mouse there but not opened" << noMouseReason(link)
+                    << "; waiting for access (Ctrl+C ends)\n";
             }
-            out.flush();
         }
-        for (session::LoopClient* client : clients)
-            client->process(Clock::now());
-    }
+        out.flush();
+        return true;
+    };
+    session::runSessionLoop({{termination.fd(),
+                              [&] {
+                                  return !termination.takeRequest();
+                              }},
+                             {session->device().backend->notificationFd(), deviceChanged}},
+                            [&] { return running.clients(); });
     // The saves asked for are made before the end.
-    worker.finish();
-    host.stop();
-    host.process(session::LoopClient::Clock::now()); // the DPI levels reported last
+    running.finish();
     out << "stopped\n";
     return kExitOk;
 }

@@ -29,13 +29,14 @@ ConfigFileSync::Stored ConfigFileSync::read(Settings& settings, const AppPaths& 
     Settings files(settings.profiles, quiet);
     // config.ini and the library as one commit left them, never half of another's.
     const auto settled = settings.profiles.settledRead();
-    files.language = settings.language.load();
     const std::string configFile = paths.configFile();
+    files.language = readLanguage(settings.profiles, configFile);
     logIfFailed(loadConfig(files, configFile, section, ConfigSource::Saved), "configuration sync");
     macro::loadMacroLibrary(files.macroFiles(), paths.macroFile(files.language), files.macros);
 
     Stored stored;
     stored.currentConfig = readCurrentConfig(settings.profiles, configFile);
+    stored.language = files.language;
     stored.section = section;
     stored.config = files.config;
     stored.userMacros = files.macros.userMacros;
@@ -45,7 +46,7 @@ ConfigFileSync::Stored ConfigFileSync::read(Settings& settings, const AppPaths& 
 
 bool ConfigFileSync::filesHold(const Stored& base, Settings& settings, const AppPaths& paths) {
     const Stored files = read(settings, paths, base.section);
-    return files.currentConfig == base.currentConfig &&
+    return files.currentConfig == base.currentConfig && files.language == base.language &&
            configValues(files.config) == configValues(base.config) &&
            std::ranges::equal(userMacros(files), userMacros(base));
 }
@@ -65,15 +66,23 @@ ConfigFileSync::Outcome ConfigFileSync::sync(Settings& settings, const AppPaths&
     Stored files = read(settings, paths, base.section);
     const ConfigValues baseValues = configValues(base.config);
     const ConfigValues fileValues = configValues(files.config);
-    if (files.currentConfig == base.currentConfig && fileValues == baseValues &&
-        std::ranges::equal(userMacros(files), userMacros(base)))
+    if (files.currentConfig == base.currentConfig && files.language == base.language &&
+        fileValues == baseValues && std::ranges::equal(userMacros(files), userMacros(base)))
         return Outcome::Unchanged;
 
     const ConfigValues ownValues = configValues(settings.config);
     const std::int32_t currentBefore = settings.currentConfig;
-    const bool ownMacroEdits = !std::ranges::equal(userMacros(settings.macros), userMacros(base));
-    const bool edited =
-        settings.currentConfig != base.currentConfig || ownValues != baseValues || ownMacroEdits;
+    const std::int32_t languageBefore = settings.language;
+    // Another program's language comes with its library: the macros of the one shown before
+    // are not edits of it.
+    const bool languageChanged = files.language != base.language;
+    if (languageChanged)
+        settings.language = files.language;
+    const bool ownMacroEdits =
+        !languageChanged && !std::ranges::equal(userMacros(settings.macros), userMacros(base));
+    // A configuration chosen but not applied is no edit: what another program makes current
+    // is followed, as are the values of one whose edits were saved.
+    const bool edited = ownValues != baseValues || ownMacroEdits;
     if (!edited) {
         if (files.currentConfig != base.currentConfig) {
             // Another program made another of the five current (readCurrentConfig never gives
@@ -106,7 +115,7 @@ ConfigFileSync::Outcome ConfigFileSync::sync(Settings& settings, const AppPaths&
     baseline_ = std::move(files);
     // The owner's own save comes back here with nothing new in it.
     if (!macrosFollow && settings.currentConfig == currentBefore &&
-        configValues(settings.config) == ownValues)
+        settings.language == languageBefore && configValues(settings.config) == ownValues)
         return Outcome::Unchanged;
     return edited ? Outcome::Merged : Outcome::Followed;
 }

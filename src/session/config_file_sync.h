@@ -16,11 +16,12 @@ struct Settings;
 // Keeps the record being edited in step with config.ini and the user macro library while another
 // program (zantorctl) changes them. The owner takes a baseline whenever it loads a configuration;
 // after the files changed on disk, sync() brings the record up to date:
-// - without edits of its own since the baseline, the record follows the files, CurConfig
-//   included, as a fresh start would load them;
+// - without edits of its own since the baseline (settings or macros not saved), the record
+//   follows the files, CurConfig included, as a fresh start would load them;
 // - with edits, they stay, and every setting key and the macro table it did not change take the
 //   files' values, so a later save writes the owner's edits over what is on disk now, never a
-//   stale copy of what the other program wrote.
+//   stale copy of what the other program wrote; once they are saved, it follows again;
+// - the interface language (VER_SEL) is followed always, and the macro library with it.
 // The owner's own saves come back through sync() too and change nothing.
 class ConfigFileSync {
 public:
@@ -35,6 +36,7 @@ public:
     // What the files held when the record last took them.
     struct Stored {
         std::int32_t currentConfig = 0; // CurConfig of the file
+        std::int32_t language = 0;      // VER_SEL of the file
         std::int32_t section = 0;
         MouseConfig config;
         std::array<macro::MacroRecord, macro::MAX_USER_MACROS> userMacros{};

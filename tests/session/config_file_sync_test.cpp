@@ -52,12 +52,13 @@ protected:
         std::filesystem::create_directories(dir.path() + "/skins/config");
         Side setup;
         setup.settings.config.loadFactoryDefaults();
-        for (int n = 1; n <= 2; ++n) {
+        for (int n = 1; n <= 3; ++n) {
             setup.settings.config.setPointerSpeed(n);
             setup.settings.currentConfig = n;
             setup.save(paths);
         }
         ASSERT_TRUE(setup.profiles.write(paths.configFile(), kInitSection, kCurrentConfigKey, "1"));
+        ASSERT_TRUE(setup.profiles.write(paths.configFile(), kInitSection, kLanguageKey, "1"));
         window.load(paths);
         sync.takeBaseline(window.settings, paths, 1);
         other.load(paths);
@@ -122,16 +123,56 @@ TEST_F(ConfigFileSyncTest, TheWindowsOwnSaveChangesNothing) {
     EXPECT_EQ(window.settings.config.buttonFunction[2], 9);
 }
 
-TEST_F(ConfigFileSyncTest, AChosenButUnappliedConfigurationIsAnEditOfItsOwn) {
+// A configuration chosen in the window and not applied shows its section as the files hold it;
+// what another program makes current later is followed.
+TEST_F(ConfigFileSyncTest, AChosenButUnappliedConfigurationFollowsItsSectionAndLaterSwitches) {
     window.settings.currentConfig = 2; // chosen in the window, not applied
     ASSERT_TRUE(loadConfig(window.settings, paths.configFile(), 2, ConfigSource::Saved));
     sync.takeBaseline(window.settings, paths, 2);
     ASSERT_TRUE(other.profiles.write(paths.configFile(), configSection(2), "DPI_SPEED", "9"));
-    ASSERT_TRUE(other.profiles.write(paths.configFile(), kInitSection, kCurrentConfigKey, "1"));
 
-    EXPECT_EQ(sync.sync(window.settings, paths), Outcome::Merged);
+    EXPECT_EQ(sync.sync(window.settings, paths), Outcome::Followed);
     EXPECT_EQ(window.settings.currentConfig, 2);
     EXPECT_EQ(window.settings.config.pointerSpeed, 9);
+
+    ASSERT_TRUE(other.profiles.write(paths.configFile(), kInitSection, kCurrentConfigKey, "1"));
+    ASSERT_TRUE(other.profiles.write(paths.configFile(), kInitSection, kCurrentConfigKey, "2"));
+    EXPECT_EQ(sync.sync(window.settings, paths), Outcome::Unchanged) << "2 is shown already";
+}
+
+// An unsaved edit keeps the window on its configuration while another program switches; once
+// the edit is saved, the next switch is followed (the edit no longer holds it back).
+TEST_F(ConfigFileSyncTest, AfterAnEditIsSavedTheNextSwitchIsFollowed) {
+    window.settings.config.setWheelSpeed(7);
+    ASSERT_TRUE(other.profiles.write(paths.configFile(), kInitSection, kCurrentConfigKey, "2"));
+    sync.sync(window.settings, paths);
+    EXPECT_EQ(window.settings.currentConfig, 1);
+    EXPECT_EQ(window.settings.config.wheelSpeed, 7);
+
+    window.save(paths); // Save: the section, no CurConfig
+    sync.sync(window.settings, paths);
+    EXPECT_EQ(window.settings.currentConfig, 1);
+    ASSERT_TRUE(other.profiles.write(paths.configFile(), kInitSection, kCurrentConfigKey, "3"));
+    EXPECT_EQ(sync.sync(window.settings, paths), Outcome::Followed);
+    EXPECT_EQ(window.settings.currentConfig, 3);
+    EXPECT_EQ(window.settings.config.pointerSpeed, 3);
+}
+
+// The language another program chose is followed, and with it that language's macro library,
+// whatever the record had of the other one.
+TEST_F(ConfigFileSyncTest, TheLanguageIsFollowedWithItsLibrary) {
+    Side korean;
+    korean.settings.language = 0;
+    korean.addMacro("Korean");
+    ASSERT_TRUE(
+        macro::saveMacroLibrary(korean.profiles, paths.macroFile(0), korean.settings.macros));
+    window.addMacro("English, unsaved");
+    ASSERT_TRUE(other.profiles.write(paths.configFile(), kInitSection, kLanguageKey, "0"));
+
+    EXPECT_NE(sync.sync(window.settings, paths), Outcome::Unchanged);
+    EXPECT_EQ(window.settings.language, 0);
+    ASSERT_EQ(window.settings.macros.userMacroCount, 1);
+    EXPECT_EQ(window.settings.macros.userMacros[0].nameUtf8(), "Korean");
 }
 
 } // namespace
