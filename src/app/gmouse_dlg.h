@@ -97,6 +97,8 @@ public:
     void stopWorkers();
     // Waits until the saves and pushes asked for so far are done and shows what they did.
     void finishWork() { running_.worker().finish(); }
+    // What the window runs as zantorctl listen does.
+    session::RunningSession& running() { return running_; }
 
     bool ended() const { return ended_; }
     int exitCode() const { return exitCode_; }

@@ -78,11 +78,14 @@ ConfigFileSync::Outcome ConfigFileSync::sync(Settings& settings, const AppPaths&
     const bool languageChanged = files.language != base.language;
     if (languageChanged)
         settings.language = files.language;
+    // What the files hold already is no edit, whatever the baseline says: the owner's save may
+    // come back in one sync with another program's change.
     const bool ownMacroEdits =
-        !languageChanged && !std::ranges::equal(userMacros(settings.macros), userMacros(base));
+        !languageChanged && !std::ranges::equal(userMacros(settings.macros), userMacros(base)) &&
+        !std::ranges::equal(userMacros(settings.macros), userMacros(files));
     // A configuration chosen but not applied is no edit: what another program makes current
     // is followed, as are the values of one whose edits were saved.
-    const bool edited = ownValues != baseValues || ownMacroEdits;
+    const bool edited = (ownValues != baseValues && ownValues != fileValues) || ownMacroEdits;
     if (!edited) {
         if (files.currentConfig != base.currentConfig) {
             // Another program made another of the five current (readCurrentConfig never gives

@@ -302,6 +302,30 @@ TEST_F(WindowLife, AnotherProgramsChangesShowWithoutUndoingUnsavedEdits) {
     EXPECT_EQ(ini("Config1", "K4"), "45") << "the save wrote a stale copy over another program's";
 }
 
+// An unsaved edit keeps the window on its configuration while another program makes another
+// one current; once the edit is saved, the next switch of another program is followed.
+TEST_F(WindowLife, AfterItsEditIsSavedTheWindowFollowsTheNextSwitch) {
+    ASSERT_TRUE(start());
+    profile::ProfileStore zantorctl; // another program's own INI layer
+    const std::string file = context().paths.configFile();
+    const auto arrives = [&](auto condition) {
+        for (int waited = 0; waited < 5000 && !condition(); waited += 20)
+            QTest::qWait(20);
+        return condition();
+    };
+    const auto& files = window().running().files();
+    click(centreOfMain(66 + 12 * 4 + 6)); // level 4, step 6: not saved yet
+    ASSERT_TRUE(zantorctl.write(file, "Init", "CurConfig", "3"));
+    ASSERT_TRUE(arrives([&] { return files.baseline()->currentConfig == 3; }));
+    EXPECT_EQ(context().settings.currentConfig, 1) << "the unsaved edit was dropped";
+    click(centreOfMain(0)); // save
+    EXPECT_EQ(ini("Config1", "DPI_SET4"), "6");
+
+    ASSERT_TRUE(zantorctl.write(file, "Init", "CurConfig", "4"));
+    EXPECT_TRUE(arrives([&] { return context().settings.currentConfig == 4; }))
+        << "the window stays on configuration " << context().settings.currentConfig;
+}
+
 TEST_F(WindowLife, AReleaseActsOnTheEntryUnderThePointerAtThatMoment) {
     ASSERT_TRUE(start());
     const std::size_t pushed = commandsSent().size();

@@ -140,6 +140,47 @@ TEST_F(ListenFollows, APressAfterSetCarriesOutTheNewFunction) {
     EXPECT_EQ(listen.wait(), 0) << listen.text();
 }
 
+// Another program switches the interface language: a running listen plays the macros of that
+// language's library from the next press on. Macro 1 holds A in English and B in Korean.
+TEST_F(ListenFollows, APressAfterTheLanguageSwitchPlaysTheOtherLibrary) {
+    addBootInterface(1, 1);
+    addVendorInterface(1, 2);
+    const std::string config = home.file("skins/config/config.ini");
+    struct Library {
+        const char *language, *file, *key;
+    };
+    for (const Library& l :
+         {Library{"0", "Macro_CN.dat", "B"}, Library{"1", "Macro_EN.dat", "A"}}) {
+        ASSERT_TRUE(profiles_.write(config, "Init", "VER_SEL", l.language));
+        ASSERT_TRUE(profiles_.write(home.file(l.file), "Macros", "macroNum", "0"));
+        const std::string key = l.key;
+        Zantorctl macro({"--home", home.path(), "macro", "new", "Key", key + ":down", key + ":up"});
+        ASSERT_EQ(macro.wait(), 0) << macro.text();
+    }
+    set("41"); // user macro 1
+    Zantorctl listen({"--home", home.path(), "--trace", "listen"});
+    ASSERT_TRUE(listen.readUntil("listening to the mouse", Clock::now() + 10s)) << listen.text();
+
+    // The key report of A (usage 04), then of B (05).
+    constexpr const char* kKeyA = "> 07 15 04 00";
+    constexpr const char* kKeyB = "> 07 15 05 00";
+    std::size_t from = listen.text().size();
+    clickRight();
+    ASSERT_TRUE(listen.readUntil(kKeyA, Clock::now() + 5s, from)) << listen.text();
+
+    ASSERT_TRUE(profiles_.write(config, "Init", "VER_SEL", "0"));
+    const auto deadline = Clock::now() + 5s;
+    bool followed = false;
+    while (!followed && Clock::now() < deadline) {
+        from = listen.text().size();
+        clickRight();
+        followed = listen.readUntil(kKeyB, Clock::now() + 300ms, from);
+    }
+    EXPECT_TRUE(followed) << listen.text();
+    listen.terminate();
+    EXPECT_EQ(listen.wait(), 0) << listen.text();
+}
+
 // GNOME on Wayland with a rule to follow, and a session bus that takes the connection and never
 // answers: the buttons still work, and SIGTERM ends the listener at once, as it asks.
 TEST_F(ListenFollows, ABusThatNeverAnswersHoldsNeitherTheButtonsNorTheEnd) {
