@@ -1,7 +1,7 @@
 #pragma once
 
-// A session bus that takes connections and never answers: a listening socket nobody serves,
-// pointed to by DBUS_SESSION_BUS_ADDRESS while it lives.
+// A bus that takes connections and never answers: a listening socket nobody serves, pointed to
+// by DBUS_SESSION_BUS_ADDRESS (or `variable`) while it lives.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,7 +15,9 @@ namespace zantor::test {
 class HungBus {
 public:
     // `socketPath`: where the socket goes, in a folder of the test's own.
-    explicit HungBus(const std::string& socketPath) {
+    explicit HungBus(const std::string& socketPath,
+                     const char* variable = "DBUS_SESSION_BUS_ADDRESS")
+        : variable_(variable) {
         listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -25,10 +27,10 @@ public:
             ::listen(listening_, 16) != 0)
             return;
         address_ = "unix:path=" + socketPath;
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        ::setenv(variable_, address_.c_str(), 1);
     }
     ~HungBus() {
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::unsetenv(variable_);
         if (listening_ >= 0)
             ::close(listening_);
     }
@@ -39,6 +41,7 @@ public:
     const std::string& address() const { return address_; }
 
 private:
+    const char* variable_;
     int listening_ = -1;
     std::string address_;
 };

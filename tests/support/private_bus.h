@@ -1,7 +1,8 @@
 #pragma once
 
 // A session bus of the test's own (dbus-daemon), pointed to by DBUS_SESSION_BUS_ADDRESS while
-// it lives; address() is empty when dbus-daemon could not be started.
+// it lives; address() is empty when dbus-daemon could not be started. Another bus (a system bus
+// of the test's own) comes from a configuration file and its own variable.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +14,12 @@ namespace zantor::test {
 
 class PrivateBus {
 public:
-    PrivateBus() {
-        FILE* out = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 "
-                            "2>/dev/null",
-                            "r");
+    PrivateBus() : PrivateBus("--session", "DBUS_SESSION_BUS_ADDRESS") {}
+    // A bus started with dbus-daemon's `options` ("--config-file=FILE"), pointed to by `variable`.
+    PrivateBus(const std::string& options, const char* variable) : variable_(variable) {
+        const std::string command =
+            "dbus-daemon " + options + " --fork --print-address=1 --print-pid=1 2>/dev/null";
+        FILE* out = ::popen(command.c_str(), "r");
         if (!out)
             return;
         char line[512] = {};
@@ -26,12 +29,12 @@ public:
             daemon_ = std::atoi(line);
         ::pclose(out);
         if (!address_.empty())
-            ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+            ::setenv(variable_, address_.c_str(), 1);
     }
     ~PrivateBus() {
         if (daemon_ > 0)
             ::kill(daemon_, SIGTERM);
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::unsetenv(variable_);
     }
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
@@ -39,6 +42,7 @@ public:
     const std::string& address() const { return address_; }
 
 private:
+    const char* variable_;
     std::string address_;
     pid_t daemon_ = 0;
 };

@@ -24,6 +24,22 @@ bool authenticate(DBusConnection* c) {
     return true;
 }
 
+// dbus_bus_register() with a time limit of our choosing.
+bool sayHello(DBusConnection* c, int timeoutMs, DBusError* error) {
+    const BusMessage hello(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                        DBUS_INTERFACE_DBUS, "Hello"));
+    if (!hello) {
+        dbus_set_error_const(error, DBUS_ERROR_NO_MEMORY, "out of memory");
+        return false;
+    }
+    const BusMessage reply(
+        dbus_connection_send_with_reply_and_block(c, hello.get(), timeoutMs, error));
+    const char* name = nullptr;
+    return reply &&
+           dbus_message_get_args(reply.get(), error, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) &&
+           dbus_bus_set_unique_name(c, name);
+}
+
 } // namespace
 
 std::string sessionBusAddress() {
@@ -39,25 +55,29 @@ std::string sessionBusAddress() {
 }
 
 BusConnection openSessionBus(std::string& why) {
-    static std::once_flag threads;
-    std::call_once(threads, [] { dbus_threads_init_default(); });
     const std::string address = sessionBusAddress();
     if (address.empty()) {
         why = "no session bus";
         return nullptr;
     }
+    return openBusAt(address, "session bus", DBUS_TIMEOUT_USE_DEFAULT, why);
+}
+
+BusConnection openBusAt(const std::string& address, const std::string& label, int helloTimeoutMs,
+                        std::string& why) {
+    static std::once_flag threads;
+    std::call_once(threads, [] { dbus_threads_init_default(); });
     BusError error;
     BusConnection connection(dbus_connection_open_private(address.c_str(), error.get()));
     if (connection && !authenticate(connection.get())) {
-        why = "session bus " + address + ": no answer within " +
+        why = label + " " + address + ": no answer within " +
               std::to_string(kAuthenticationTimeout.count()) + " s";
         return nullptr;
     }
-    // Hello waits for libdbus's default reply timeout (25 s) at most.
-    if (connection && !dbus_bus_register(connection.get(), error.get()))
+    if (connection && !sayHello(connection.get(), helloTimeoutMs, error.get()))
         connection.reset();
     if (!connection) {
-        why = "session bus " + address + ": " + error.message();
+        why = label + " " + address + ": " + error.message();
         return nullptr;
     }
     dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);

@@ -43,6 +43,12 @@ std::string sessionBusAddress();
 // yet seconds: call it off the loop.
 BusConnection openSessionBus(std::string& why);
 
+// The same for the bus at `address`, which `why` calls `label` ("session bus"): waits at most
+// 2 s for the bus to authenticate, then `helloTimeoutMs` for its answer to Hello
+// (DBUS_TIMEOUT_USE_DEFAULT: libdbus's 25 s).
+BusConnection openBusAt(const std::string& address, const std::string& label, int helloTimeoutMs,
+                        std::string& why);
+
 // A method call that waits at most `timeoutMs` for its reply; null with why in `why`.
 BusMessage callAndWait(DBusConnection* c, DBusMessage* call, int timeoutMs, std::string& why);
 

@@ -1,0 +1,384 @@
+// The resume watch on a system bus of the test's own, with a stand-in for logind; and without a
+// system bus, or with one that never answers.
+#include "platform/desktop/bus/resume_watch.h"
+
+#include "support/hung_bus.h"
+#include "support/private_bus.h"
+#include "support/temp_home.h"
+
+#include <dbus/dbus.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zantor {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Only a hang reaches it.
+constexpr auto kGuard = 10s;
+
+// A system bus of the test's own, as open as a session bus: what matters here is that anyone may
+// own a name and send signals, to everyone or to one program, as on the real system bus.
+constexpr const char* kSystemBusConfig = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=@SOCKET@</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+std::string systemBusConfig(const std::string& socket) {
+    std::string config = kSystemBusConfig;
+    config.replace(config.find("@SOCKET@"), 8, socket);
+    return config;
+}
+
+bool readableBefore(int fd, Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd p{fd, POLLIN, 0};
+    return fd >= 0 && ::poll(&p, 1, int(std::max<long>(left.count(), 0))) > 0;
+}
+
+// Reads whenever the watch's fd is readable until a resume is taken; false at the guard.
+bool resumeTaken(ResumeWatch& watch) {
+    const auto guard = Clock::now() + kGuard;
+    while (readableBefore(watch.fd(), guard))
+        if (watch.takeResume())
+            return true;
+    return false;
+}
+
+// ResumeWatch::open() on another thread, for the guard to catch an open that hangs.
+Result<ResumeWatch> openWithinGuard() {
+    auto opening = std::async(std::launch::async, [] { return ResumeWatch::open(); });
+    if (opening.wait_for(kGuard) != std::future_status::ready) {
+        ADD_FAILURE() << "ResumeWatch::open() still waits for the bus";
+        std::quick_exit(1); // the hung open cannot be ended
+    }
+    return opening.get();
+}
+
+// A program of its own on the bus: logind's stand-in when it owns logind's name.
+class Peer {
+public:
+    explicit Peer(const std::string& address, const char* owns = nullptr) {
+        connection_.reset(dbus_connection_open_private(address.c_str(), nullptr));
+        EXPECT_TRUE(connection_ && dbus_bus_register(connection_.get(), nullptr));
+        if (owns && connection_) {
+            EXPECT_EQ(dbus_bus_request_name(connection_.get(), owns, DBUS_NAME_FLAG_DO_NOT_QUEUE,
+                                            nullptr),
+                      DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
+        }
+    }
+
+    // PrepareForSleep(suspending) to everyone from logind's object.
+    void prepareForSleep(bool suspending) {
+        dbus_bool_t value = suspending;
+        send(signal(ResumeWatch::kObjectPath), DBUS_TYPE_BOOLEAN, &value, DBUS_TYPE_INVALID);
+    }
+    static BusMessage signal(const char* path) {
+        return BusMessage(
+            dbus_message_new_signal(path, ResumeWatch::kInterface, ResumeWatch::kSignal));
+    }
+    // `message` with the arguments given as to dbus_message_append_args, to everyone.
+    template <class... Args> void send(BusMessage message, Args... args) {
+        sendTo(nullptr, std::move(message), args...);
+    }
+    // The same to `destination` alone (everyone when null).
+    template <class... Args>
+    void sendTo(const char* destination, BusMessage message, Args... args) {
+        ASSERT_TRUE(message);
+        if (destination)
+            dbus_message_set_destination(message.get(), destination);
+        ASSERT_TRUE(dbus_message_append_args(message.get(), args...));
+        ASSERT_TRUE(dbus_connection_send(connection_.get(), message.get(), nullptr));
+        dbus_connection_flush(connection_.get());
+    }
+    // A call the bus answers after it has routed everything this peer sent before.
+    void roundTrip() {
+        EXPECT_TRUE(dbus_bus_name_has_owner(connection_.get(), DBUS_SERVICE_DBUS, nullptr));
+    }
+    // The unique names on the bus but this peer's and `except`.
+    std::vector<std::string> otherUniqueNames(const std::string& except) {
+        const BusMessage call(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                           DBUS_INTERFACE_DBUS, "ListNames"));
+        std::string why;
+        const BusMessage reply = callAndWait(connection_.get(), call.get(), 5000, why);
+        char** names = nullptr;
+        int count = 0;
+        std::vector<std::string> others;
+        if (!reply || !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_ARRAY,
+                                             DBUS_TYPE_STRING, &names, &count, DBUS_TYPE_INVALID))
+            return others;
+        for (int i = 0; i < count; ++i)
+            if (names[i][0] == ':' && names[i] != uniqueName() && names[i] != except)
+                others.push_back(names[i]);
+        dbus_free_string_array(names);
+        return others;
+    }
+    std::string uniqueName() const { return dbus_bus_get_unique_name(connection_.get()); }
+
+private:
+    BusConnection connection_;
+};
+
+class SystemBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::writeFile(folder_.file("system.conf"), systemBusConfig(folder_.file("socket")));
+        bus_.emplace("--config-file=" + folder_.file("system.conf"), "DBUS_SYSTEM_BUS_ADDRESS");
+        if (bus_->address().empty())
+            GTEST_SKIP() << "no dbus-daemon (Debian: dbus-daemon)";
+        logind_.emplace(bus_->address(), ResumeWatch::kService);
+    }
+
+    test::TempDir folder_;
+    std::optional<test::PrivateBus> bus_;
+    std::optional<Peer> logind_;
+};
+
+TEST_F(SystemBusTest, TheResumeIsTakenOnceAndTheSuspendIsNot) {
+    auto watch = ResumeWatch::open();
+    ASSERT_TRUE(watch) << watch.error().message;
+    EXPECT_FALSE(watch->takeResume()) << "nothing came yet";
+
+    logind_->prepareForSleep(true);
+    ASSERT_TRUE(readableBefore(watch->fd(), Clock::now() + kGuard));
+    EXPECT_FALSE(watch->takeResume()) << "the suspend alone";
+
+    logind_->prepareForSleep(false);
+    EXPECT_TRUE(resumeTaken(*watch));
+    EXPECT_FALSE(watch->takeResume()) << "the same resume twice";
+}
+
+// Signals that look like logind's and are not, or are not well formed: each is followed by
+// logind's own suspend, which is no resume either, and the watch takes no resume from the two.
+TEST_F(SystemBusTest, NoResumeFromAnyoneButLogindNorFromAMalformedSignal) {
+    Peer stranger(bus_->address());
+    auto watch = ResumeWatch::open();
+    ASSERT_TRUE(watch) << watch.error().message;
+    // The bus's only other program is the watch.
+    const std::vector<std::string> watchName = stranger.otherUniqueNames(logind_->uniqueName());
+    ASSERT_EQ(watchName.size(), 1u);
+    const char* text = "false";
+    dbus_bool_t no = FALSE;
+
+    struct Case {
+        const char* what;
+        Peer* from;
+        std::function<void(Peer&)> send;
+    };
+    const Case cases[] = {
+        {"logind's signal without its argument", &*logind_,
+         [](Peer& p) {
+             p.send(Peer::signal(ResumeWatch::kObjectPath), DBUS_TYPE_INVALID);
+         }},
+        {"logind's signal with a string", &*logind_,
+         [&](Peer& p) {
+             p.send(Peer::signal(ResumeWatch::kObjectPath), DBUS_TYPE_STRING, &text,
+                    DBUS_TYPE_INVALID);
+         }},
+        {"logind's signal with a second argument", &*logind_,
+         [&](Peer& p) {
+             p.send(Peer::signal(ResumeWatch::kObjectPath), DBUS_TYPE_BOOLEAN, &no,
+                    DBUS_TYPE_BOOLEAN, &no, DBUS_TYPE_INVALID);
+         }},
+        {"logind's signal from another object", &*logind_,
+         [&](Peer& p) {
+             p.send(Peer::signal("/org/freedesktop/login1/seat/seat0"), DBUS_TYPE_BOOLEAN, &no,
+                    DBUS_TYPE_INVALID);
+         }},
+        {"a resume to everyone from a program that is not logind", &stranger,
+         [&](Peer& p) {
+             p.prepareForSleep(false);
+         }},
+        {"a resume sent to the watch alone by a program that is not logind", &stranger,
+         [&](Peer& p) {
+             p.sendTo(watchName[0].c_str(), Peer::signal(ResumeWatch::kObjectPath),
+                      DBUS_TYPE_BOOLEAN, &no, DBUS_TYPE_INVALID);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.send(*c.from);
+        c.from->roundTrip(); // so the bus sends it on before logind's suspend
+        logind_->prepareForSleep(true);
+        // What came first is read first: a resume taken from it would show here.
+        ASSERT_TRUE(readableBefore(watch->fd(), Clock::now() + kGuard));
+        EXPECT_FALSE(watch->takeResume());
+        // A real resume reads everything up to it, so the next case starts afresh.
+        logind_->prepareForSleep(false);
+        ASSERT_TRUE(resumeTaken(*watch));
+    }
+}
+
+// logind restarted under another connection: its signals still count.
+TEST_F(SystemBusTest, ANewLogindIsHeard) {
+    auto watch = ResumeWatch::open();
+    ASSERT_TRUE(watch) << watch.error().message;
+    logind_.reset();
+    Peer restarted(bus_->address(), ResumeWatch::kService);
+    restarted.prepareForSleep(false);
+    EXPECT_TRUE(resumeTaken(*watch));
+}
+
+// A system bus that stops (it restarts on an upgrade) leaves a socket readable for good: the
+// watch stops offering it rather than have the loop spin.
+TEST_F(SystemBusTest, TheWatchOfABusThatWentAwayOffersNoFd) {
+    auto watch = ResumeWatch::open();
+    ASSERT_TRUE(watch) << watch.error().message;
+    logind_.reset();
+    bus_.reset();
+    const auto guard = Clock::now() + kGuard;
+    while (readableBefore(watch->fd(), guard))
+        EXPECT_FALSE(watch->takeResume());
+    EXPECT_EQ(watch->fd(), -1);
+    EXPECT_FALSE(watch->takeResume());
+}
+
+// Without a system bus, open() says why at once; the caller goes on without resumes.
+TEST(ResumeWatchWithoutBus, NoSystemBusIsAnErrorSayingWhy) {
+    test::TempDir folder;
+    const std::string absent = "unix:path=" + folder.file("no-socket");
+    for (const std::string& address : {absent, std::string("not-an-address")}) {
+        SCOPED_TRACE(address);
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1);
+        const auto watch = openWithinGuard();
+        ASSERT_FALSE(watch);
+        EXPECT_NE(watch.error().message.find("system bus " + address + ": "), std::string::npos)
+            << watch.error().message;
+    }
+    ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+}
+
+// A bus that lets the client in and then never says a word: the authentication is done, the
+// answer to Hello never comes.
+class MuteBus {
+public:
+    explicit MuteBus(const std::string& socketPath) {
+        listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+        if (listening_ < 0 ||
+            ::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listening_, 4) != 0)
+            return;
+        address_ = "unix:path=" + socketPath;
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~MuteBus() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        if (listening_ >= 0)
+            ::close(listening_);
+    }
+    MuteBus(const MuteBus&) = delete;
+    MuteBus& operator=(const MuteBus&) = delete;
+
+    const std::string& address() const { return address_; }
+
+private:
+    // Polls in short rounds to see the stop.
+    bool readable(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        while (!stop_)
+            if (::poll(&p, 1, 20) > 0)
+                return true;
+        return false;
+    }
+    void serve() {
+        if (!readable(listening_))
+            return;
+        const int client = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+        std::string lines;
+        bool begun = false;
+        char chunk[512];
+        while (client >= 0 && readable(client)) {
+            const ssize_t n = ::read(client, chunk, sizeof chunk);
+            if (n <= 0)
+                break;
+            if (begun)
+                continue; // Hello and whatever follows: never answered
+            lines.append(chunk, std::size_t(n));
+            for (std::size_t end; !begun && (end = lines.find("\r\n")) != std::string::npos;) {
+                std::string line = lines.substr(0, end);
+                lines.erase(0, end + 2);
+                line.erase(0, line.find_first_not_of('\0'));
+                std::string answer = "ERROR\r\n";
+                if (line.starts_with("AUTH EXTERNAL"))
+                    answer = "OK 0123456789abcdef0123456789abcdef\r\n";
+                else if (line == "NEGOTIATE_UNIX_FD")
+                    answer = "AGREE_UNIX_FD\r\n";
+                else if (line == "BEGIN")
+                    begun = true;
+                if (!begun && ::write(client, answer.data(), answer.size()) < 0)
+                    break;
+            }
+        }
+        if (client >= 0)
+            ::close(client);
+    }
+
+    int listening_ = -1;
+    std::string address_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A bus that takes the connection and never answers, before or after the authentication:
+// open() gives up within its bounds and says so.
+TEST(ResumeWatchWithoutBus, ABusThatNeverAnswersIsAnError) {
+    test::TempDir folder;
+    {
+        SCOPED_TRACE("silent from the start");
+        test::HungBus bus(folder.file("hung"), "DBUS_SYSTEM_BUS_ADDRESS");
+        ASSERT_FALSE(bus.address().empty());
+        const auto watch = openWithinGuard();
+        ASSERT_FALSE(watch);
+        EXPECT_NE(watch.error().message.find("system bus " + bus.address() + ": no answer"),
+                  std::string::npos)
+            << watch.error().message;
+    }
+    {
+        SCOPED_TRACE("silent after the authentication");
+        MuteBus bus(folder.file("mute"));
+        ASSERT_FALSE(bus.address().empty());
+        const auto watch = openWithinGuard();
+        ASSERT_FALSE(watch);
+        const std::string& message = watch.error().message;
+        EXPECT_NE(message.find("system bus " + bus.address() + ": "), std::string::npos) << message;
+        EXPECT_EQ(message.find("no answer within"), std::string::npos)
+            << "the wait was for the authentication, not for Hello: " << message;
+    }
+}
+
+} // namespace
+} // namespace zantor
