@@ -4,6 +4,7 @@
 #include "cli/device_session.h"
 #include "cli/setting_edits.h"
 #include "config/config_file.h"
+#include "platform/desktop/bus/resume_watch.h"
 #include "platform/desktop/focus/session_focus.h"
 #include "platform/files/user_lock.h"
 #include "platform/log.h"
@@ -301,12 +302,23 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
         out.flush();
         return true;
     };
-    session::runSessionLoop({{termination.fd(),
-                              [&] {
-                                  return !termination.takeRequest();
-                              }},
-                             {session->device().backend->notificationFd(), deviceChanged}},
-                            [&] { return running.clients(); });
+    std::vector<session::LoopFd> fds{{termination.fd(),
+                                      [&] {
+                                          return !termination.takeRequest();
+                                      }},
+                                     {session->device().backend->notificationFd(), deviceChanged}};
+    // After a suspend the mouse may have lost what it held. Without a system bus (a container,
+    // a session without logind) there is no resume to follow.
+    auto resume = ResumeWatch::open();
+    if (!resume)
+        logDebug("no resume to follow: %s", resume.error().message.c_str());
+    else if (resume->fd() >= 0)
+        fds.push_back({resume->fd(), [&] {
+                           if (resume->takeResume() && session->mousePresent())
+                               running.resumed(showPush);
+                           return true;
+                       }});
+    session::runSessionLoop(fds, [&] { return running.clients(); });
     // The saves asked for are made before the end.
     running.finish();
     out << "stopped\n";

@@ -1,6 +1,7 @@
 // The resume watch on a system bus of the test's own, with a stand-in for logind; and without a
 // system bus, or with one that never answers.
 #include "platform/desktop/bus/resume_watch.h"
+#include "platform/desktop/bus/session_bus.h"
 
 #include "support/hung_bus.h"
 #include "support/private_bus.h"

@@ -1,5 +1,7 @@
 #include "platform/desktop/bus/resume_watch.h"
 
+#include "platform/desktop/bus/session_bus.h"
+
 #include "platform/desktop/bus/system_bus.h"
 #include "platform/log.h"
 
@@ -40,6 +42,15 @@ bool isResume(DBusMessage* message) {
 
 } // namespace
 
+struct ResumeWatch::Bus {
+    BusConnection connection;
+};
+
+ResumeWatch::ResumeWatch(std::unique_ptr<Bus> bus) : bus_(std::move(bus)) {}
+ResumeWatch::ResumeWatch(ResumeWatch&&) noexcept = default;
+ResumeWatch& ResumeWatch::operator=(ResumeWatch&&) noexcept = default;
+ResumeWatch::~ResumeWatch() = default;
+
 Result<ResumeWatch> ResumeWatch::open() {
     std::string why;
     BusConnection connection = openSystemBus(why);
@@ -58,12 +69,12 @@ Result<ResumeWatch> ResumeWatch::open() {
     // What came along with the answers is from before the watch: the caller starts from now.
     while (DBusMessage* message = dbus_connection_pop_message(connection.get()))
         dbus_message_unref(message);
-    return ResumeWatch(std::move(connection));
+    return ResumeWatch(std::make_unique<Bus>(Bus{std::move(connection)}));
 }
 
 int ResumeWatch::fd() const {
     int fd = -1;
-    if (lost_ || !dbus_connection_get_socket(connection_.get(), &fd))
+    if (lost_ || !dbus_connection_get_socket(bus_->connection.get(), &fd))
         return -1;
     return fd;
 }
@@ -73,9 +84,9 @@ bool ResumeWatch::takeResume() {
         return false;
     bool resumed = false;
     for (int round = 0; round < kReadRounds; ++round) {
-        dbus_connection_read_write(connection_.get(), 0);
+        dbus_connection_read_write(bus_->connection.get(), 0);
         bool read = false;
-        while (DBusMessage* raw = dbus_connection_pop_message(connection_.get())) {
+        while (DBusMessage* raw = dbus_connection_pop_message(bus_->connection.get())) {
             const BusMessage message(raw);
             read = true;
             resumed = isResume(raw) || resumed;
@@ -84,7 +95,7 @@ bool ResumeWatch::takeResume() {
             break;
     }
     // A closed socket stays readable: the watch stops offering it.
-    if (!dbus_connection_get_is_connected(connection_.get())) {
+    if (!dbus_connection_get_is_connected(bus_->connection.get())) {
         logDebug("resume watch: the system bus is gone");
         lost_ = true;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/desktop/bus/session_bus.h"
 #include "platform/result.h"
+
+#include <memory>
 
 namespace zantor {
 
@@ -23,6 +24,9 @@ public:
     // match rule: call it before the loop runs, or off its thread. Once it returns, every later
     // resume is heard; what came before is not.
     static Result<ResumeWatch> open();
+    ResumeWatch(ResumeWatch&&) noexcept;
+    ResumeWatch& operator=(ResumeWatch&&) noexcept;
+    ~ResumeWatch();
 
     // To wait on for reading; -1 once the bus is gone, after which nothing more comes.
     int fd() const;
@@ -35,9 +39,11 @@ private:
     // is read in one call, and a flood of messages does not hold the loop.
     static constexpr int kReadRounds = 64;
 
-    explicit ResumeWatch(BusConnection connection) : connection_(std::move(connection)) {}
+    // The connection, kept out of this header: its users need no libdbus headers.
+    struct Bus;
+    explicit ResumeWatch(std::unique_ptr<Bus> bus);
 
-    BusConnection connection_;
+    std::unique_ptr<Bus> bus_;
     bool lost_ = false;
 };
 
