@@ -319,7 +319,7 @@ TEST_F(SaveCrash, AReaderGetsEveryFileOfACommitOrNone) {
     ASSERT_NE(configAfter, configBefore);
     ASSERT_NE(libraryAfter, libraryBefore);
 
-    for (const std::string how : {"delay_enter=1500000", "signal=SIGKILL"}) {
+    for (const std::string how : {"delay_enter=1000000", "signal=SIGKILL"}) {
         SCOPED_TRACE(how);
         restore();
         std::vector<std::string> args{

@@ -332,13 +332,21 @@ void ProfileStore::recoverAtStart(const std::vector<std::string>& folders) {
 ProfileStore::SettledRead ProfileStore::settledRead() {
     if (home_.empty() || ownChange())
         return SettledRead(UniqueFd());
-    if (::access((home_ + "/" + kCommitRecord).c_str(), F_OK) == 0) {
-        std::unique_lock writer(writeMutex_, std::try_to_lock);
-        if (writer.owns_lock())
-            if (auto storeLock = takeStoreLock(false))
-                logIfFailed(finishLeftCommit(), "reading the files");
-    }
-    return SettledRead(lockWithin(home_ + "/" + kReadersLock, LOCK_SH, kSettleWaitMs));
+    const std::string readers = home_ + "/" + kReadersLock;
+    // First the renames under way end, or their writer dies; only then does a record with the
+    // store's lock free mean a commit cut short, which is carried through before reading.
+    UniqueFd shared = lockWithin(readers, LOCK_SH, kSettleWaitMs);
+    if (::access((home_ + "/" + kCommitRecord).c_str(), F_OK) != 0)
+        return SettledRead(std::move(shared));
+    std::unique_lock writer(writeMutex_, std::try_to_lock);
+    if (!writer.owns_lock())
+        return SettledRead(std::move(shared));
+    auto storeLock = takeStoreLock(false);
+    if (!storeLock)
+        return SettledRead(std::move(shared)); // a writer alive, before its renames
+    shared.reset(); // the renames that finish the commit wait for no reader, this one included
+    logIfFailed(finishLeftCommit(), "reading the files");
+    return SettledRead(lockWithin(readers, LOCK_SH, kSettleWaitMs));
 }
 
 bool ProfileStore::ownChange() const {
