@@ -255,6 +255,8 @@ void CKOV_GMouseDlg::showPushed(const session::SwitchOutcome& outcome, const cha
         logIfFailed(pushed.saved, what);
     for (const std::string& line : pushed.desktopFailures)
         std::fprintf(stderr, "zantor: %s\n", line.c_str());
+    if (outcome.loaded && !outcome.stale) // else nothing was pushed
+        desktopFailureNotice_.pushed(pushed.desktopFailures, ctx_.settings.language);
 }
 
 void CKOV_GMouseDlg::takeBaseline(std::int32_t section) {

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/click_table.h"
+#include "app/desktop_failure_notice.h"
 #include "app/lighting_preview.h"
 #include "app/loop_driver.h"
 #include "app/macro_editor_panel.h"
@@ -254,6 +255,7 @@ private:
     bool trayMissingReported_ = false;
     // Tells how to bring back a window hidden without a tray; made when first needed.
     std::unique_ptr<DesktopNotifier> trayMissingNotice_;
+    DesktopFailureNotice desktopFailureNotice_{"zantor"};
     // The program minimised the window itself (no tray host, or its own button) and it has not
     // been active since: on Wayland only mapping it anew brings it back.
     bool minimisedByUs_ = false;

@@ -66,6 +66,11 @@ inline constexpr UiText kRunningWithoutWindow{
     "트레이가 없어 ZANTOR가 창 없이 계속 실행됩니다. 창을 다시 보려면 ZANTOR를 다시 "
     "실행하거나 여기를 누르십시오."};
 
+// The notice of a push that left desktop settings unset; the lines saying which, and why, follow.
+inline constexpr UiText kDesktopSettingsNotSet{
+    "The desktop did not get every mouse setting:",
+    "데스크톱에 일부 마우스 설정을 적용하지 못했습니다:"};
+
 inline constexpr UiText kKeyboardBusy{
     "Another program holds the keyboard; the recording did not start.",
     "다른 프로그램이 키보드를 잡고 있어 녹화를 시작하지 못했습니다."};

@@ -31,6 +31,7 @@ bool DeviceLink::Scan() {
     std::vector<std::unique_ptr<hid::HidHandle>> queries;
     hid::HidCaps readCaps, writeCaps;
     std::string path;
+    std::vector<std::string> openPaths;
     std::vector<OpenFailure> failures;
     bool found = false;
 
@@ -72,9 +73,15 @@ bool DeviceLink::Scan() {
 
         auto openAs = [&](hid::OpenMode mode) -> std::shared_ptr<hid::HidHandle> {
             auto handle = backend_.open(candidate.path, mode);
-            if (handle)
+            if (handle) {
+                openPaths.push_back(candidate.path);
                 return std::move(*handle);
-            failures.push_back({candidate.path, candidate.node, mode, handle.error()});
+            }
+            // A node gone since it was listed is no access to ask for: its removal follows.
+            if (hid::meansDeviceGone(handle.error().code))
+                debug("scan: " + handle.error().message);
+            else
+                failures.push_back({candidate.path, candidate.node, mode, handle.error()});
             return nullptr;
         };
         if (auto caps = (*query)->capabilities()) {
@@ -113,7 +120,10 @@ bool DeviceLink::Scan() {
         if (found) {
             devicePath_ = path;
             mouse_ = std::move(mouse);
+            removalTold_ = false;
+            endedUntold_ = false; // an end not told yet is followed by this scan's news
         }
+        openPaths_ = std::move(openPaths);
         openFailures_ = std::move(failures);
         connected_ = readHandle_ && writeHandle_;
         connection_.fetch_add(1, std::memory_order_release);
@@ -135,10 +145,12 @@ bool DeviceLink::IsOwnDevice(const hid::DeviceBroadcast& broadcast) const {
 bool DeviceLink::SendCommand(std::span<const std::uint8_t> report) {
     std::shared_ptr<hid::HidHandle> handle;
     std::size_t length = 0;
+    std::uint32_t connection = 0;
     {
         std::lock_guard lock(mutex_);
         handle = writeHandle_;
         length = writeCaps_.featureReportByteLength;
+        connection = connection_.load();
         if (pinnedLink == this && pinnedConnection != connection_.load()) {
             lastSendFailure_ = "the mouse this report was meant for is gone";
             return false;
@@ -156,6 +168,8 @@ bool DeviceLink::SendCommand(std::span<const std::uint8_t> report) {
             lastSendFailure_ = sent.error().message;
         }
         debug("command report not sent: " + sent.error().message);
+        if (hid::meansDeviceGone(sent.error().code))
+            dropGone(connection, sent.error());
         return false;
     }
     return true;
@@ -180,7 +194,56 @@ bool DeviceLink::ReadEvent() {
     if (length == 0)
         return false;
     eventBuffer_.resize(length);
-    return handle->readInputReport(eventBuffer_).ok();
+    const auto read = handle->readInputReport(eventBuffer_);
+    if (!read && hid::meansDeviceGone(read.error().code))
+        dropGone(eventConnection_, read.error());
+    return read.ok();
+}
+
+void DeviceLink::dropGone(std::uint32_t connection, const Error& error) {
+    {
+        std::lock_guard lock(mutex_);
+        // A scan or a removal since then has dealt with it.
+        if (connection_.load() != connection || !connected_)
+            return;
+        connected_ = false;
+        endedUntold_ = true;
+        connection_.fetch_add(1, std::memory_order_release);
+    }
+    connectionChanged_.notify_all();
+    // Its removal may come late or never (a lost udev event): the next arrival is taken all
+    // the same, as it is only while connected that arrivals are passed over.
+    debug("the mouse is gone: " + error.message);
+}
+
+DeviceChangeOutcome DeviceLink::endConnection() {
+    connected_ = false;
+    bool told = false;
+    {
+        std::lock_guard lock(mutex_);
+        connection_.fetch_add(1, std::memory_order_release);
+        told = std::exchange(removalTold_, true);
+        endedUntold_ = false;
+    }
+    connectionChanged_.notify_all();
+    return told ? DeviceChangeOutcome::None : DeviceChangeOutcome::Removed;
+}
+
+std::optional<DeviceChangeOutcome> DeviceLink::takeUntoldEnd() {
+    std::lock_guard lock(mutex_);
+    if (!std::exchange(endedUntold_, false) || std::exchange(removalTold_, true))
+        return std::nullopt;
+    return DeviceChangeOutcome::Removed;
+}
+
+bool DeviceLink::collectionsAttached() {
+    std::vector<std::string> paths;
+    {
+        std::lock_guard lock(mutex_);
+        paths = openPaths_;
+    }
+    return std::all_of(paths.begin(), paths.end(),
+                       [&](const std::string& path) { return backend_.attached(path); });
 }
 
 DeviceChangeOutcome DeviceLink::OnDeviceChange(hid::DeviceEvent event,
@@ -204,14 +267,7 @@ DeviceChangeOutcome DeviceLink::OnDeviceChange(hid::DeviceEvent event,
     case hid::DeviceEvent::RemoveComplete:
         if (!IsOwnDevice(data))
             return DeviceChangeOutcome::None;
-        // The handles stay: reads and sends on them fail until the next scan replaces them.
-        connected_ = false;
-        {
-            std::lock_guard lock(mutex_);
-            connection_.fetch_add(1, std::memory_order_release);
-        }
-        connectionChanged_.notify_all();
-        return DeviceChangeOutcome::Removed;
+        return endConnection();
     case hid::DeviceEvent::Other:
         break;
     }
@@ -232,7 +288,8 @@ DeviceLink::SendPin::~SendPin() {
 std::vector<DeviceChangeOutcome> DeviceLink::processNotifications() {
     std::vector<DeviceChangeOutcome> outcomes;
     std::optional<hid::DeviceChange> scan; // a settled device's, when there is one
-    for (hid::DeviceChange& change : backend_.takeNotifications()) {
+    std::vector<hid::DeviceChange> changes = backend_.takeNotifications();
+    for (hid::DeviceChange& change : changes) {
         switch (change.event) {
         case hid::DeviceEvent::Arrival:
         case hid::DeviceEvent::TreeChanged:
@@ -246,6 +303,16 @@ std::vector<DeviceChangeOutcome> DeviceLink::processNotifications() {
             break;
         }
     }
+    // Taken after the removals, so a removal the backend has just been told of counts. While
+    // connected, arrivals are passed over: a connection to a node that is gone would keep
+    // the next mouse out for good.
+    if (connected_ && !collectionsAttached()) {
+        debug("the mouse's node is gone before its removal was told");
+        if (const DeviceChangeOutcome ended = endConnection(); ended != DeviceChangeOutcome::None)
+            outcomes.push_back(ended);
+    }
+    if (const auto ended = takeUntoldEnd())
+        outcomes.push_back(*ended);
     if (scan)
         outcomes.push_back(OnDeviceChange(scan->event, scan->data));
     return outcomes;

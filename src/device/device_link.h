@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -82,7 +83,9 @@ public:
     std::string lastSendFailure() const;
 
     // Blocks for one event report into eventBuffer(); false when no event handle is open, the
-    // read failed (the mouse went away) or shutdown() was called.
+    // read failed (the mouse went away) or shutdown() was called. A read or send that finds the
+    // mouse gone ends the connection at once; the next processNotifications tells it as
+    // Removed, unless a removal of the mouse tells it first.
     bool ReadEvent();
     const std::vector<std::uint8_t>& eventBuffer() const { return eventBuffer_; }
     // The connection() the report in eventBuffer() came from.
@@ -91,7 +94,10 @@ public:
     DeviceChangeOutcome OnDeviceChange(hid::DeviceEvent event, const hid::DeviceBroadcast& data);
     // Takes the broadcasts waiting at the backend and applies them: removals in order, then
     // one scan for all the arrivals and changes among them, once the queue is drained, so it
-    // sees every node the queue told of. One outcome for each removal, one for the scan.
+    // sees every node the queue told of. One outcome for each removal, one for the scan. A
+    // connection whose collections are no longer attached ends before the scan (a Removed
+    // outcome), whether or not a removal named it: the node may go before its removal is told,
+    // and a scan would otherwise leave the next mouse unopened behind it.
     std::vector<DeviceChangeOutcome> processNotifications();
 
     // Both collections of the mouse are open and it has not been removed since.
@@ -139,6 +145,14 @@ public:
 
 private:
     void debug(std::string_view message) const;
+    // Ends the connection of the latest scan; Removed the first time for that scan. The
+    // handles stay: reads and sends on them fail until the next scan replaces them.
+    DeviceChangeOutcome endConnection();
+    // A read or send on `connection` found the mouse gone (any thread).
+    void dropGone(std::uint32_t connection, const Error& error);
+    // Removed for a connection ended by dropGone and not told yet.
+    std::optional<DeviceChangeOutcome> takeUntoldEnd();
+    bool collectionsAttached();
 
     hid::HidBackend& backend_;
     std::atomic<bool> connected_{false};
@@ -152,6 +166,9 @@ private:
     std::vector<std::unique_ptr<hid::HidHandle>> queryHandles_;
     hid::HidCaps readCaps_, writeCaps_;
     std::string devicePath_;
+    std::vector<std::string> openPaths_; // of the collections the connection opened
+    bool removalTold_ = false;           // the connection's end was told as Removed
+    bool endedUntold_ = false;           // dropGone ended it, and nobody was told yet
     std::string choice_;
     MouseEntry mouse_;
     std::vector<OpenFailure> openFailures_;

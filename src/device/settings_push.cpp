@@ -7,6 +7,7 @@
 #include "device/device_context.h"
 #include "platform/desktop/settings/desktop_settings.h"
 #include "platform/log.h"
+#include "platform/process/run_program.h"
 #include "platform/profile/profile_store.h"
 
 #include <optional>
@@ -89,12 +90,17 @@ PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext
     if (hooks.repaint)
         hooks.repaint();
 
-    setDesktop(
-        "pointer speed", desktop.pointerSpeed(),
-        [&] { return desktop.setPointerSpeed(desktopPointerSpeed(c.pointerSpeed)); }, result);
-    setDesktop(
-        "wheel lines", desktop.wheelLines(),
-        [&] { return desktop.setWheelLines(desktopWheelLines(c.wheelSpeed)); }, result);
+    {
+        // A helper that did not answer for one setting is not asked for the next: a hung one
+        // costs the push its deadline once, and the later setting says why it was not set.
+        const HelperRound round;
+        setDesktop(
+            "pointer speed", desktop.pointerSpeed(),
+            [&] { return desktop.setPointerSpeed(desktopPointerSpeed(c.pointerSpeed)); }, result);
+        setDesktop(
+            "wheel lines", desktop.wheelLines(),
+            [&] { return desktop.setWheelLines(desktopWheelLines(c.wheelSpeed)); }, result);
+    }
     if (saving && saved)
         saved = saveConfig(settings, configFile, current, MacroCopy::Include);
     if (saving && saved)

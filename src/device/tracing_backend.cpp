@@ -78,6 +78,10 @@ std::vector<std::optional<hid::HidInterface>> TracingBackend::enumerate() {
     return inner_->enumerate();
 }
 
+bool TracingBackend::attached(const std::string& path) {
+    return inner_->attached(path);
+}
+
 Result<std::unique_ptr<hid::HidHandle>> TracingBackend::open(const std::string& path,
                                                              hid::OpenMode mode) {
     auto handle = inner_->open(path, mode);

@@ -27,6 +27,7 @@ public:
     std::vector<std::optional<hid::HidInterface>> enumerate() override;
     Result<std::unique_ptr<hid::HidHandle>> open(const std::string& path,
                                                  hid::OpenMode mode) override;
+    bool attached(const std::string& path) override;
     Status registerNotifications() override;
     int notificationFd() const override;
     std::vector<hid::DeviceChange> takeNotifications() override;

@@ -241,6 +241,14 @@ Result<std::unique_ptr<hid::HidHandle>> SimulatedMouse::open(const std::string& 
     return Error{ENOENT, "no HID interface " + path};
 }
 
+bool SimulatedMouse::attached(const std::string& path) {
+    std::lock_guard lock(core_->mutex);
+    for (int c = 0; core_->plugged && c < core_->collections(); ++c)
+        if (path == core_->path(core_->attach, c))
+            return true;
+    return false;
+}
+
 Status SimulatedMouse::registerNotifications() {
     std::lock_guard lock(core_->mutex);
     if (!core_->notifyFd.valid())

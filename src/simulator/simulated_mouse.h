@@ -39,6 +39,7 @@ public:
     ~SimulatedMouse() override;
 
     std::vector<std::optional<hid::HidInterface>> enumerate() override;
+    bool attached(const std::string& path) override;
     Result<std::unique_ptr<hid::HidHandle>> open(const std::string& path,
                                                  hid::OpenMode mode) override;
     Status registerNotifications() override;

@@ -37,6 +37,9 @@ public:
         auto& mouse = path.find(":0FC0.") != std::string::npos ? second : first;
         return mouse.open(path, mode);
     }
+    bool attached(const std::string& path) override {
+        return first.attached(path) || second.attached(path);
+    }
     Status registerNotifications() override { return Ok{}; }
     int notificationFd() const override { return -1; }
     std::vector<hid::DeviceChange> takeNotifications() override { return {}; }

@@ -112,6 +112,25 @@ TEST_F(HungHelperTest, AGsettingsThatNeverAnswersIsToldAndTheRestIsApplied) {
     }
 }
 
+// KDE Plasma asks kreadconfig for both settings: hung, it is asked once in a push, and both
+// settings say why they were not set.
+TEST_F(HungHelperTest, AHungKdeHelperIsAskedOnceAndBothSettingsAreTold) {
+    const ScopedEnv plasma{"XDG_CURRENT_DESKTOP", "KDE"};
+    const ScopedEnv x11{"WAYLAND_DISPLAY", ""};
+    programs.add("kwriteconfig6");
+    programs.add("kreadconfig6", "exec sleep 1000");
+    const Finished run = zantorctl({"--simulate", "--real-desktop", "apply", "3"});
+    ASSERT_TRUE(run.ended) << "zantorctl hung";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), kExitOk) << run.err;
+    EXPECT_EQ(run.err, "zantorctl: pointer speed not set: kreadconfig6 did not answer within 2 s\n"
+                       "zantorctl: wheel lines not set: kreadconfig6 did not answer within 2 s, "
+                       "so it was not asked again\n");
+    EXPECT_EQ(programs.calls(),
+              "kreadconfig6 --file kcminputrc --group Mouse --key XLbInptPointerAcceleration\n");
+    EXPECT_NE(configFile().find("CurConfig=3"), std::string::npos);
+}
+
 // Every command that pushes says it: set, on the current configuration, as apply.
 TEST_F(HungHelperTest, SetSaysItToo) {
     programs.add("gsettings", "exec sleep 1000");

@@ -66,6 +66,7 @@ public:
             return handle.error();
         return std::unique_ptr<HidHandle>(new Handle(std::move(*handle), *this, node));
     }
+    bool attached(const std::string& path) override { return inner_->attached(path); }
     Status registerNotifications() override { return inner_->registerNotifications(); }
     int notificationFd() const override { return inner_->notificationFd(); }
     std::vector<DeviceChange> takeNotifications() override { return inner_->takeNotifications(); }

@@ -275,6 +275,37 @@ TEST(Programs, AProgramThatDoesNotAnswerIsKilledWithItsGroupAtTheDeadline) {
     }
 }
 
+// Within a round (one push) a helper that did not answer is not started again, whatever it is
+// asked, and a round made inside it keeps to it; the next round asks it again. A helper that
+// answered with a failure is asked every time.
+TEST(Programs, AHelperThatDidNotAnswerIsNotAskedAgainInItsRound) {
+    FakePrograms programs;
+    programs.add("hung", "exec sleep 1000");
+    programs.add("failing", "exit 3");
+    for (int push = 0; push < 2; ++push) {
+        SCOPED_TRACE(push);
+        const HelperRound round;
+        {
+            const HelperRound inner;
+            const auto speed = runProgram({"hung", "speed"});
+            ASSERT_FALSE(speed);
+            EXPECT_EQ(speed.error().message, "hung did not answer within 2 s");
+        }
+        const auto lines = runProgram({"hung", "lines"});
+        ASSERT_FALSE(lines);
+        EXPECT_EQ(lines.error().code, ETIMEDOUT);
+        EXPECT_EQ(lines.error().message,
+                  "hung did not answer within 2 s, so it was not asked again");
+        for (const char* key : {"speed", "lines"}) {
+            const auto failed = runProgram({"failing", key});
+            ASSERT_FALSE(failed);
+            EXPECT_EQ(failed.error().message, "failing failed with exit status 3");
+        }
+    }
+    EXPECT_EQ(programs.calls(), "hung speed\nfailing speed\nfailing lines\n"
+                                "hung speed\nfailing speed\nfailing lines\n");
+}
+
 TEST(Programs, TheLauncherStartsTheFirstInstalledCandidate) {
     test::TempDir dir;
     const std::string marker = dir.file("started");

@@ -83,6 +83,13 @@ public:
         return Error{ENOENT, "no HID interface " + path};
     }
 
+    bool attached(const std::string& path) override {
+        for (const auto& entry : entries)
+            if (entry && entry->interface.path == path)
+                return true;
+        return false;
+    }
+
     Status registerNotifications() override {
         ++registrations;
         return Ok{};

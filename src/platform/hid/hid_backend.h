@@ -2,6 +2,7 @@
 
 #include "platform/result.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -71,6 +72,12 @@ public:
     virtual void interrupt() = 0;
 };
 
+// An open, read or send that failed because the device is no longer there: ENODEV or EIO once
+// it went away under an open handle, ENOENT when its node was already gone.
+inline bool meansDeviceGone(int code) {
+    return code == ENODEV || code == EIO || code == ENOENT;
+}
+
 // Device-change broadcasts, as the window of the program receives them.
 enum class DeviceEvent {
     Arrival,        // a device interface arrived
@@ -100,6 +107,10 @@ public:
     virtual std::vector<std::optional<HidInterface>> enumerate() = 0;
 
     virtual Result<std::unique_ptr<HidHandle>> open(const std::string& path, OpenMode mode) = 0;
+
+    // True while the interface is there: its node exists and no removal of it has been taken
+    // from the notifications. Cheap enough to ask at every change.
+    virtual bool attached(const std::string& path) = 0;
 
     // Asks for device-change broadcasts. Asking again changes nothing: each change is
     // delivered once.

@@ -116,16 +116,29 @@ std::vector<std::optional<HidInterface>> HidrawBackend::enumerate() {
     if (!enumerator || udev_enumerate_add_match_subsystem(enumerator.get(), "hidraw") < 0 ||
         udev_enumerate_scan_devices(enumerator.get()) < 0)
         return result;
+    std::set<std::string> listed;
     udev_list_entry* entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerator.get())) {
-        const auto described = describeNode(udev_list_entry_get_name(entry));
+        const char* syspath = udev_list_entry_get_name(entry);
+        listed.insert(syspath);
+        if (removedNode(syspath))
+            continue; // its removal was told; sysfs has not caught up yet
+        const auto described = describeNode(syspath);
         if (described.empty())
             result.push_back(std::nullopt); // listed, then gone before it could be read
         for (const Described& d : described)
             result.push_back(d.interface);
         remember(described);
     }
+    // A removed node no longer listed cannot come back under its syspath but with an "add".
+    std::lock_guard lock(mutex_);
+    std::erase_if(removed_, [&](const std::string& syspath) { return !listed.contains(syspath); });
     return result;
+}
+
+bool HidrawBackend::removedNode(const std::string& syspath) {
+    std::lock_guard lock(mutex_);
+    return removed_.contains(syspath);
 }
 
 std::vector<HidrawBackend::Described> HidrawBackend::describeNode(const char* syspath) {
@@ -191,12 +204,27 @@ Result<std::unique_ptr<HidHandle>> HidrawBackend::open(const std::string& path, 
         collection = it->second;
     }
     // hidraw numbers are reused: make sure the node still belongs to the device listed.
-    UdevDevicePtr device(
-        udev_device_new_from_syspath(udev_->context.get(), syspathOf(path).c_str()));
-    const char* node = device ? udev_device_get_devnode(device.get()) : nullptr;
-    if (!node || collection.node != node)
+    if (removedNode(syspathOf(path)) || currentNode(syspathOf(path)) != collection.node)
         return Error{ENODEV, "cannot open " + collection.node + ": the device is gone"};
     return HidrawHandle::open(collection, mode);
+}
+
+bool HidrawBackend::attached(const std::string& path) {
+    std::string node;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = known_.find(path);
+        if (it == known_.end() || removed_.contains(syspathOf(path)))
+            return false;
+        node = it->second.node;
+    }
+    return currentNode(syspathOf(path)) == node;
+}
+
+std::string HidrawBackend::currentNode(const std::string& syspath) {
+    UdevDevicePtr device(udev_device_new_from_syspath(udev_->context.get(), syspath.c_str()));
+    const char* node = device ? udev_device_get_devnode(device.get()) : nullptr;
+    return node ? node : "";
 }
 
 Status HidrawBackend::registerNotifications() {
@@ -243,6 +271,10 @@ std::vector<DeviceChange> HidrawBackend::changesOf(udev_device* device) {
     const std::string_view what = action;
     std::vector<DeviceChange> changes;
     if (what == "add") {
+        {
+            std::lock_guard lock(mutex_);
+            removed_.erase(syspath);
+        }
         const auto described = describeNode(syspath);
         remember(described);
         for (const Described& d : described)
@@ -252,6 +284,7 @@ std::vector<DeviceChange> HidrawBackend::changesOf(udev_device* device) {
     } else if (what == "remove") {
         // A removed node can no longer be read: its interfaces are the ones seen before.
         std::lock_guard lock(mutex_);
+        removed_.insert(syspath);
         for (auto it = known_.begin(); it != known_.end();) {
             if (syspathOf(it->first) == syspath) {
                 changes.push_back({DeviceEvent::RemoveComplete, {true, it->first}});

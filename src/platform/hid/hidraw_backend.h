@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ namespace zantor::hid {
 // "<hidraw syspath>#<collection index>". Vendor, product and descriptor come from sysfs, so
 // nodes the user may not open are still listed; notifications come from a udev monitor. A
 // device's nodes come one after the other and its access may come later still: once its
-// events have stopped for kSettleTime, a Settled broadcast follows.
+// events have stopped for kSettleTime, a Settled broadcast follows. A node whose removal was
+// taken from the monitor counts as gone even while sysfs still shows it (udev may tell the
+// removal before the node has left), so no scan opens it again.
 class HidrawBackend final : public HidBackend {
 public:
     static constexpr std::chrono::milliseconds kSettleTime{250};
@@ -30,6 +33,7 @@ public:
 
     std::vector<std::optional<HidInterface>> enumerate() override;
     Result<std::unique_ptr<HidHandle>> open(const std::string& path, OpenMode mode) override;
+    bool attached(const std::string& path) override;
     Status registerNotifications() override;
     int notificationFd() const override;
     std::vector<DeviceChange> takeNotifications() override;
@@ -42,6 +46,9 @@ private:
     // The interfaces of one node; empty when the node is gone.
     std::vector<Described> describeNode(const char* syspath);
     void remember(const std::vector<Described>& interfaces);
+    // The node sysfs gives the hidraw device now; empty once the device is gone.
+    std::string currentNode(const std::string& syspath);
+    bool removedNode(const std::string& syspath);
     std::vector<DeviceChange> changesOf(udev_device* device);
 
     struct Udev; // the udev context and monitor, kept out of this header
@@ -54,6 +61,7 @@ private:
     std::mutex mutex_;
     bool registered_ = false;
     std::map<std::string, HidrawCollection> known_; // by interface path
+    std::set<std::string> removed_;                 // syspaths told removed and not added again
 };
 
 } // namespace zantor::hid

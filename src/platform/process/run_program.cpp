@@ -243,7 +243,23 @@ private:
     UniqueFd exitFd_;
 };
 
+thread_local HelperRound* threadRound = nullptr;
+
 } // namespace
+
+HelperRound::HelperRound() : joined_(threadRound != nullptr) {
+    if (!joined_)
+        threadRound = this;
+}
+
+HelperRound::~HelperRound() {
+    if (!joined_)
+        threadRound = nullptr;
+}
+
+HelperRound* HelperRound::current() {
+    return threadRound;
+}
 
 std::string findOnPath(const std::vector<std::string>& names) {
     const char* path = std::getenv("PATH");
@@ -265,6 +281,11 @@ std::string findOnPath(const std::vector<std::string>& names) {
 
 Result<std::string> runProgram(const std::vector<std::string>& argv) {
     const auto deadline = Clock::now() + kProgramDeadline;
+    HelperRound* round = HelperRound::current();
+    const std::string deadlineText = std::to_string(kProgramDeadline.count()) + " s";
+    if (round && !argv.empty() && !round->answered(argv[0]))
+        return Error{ETIMEDOUT, argv[0] + " did not answer within " + deadlineText +
+                                    ", so it was not asked again"};
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return Error{errno, "cannot create a pipe"};
@@ -286,9 +307,11 @@ Result<std::string> runProgram(const std::vector<std::string>& argv) {
     if (!answered) {
         child.killGroup();
         child.reap();
-        if (answered.error().code == ETIMEDOUT)
-            return Error{ETIMEDOUT, argv[0] + " did not answer within " +
-                                        std::to_string(kProgramDeadline.count()) + " s"};
+        if (answered.error().code == ETIMEDOUT) {
+            if (round)
+                round->notAnswered(argv[0]);
+            return Error{ETIMEDOUT, argv[0] + " did not answer within " + deadlineText};
+        }
         return Error{answered.error().code, argv[0] + " " + answered.error().message};
     }
     const int status = child.reap();
