@@ -214,7 +214,7 @@ TEST_F(HistoryCommandTest, TheNextStartRemovesWhatAKilledSaveLeft) {
                                      home.file("skins/config/.config.ini.tmp-d4E5f6"),
                                      home.file("history/.entry.tmp-g7H8i9")};
     std::filesystem::create_directories(home.file("history"));
-    zantor::test::writeFile(home.file("history/.lock"), "");
+    zantor::test::writeFile(home.file(".zantor.lock"), ""); // a home saved in before
     for (const auto& file : leftovers)
         zantor::test::writeFile(file, "[S]\nk=half");
     ASSERT_EQ(run({"history"}), kExitOk) << err.str();

@@ -325,7 +325,8 @@ void ProfileStore::recoverAtStart(const std::vector<std::string>& folders) {
                 removeStaleTemporaries(path, folderFd.get());
         }
     }
-    if (history_ && !home_.empty())
+    // The history is written under the store's lock alone: with it held, no version is under way.
+    if (history_ && saved)
         history_->removeLeftovers();
 }
 
