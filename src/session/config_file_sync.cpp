@@ -80,9 +80,9 @@ ConfigFileSync::Outcome ConfigFileSync::sync(Settings& settings, const AppPaths&
         settings.language = files.language;
     // What the files hold already is no edit, whatever the baseline says: the owner's save may
     // come back in one sync with another program's change.
-    const bool ownMacroEdits =
-        !languageChanged && !std::ranges::equal(userMacros(settings.macros), userMacros(base)) &&
-        !std::ranges::equal(userMacros(settings.macros), userMacros(files));
+    const bool ownMacroEdits = !languageChanged &&
+                               !std::ranges::equal(userMacros(settings.macros), userMacros(base)) &&
+                               !std::ranges::equal(userMacros(settings.macros), userMacros(files));
     // A configuration chosen but not applied is no edit: what another program makes current
     // is followed, as are the values of one whose edits were saved.
     const bool edited = (ownValues != baseValues && ownValues != fileValues) || ownMacroEdits;

@@ -18,7 +18,6 @@ namespace {
 // The readers wait for the renames only; a stopped reader holds a commit back no longer.
 constexpr int kReadersWaitMs = 2000;
 
-
 void removeAll(const std::vector<Rename>& renames) {
     for (const Rename& r : renames)
         ::unlink(r.from.c_str());

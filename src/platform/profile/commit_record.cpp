@@ -21,7 +21,6 @@ constexpr std::string_view kMagic = "zantor commit 1\n";
 constexpr std::string_view kEnd = "end\n";
 constexpr std::size_t kMaxRecordBytes = 1024 * 1024;
 
-
 // Only what a commit writes is renamed: a hidden temporary file onto a file of its own folder.
 bool isCommitRename(const Rename& r) {
     const std::string from = nameOf(r.from), to = nameOf(r.to);

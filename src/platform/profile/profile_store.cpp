@@ -43,7 +43,6 @@ std::string cutToChars(std::string_view text, std::size_t maxChars) {
     return std::string(text.substr(0, i));
 }
 
-
 constexpr std::string_view kTemporaryInfix = ".tmp-";
 constexpr std::size_t kTemporarySuffix = 6; // mkostemp's XXXXXX
 

@@ -25,7 +25,6 @@ Error systemError(const std::string& what, const std::string& path) {
 
 constexpr auto kLockRetry = std::chrono::microseconds(500);
 
-
 } // namespace
 
 Result<UniqueFd> lockWaiting(UniqueFd fd, const std::string& lockPath) {
