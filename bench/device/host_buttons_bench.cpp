@@ -20,6 +20,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sstream>
+#include <string>
+#include <sys/utsname.h>
 #include <thread>
 #include <unistd.h>
 
@@ -157,6 +159,25 @@ std::vector<int> allowedCpus() {
 
 } // namespace
 
+// The kernel's preemption model, which bounds how late a woken real-time thread runs: the
+// chosen model of a dynamic kernel where debugfs shows it ("none (voluntary) full"), else what
+// the kernel's version string says.
+std::string preemptionModel() {
+    std::ifstream chosen("/sys/kernel/debug/sched/preempt");
+    std::string models;
+    if (std::getline(chosen, models) && !models.empty())
+        return models + " (the chosen one in brackets)";
+    struct utsname system {};
+    if (::uname(&system) != 0)
+        return "unknown";
+    const std::string version = system.version;
+    for (const char* model : {"PREEMPT_RT", "PREEMPT_DYNAMIC", "PREEMPT"})
+        if (version.find(model) != std::string::npos)
+            return std::string(model) + " (" + version + "; the model chosen at boot is in " +
+                   "debugfs, not mounted here)";
+    return "no forced preemption (" + version + ")";
+}
+
 int main() {
     bench::BenchHome home;
     std::ostringstream discard;
@@ -202,6 +223,7 @@ int main() {
                 "(1000 presses)\n",
                 bench::percentile(latencyUs, 0.5), bench::percentile(latencyUs, 0.99));
 
+    std::printf("kernel preemption: %s\n", preemptionModel().c_str());
     std::printf("100-event macro, 15 ms pauses, idle: %s\n",
                 macroTiming(home, buttons, actions, 1).c_str());
     std::printf("%s\n", scheduled.take().c_str());
