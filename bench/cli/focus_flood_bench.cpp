@@ -78,15 +78,14 @@ bool measure(const std::string& address, const char* what, std::vector<std::stri
         }
         return false;
     }
-    const auto before = bench::countsOf(pid);
+    const auto before = bench::taskCountsOf(pid);
     const auto start = Clock::now();
     flooder.flood(calls);
     const bool refused = flooder.refusedAfterAll();
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    const auto after = bench::countsOf(pid);
+    const auto did = bench::growth(before, bench::taskCountsOf(pid));
     std::printf("%-20s %d calls: %.2f us CPU per call; all answered, refused: %s, in %.0f ms\n",
-                what, calls, double(after.cpuNs - before.cpuNs) / 1e3 / calls,
-                refused ? "yes" : "NO", wallMs);
+                what, calls, double(did.cpuNs) / 1e3 / calls, refused ? "yes" : "NO", wallMs);
     // A second program: the first one's replies were read.
     test::FocusFlooder second(address);
     if (!second.connected())

@@ -44,15 +44,14 @@ void run(const std::vector<std::string>& command, const char* what, int seconds)
         ::_exit(127);
     }
     std::this_thread::sleep_for(std::chrono::seconds(2)); // start-up and the first scan
-    const auto before = zantor::bench::countsOf(child);
+    const auto before = zantor::bench::taskCountsOf(child);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const auto after = zantor::bench::countsOf(child);
+    const auto did = zantor::bench::growth(before, zantor::bench::taskCountsOf(child));
     ::kill(child, SIGINT);
     ::waitpid(child, nullptr, 0);
     std::printf("%-40s %6.2f wake-ups/s  %7.3f ms CPU/s  (%ld switches in %d s)\n", what,
-                double(after.switches - before.switches) / seconds,
-                double(after.cpuNs - before.cpuNs) / 1e6 / seconds,
-                after.switches - before.switches, seconds);
+                double(did.switches) / seconds, double(did.cpuNs) / 1e6 / seconds, did.switches,
+                seconds);
 }
 
 constexpr int kWineLikeEvery = 10;

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <system_error>
 
 namespace zantor::bench {
 
@@ -16,8 +18,8 @@ struct ProcessCounts {
     long long cpuNs = 0; // time on the CPU (schedstat)
 };
 
-// This process, threads that have ended included (countsOf would lose their counts: Qt ends
-// idle pool threads after 30 s).
+// This process, threads that have ended included (taskCountsOf would lose their counts: Qt
+// ends idle pool threads after 30 s).
 inline ProcessCounts ownCounts() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -29,14 +31,16 @@ inline ProcessCounts ownCounts() {
             .cpuNs = ns(usage.ru_utime) + ns(usage.ru_stime)};
 }
 
-// The threads running now of process `pid` (0: this one).
-inline ProcessCounts countsOf(pid_t pid) {
-    ProcessCounts c;
+// Each thread running now of process `pid` (0: this one), by its thread id.
+inline std::map<long, ProcessCounts> taskCountsOf(pid_t pid) {
+    std::map<long, ProcessCounts> tasks;
     const std::string dir = pid == 0 ? "/proc/self" : "/proc/" + std::to_string(pid);
-    for (const auto& task : std::filesystem::directory_iterator(dir + "/task")) {
+    std::error_code gone;
+    for (const auto& task : std::filesystem::directory_iterator(dir + "/task", gone)) {
+        ProcessCounts c;
         long long ns = 0;
         if (std::ifstream(task.path() / "schedstat") >> ns)
-            c.cpuNs += ns;
+            c.cpuNs = ns;
         std::ifstream status(task.path() / "status");
         for (std::string line; std::getline(status, line);) {
             const bool voluntary = line.starts_with("voluntary_ctxt_switches:");
@@ -46,8 +50,25 @@ inline ProcessCounts countsOf(pid_t pid) {
                 c.voluntary += voluntary ? n : 0;
             }
         }
+        tasks[std::stol(task.path().filename().string())] = c;
     }
-    return c;
+    return tasks;
+}
+
+// What the threads of `after` did since `before`: a thread that started since counts whole, one
+// that ended in between counts nothing more (its last counts are gone with it), so a figure is
+// never negative. Threads that end early lose only what they did after `before`.
+inline ProcessCounts growth(const std::map<long, ProcessCounts>& before,
+                            const std::map<long, ProcessCounts>& after) {
+    ProcessCounts sum;
+    for (const auto& [tid, now] : after) {
+        const auto was = before.find(tid);
+        const ProcessCounts then = was == before.end() ? ProcessCounts{} : was->second;
+        sum.switches += now.switches - then.switches;
+        sum.voluntary += now.voluntary - then.voluntary;
+        sum.cpuNs += now.cpuNs - then.cpuNs;
+    }
+    return sum;
 }
 
 // The resident memory of this process in kB (VmRSS), 0 when unreadable.

@@ -138,7 +138,8 @@ int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err) {
     app.formatter(formatter);
     app.set_version_flag("-V,--version", "zantorctl " ZANTOR_VERSION);
     app.add_option("--home", run.options.home,
-                   "use the home folder DIR (default: the program's own folder)")
+                   "use the home folder DIR (default: the build tree it runs from, or "
+                   "~/.local/share/zantor for an installed zantorctl)")
         ->type_name("DIR");
     app.add_option("--device", run.options.device,
                    "talk to this mouse of several: its hidraw node, the sysfs path of its USB "
