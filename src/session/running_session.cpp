@@ -42,7 +42,10 @@ void RunningSession::startAutoProfiles() {
 
 RunningSession::Shown RunningSession::noting(Shown shown) {
     return [this, shown = std::move(shown)](const SwitchOutcome& outcome) {
-        if (outcome.loaded && outcome.mousePresent && outcome.pushed.failedSends == 0)
+        // A push the mouse took only in part leaves it holding what nobody knows.
+        if (outcome.loaded && outcome.pushed.failedSends > 0)
+            sent_.reset();
+        else if (outcome.loaded && outcome.mousePresent)
             sent_ =
                 Sent{outcome.config != 0 ? outcome.config : int(session_.settings.currentConfig),
                      configValues(outcome.sent)};
@@ -63,8 +66,9 @@ bool RunningSession::mouseArrived(Shown shown) {
     // What the files hold for the configuration current in them, as the record last took it;
     // edits not saved yet are not news for the mouse.
     const auto& files = files_.baseline();
-    const bool changed =
-        !sent_ || !files || !(*sent_ == Sent{files->currentConfig, configValues(files->config)});
+    // A push under way may have reached the mouse that went only in part: it gets another.
+    const bool changed = configurations_.busy() || !sent_ || !files ||
+                         !(*sent_ == Sent{files->currentConfig, configValues(files->config)});
     if (changed)
         push("push at the mouse's arrival", std::move(shown));
     return changed;

@@ -165,6 +165,7 @@ TEST_F(WindowLife, AStartWithTheSessionWaitsInTheTrayAndPushesWhenTheMouseArrive
     EXPECT_TRUE(dialogs().messages.empty());
 
     // From then on as usual: the mouse going and coming back shows the window, pushing nothing.
+    window().finishWork(); // the push's result taken: the mouse has what the files hold
     context().simulated->unplug();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !context().device->link.connected(); }, 3000));
     context().simulated->plug();

@@ -85,6 +85,18 @@ TEST_F(RunningSessionTest, TheMouseKeepsWhatItHasUnlessTheFilesChangedWhileItWas
     EXPECT_FALSE(running->mouseArrived({}));
 }
 
+// A mouse pulled out in the middle of a push holds part of it: it gets the whole configuration
+// when it comes back, though the files did not change.
+TEST_F(RunningSessionTest, AMousePulledOutInAPushGetsItAllWhenItComesBack) {
+    mouse().unplugAfterReports(5);
+    running->push("Apply", {});
+    running->worker().finish();
+    session.device->link.processNotifications();
+    ASSERT_FALSE(session.device->link.connected());
+    plug();
+    EXPECT_TRUE(running->mouseArrived({}));
+}
+
 TEST_F(RunningSessionTest, AResumeSendsTheRecordAgain) {
     const std::size_t sent = reportsSent();
     running->resumed({});
