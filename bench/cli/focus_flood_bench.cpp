@@ -4,6 +4,7 @@
 // program spends per call of a flood of N calls (first argument, default 40,000), and the time
 // from SIGTERM, sent as soon as a second flood is written, to its end, with its exit status (0: its
 // own exit path; 143: the fallback that kills a program whose loop never took the request).
+#include "support/bench_home.h"
 #include "support/focus_flooder.h"
 #include "support/private_bus.h"
 #include "support/process_counts.h"
@@ -115,10 +116,7 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(pattern))
         return 1;
     const std::string home = pattern;
-    fs::copy(std::string(ZANTOR_RESOURCES) + "/skins", home + "/skins",
-             fs::copy_options::recursive);
-    for (const char* dat : {"Macro_EN.dat", "Macro_CN.dat", "constMacro.dat"})
-        fs::copy(std::string(ZANTOR_RESOURCES) + "/" + dat, home + "/" + dat);
+    zantor::bench::copyShippedFiles(ZANTOR_RESOURCES, home);
     fs::create_directory(home + "/runtime");
     fs::permissions(home + "/runtime", fs::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);

@@ -8,6 +8,7 @@
 //   installed library (100 games), none of which runs;
 // - `zantorctl listen` and `zantor --hidden` (offscreen) on the real backend waiting for a mouse
 //   that is not there (on a machine with the mouse plugged in these measure it instead).
+#include "support/bench_home.h"
 #include "support/process_counts.h"
 
 #include <dirent.h>
@@ -103,10 +104,7 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(pattern))
         return 1;
     const std::string home = pattern;
-    fs::copy(std::string(ZANTOR_RESOURCES) + "/skins", home + "/skins",
-             fs::copy_options::recursive);
-    for (const char* dat : {"Macro_EN.dat", "Macro_CN.dat", "constMacro.dat"})
-        fs::copy(std::string(ZANTOR_RESOURCES) + "/" + dat, home + "/" + dat);
+    zantor::bench::copyShippedFiles(ZANTOR_RESOURCES, home);
     fs::create_directory(home + "/runtime");
     fs::permissions(home + "/runtime", fs::perms::owner_all);
     ::setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);

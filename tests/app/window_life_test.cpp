@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <sys/stat.h>
 #include <thread>
@@ -281,15 +282,18 @@ TEST_F(WindowLife, ExitDriverSavesTheConfigurationBeingEdited) {
     EXPECT_EQ(commandsSent().back(), CMD_HOST_EXIT);
 }
 
+// Whether `condition` holds within 5 s, the window's loop running meanwhile (another program's
+// save reaches the window through it).
+bool arrives(const std::function<bool()>& condition) {
+    for (int waited = 0; waited < 5000 && !condition(); waited += 20)
+        QTest::qWait(20);
+    return condition();
+}
+
 TEST_F(WindowLife, AnotherProgramsChangesShowWithoutUndoingUnsavedEdits) {
     ASSERT_TRUE(start());
     profile::ProfileStore zantorctl; // another program's own INI layer
     const std::string file = context().paths.configFile();
-    const auto arrives = [&](auto condition) {
-        for (int waited = 0; waited < 5000 && !condition(); waited += 20)
-            QTest::qWait(20);
-        return condition();
-    };
 
     ASSERT_TRUE(zantorctl.write(file, "Config1", "K3", "44"));
     EXPECT_TRUE(arrives([&] { return config().buttonFunction[3] == 44; }));
@@ -309,11 +313,6 @@ TEST_F(WindowLife, AfterItsEditIsSavedTheWindowFollowsTheNextSwitch) {
     ASSERT_TRUE(start());
     profile::ProfileStore zantorctl; // another program's own INI layer
     const std::string file = context().paths.configFile();
-    const auto arrives = [&](auto condition) {
-        for (int waited = 0; waited < 5000 && !condition(); waited += 20)
-            QTest::qWait(20);
-        return condition();
-    };
     const auto& files = window().running().files();
     click(centreOfMain(66 + 12 * 4 + 6)); // level 4, step 6: not saved yet
     ASSERT_TRUE(zantorctl.write(file, "Init", "CurConfig", "3"));
