@@ -249,6 +249,13 @@ void CKOV_GMouseDlg::showPushed(const session::SwitchOutcome& outcome, const cha
     if (pushed.failedSends > 0 && outcome.mousePresent)
         ctx_.dialogs->message(this, qs(kMouseRefusedSettings.of(ctx_.settings.language)),
                               QString::fromStdString(pushed.lastFailure));
+    if (!pushed.otherMice.empty()) {
+        std::string why;
+        for (const device::OtherMouseFailure& other : pushed.otherMice)
+            why += (why.empty() ? "" : "\n") + other.mouse + ": " + other.lastFailure;
+        ctx_.dialogs->message(this, qs(kOtherMouseRefusedSettings.of(ctx_.settings.language)),
+                              QString::fromStdString(why));
+    }
     if (saveFailure == SaveFailure::Tell)
         reportSaveFailure(pushed.saved, kPushedNotSaved);
     else

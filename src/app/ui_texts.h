@@ -40,6 +40,8 @@ inline constexpr UiText kPlugInMouse{"Please plug-in【ZANTOR】USB Mouse",
                                      "USB 마우스를 연결하십시오.ZANTOR"};
 inline constexpr UiText kMouseRefusedSettings{"The mouse did not take the settings.",
                                               "마우스가 설정을 받지 못했습니다."};
+inline constexpr UiText kOtherMouseRefusedSettings{"Another mouse did not take the settings.",
+                                                   "다른 마우스가 설정을 받지 못했습니다."};
 inline constexpr UiText kSaveFailed{"The configuration could not be saved.",
                                     "설정을 저장하지 못했습니다."};
 inline constexpr UiText kPushedNotSaved{

@@ -52,7 +52,7 @@ int applyCommand(const GlobalOptions& options, std::optional<int> number, std::o
     reportPushFailures(pushed, err);
     if (!pushed.saved)
         return reportNotSaved(pushed, n, err);
-    if (pushed.failedSends > 0)
+    if (!pushed.everyMouseTookIt())
         return kExitError;
     out << "configuration " << n << " applied to the mouse\n";
     return kExitOk;
@@ -141,8 +141,8 @@ int resetCommand(const GlobalOptions& options, std::ostream& out, std::ostream& 
     if (mouse)
         hooks.pushSettings = [&] {
             auto pushed = session->push(err);
-            sendsFailed = pushed.failedSends > 0;
-            sent = !sendsFailed;
+            sendsFailed = !pushed.everyMouseTookIt();
+            sent = pushed.failedSends == 0;
             return std::move(pushed.saved);
         };
     Status reset =

@@ -17,7 +17,7 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
                                 .trace = options.trace ? &err : nullptr,
                                 .realDesktop = options.realDesktop});
     if (!options.device.empty()) {
-        // Checked before anything is saved: a setting meant for one mouse reaches no other.
+        // Checked before anything is saved: a name of no mouse plugged in is a mistake.
         const auto mice = device::listMice(session->device().backend->enumerate());
         const std::string choice = resolvedChoice(mice, options.device);
         if (const int status = checkChoice(mice, choice, err); status != kExitOk) {
@@ -62,7 +62,7 @@ int DeviceSession::sendCurrent(std::ostream& out, std::ostream& err) {
     const auto pushed = device::PushSettings(settings(), paths(), device(), *store->desktop, {},
                                              device::PushSaves::None);
     reportPushFailures(pushed, err);
-    if (pushed.failedSends > 0)
+    if (!pushed.everyMouseTookIt())
         return kExitError;
     out << "configuration " << current << " applied to the mouse\n";
     return kExitOk;
@@ -90,6 +90,10 @@ void reportPushFailures(const device::PushResult& pushed, std::ostream& err) {
     if (pushed.failedSends > 0)
         err << "zantorctl: the mouse did not take the settings: " << pushed.failedSends << " of "
             << device::kPushReports << " reports were not sent (" << pushed.lastFailure << ")\n";
+    for (const device::OtherMouseFailure& other : pushed.otherMice)
+        err << "zantorctl: the other mouse (" << other.mouse
+            << ") did not take the settings: " << other.failedSends << " of "
+            << device::kPushReports << " reports were not sent (" << other.lastFailure << ")\n";
     for (const std::string& line : pushed.desktopFailures)
         err << "zantorctl: " << line << '\n';
 }

@@ -44,7 +44,8 @@ struct DeviceSession {
     static int sendCommitted(const GlobalOptions& options, std::ostream& out, std::ostream& err);
 };
 
-// The reports the mouse did not take and the desktop settings not set, a line each on err.
+// The reports the mouse and the other mice plugged in did not take, and the desktop settings not
+// set, a line each on err.
 void reportPushFailures(const device::PushResult& pushed, std::ostream& err);
 // A push whose saves were not made: why, and that the mouse has configuration n all the same
 // when it took it. kExitError.

@@ -60,7 +60,7 @@ int setCommand(const GlobalOptions& options, std::optional<int> number,
                 pushed.saved = change->commit();
             if (!pushed.saved)
                 return reportNotSaved(pushed, n, err);
-            if (pushed.failedSends > 0)
+            if (!pushed.everyMouseTookIt())
                 return kExitError;
             out << "configuration " << n << " saved and applied to the mouse\n";
             return kExitOk;

@@ -142,8 +142,9 @@ int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err) {
                    "~/.local/share/zantor for an installed zantorctl)")
         ->type_name("DIR");
     app.add_option("--device", run.options.device,
-                   "talk to this mouse of several: its hidraw node, the sysfs path of its USB "
-                   "device, or its serial (zantorctl devices lists them)")
+                   "work on this mouse of several (a change still reaches them all): its "
+                   "hidraw node, the sysfs path of its USB device, or its serial (zantorctl "
+                   "devices lists them)")
         ->type_name("PATH|SERIAL");
     app.add_flag("--simulate", run.options.simulate,
                  "use the simulated mouse instead of the real one");

@@ -24,6 +24,12 @@ bool isMouse(const hid::HidAttributes& attributes) {
                                                          attributes.productId) != PRODUCT_IDS.end();
 }
 
+std::vector<std::uint8_t> commandBytes(std::span<const std::uint8_t> report, std::size_t length) {
+    std::vector<std::uint8_t> bytes(length, 0);
+    std::copy_n(report.begin(), std::min(length, report.size()), bytes.begin());
+    return bytes;
+}
+
 bool DeviceLink::Scan() {
     // Built aside and swapped in at the end, so that a concurrent send or read sees either
     // the old connection or the new one, never a half of each.
@@ -160,9 +166,7 @@ bool DeviceLink::SendCommand(std::span<const std::uint8_t> report) {
     }
     if (!handle)
         return false;
-    std::vector<std::uint8_t> bytes(length, 0);
-    std::copy_n(report.begin(), std::min(length, report.size()), bytes.begin());
-    if (auto sent = handle->sendFeatureReport(bytes); !sent) {
+    if (auto sent = handle->sendFeatureReport(commandBytes(report, length)); !sent) {
         {
             std::lock_guard lock(mutex_);
             lastSendFailure_ = sent.error().message;

@@ -31,6 +31,10 @@ bool isMouse(const hid::HidAttributes& attributes);
 // True for the mouse's vendor collection of that usage page (kReadUsagePage, kWriteUsagePage).
 bool isVendorCollection(const hid::HidCaps& caps, std::uint16_t usagePage);
 
+// The report as a command collection takes it: its first `length` bytes, zero-padded when the
+// collection declares more than it holds.
+std::vector<std::uint8_t> commandBytes(std::span<const std::uint8_t> report, std::size_t length);
+
 enum class DeviceChangeOutcome {
     None,
     Arrived,

@@ -5,6 +5,7 @@
 #include "config/function_codes.h"
 #include "config/settings.h"
 #include "device/device_context.h"
+#include "device/other_mice.h"
 #include "platform/desktop/settings/desktop_settings.h"
 #include "platform/log.h"
 #include "platform/process/run_program.h"
@@ -28,6 +29,28 @@ void setDesktop(const char* what, const Result<int>& query, Set set, PushResult&
         return;
     logFailure(status, what);
     result.desktopFailures.push_back(std::string(what) + " not set: " + status.error().message);
+}
+
+// The kPushReports reports of the configuration; how many did not go out.
+int sendConfiguration(protocol::CommandSender& send, const MouseConfig& c) {
+    int failed = 0;
+    auto count = [&](bool sent) {
+        failed += sent ? 0 : 1;
+    };
+    for (int i = 0; i < kButtonCount; ++i)
+        count(send.SendButton(deviceButtonOrder[i], deviceCodeOf(c.buttonFunction[i])));
+    count(send.SendWheel(c.wheelStatus));
+    count(send.SendLight(c.cycleColourMask, c.ledType, c.ledCycleTime));
+    int enabledLevels = 0;
+    for (int level = 0; level < kDpiLevelCount; ++level)
+        enabledLevels |= c.dpiEnabled[level] ? 1 << level : 0;
+    for (int level = 0; level < kDpiLevelCount; ++level) {
+        count(send.SendDpi(c.dpiLevel, level, c.dpiStep[level], enabledLevels));
+        const DpiColour& colour = c.dpiColour[level];
+        count(send.SendDpiColour(level, colour.red, colour.green, colour.blue));
+    }
+    count(send.SendFire(c.fireTime));
+    return failed;
 }
 
 } // namespace
@@ -63,30 +86,19 @@ PushResult PushSettings(Settings& settings, const AppPaths& paths, DeviceContext
         saved = saveConfig(settings, configFile, current, MacroCopy::Include);
 
     MouseConfig& c = settings.config;
-    protocol::CommandSender& send = device.commands;
-    PushResult result;
-    auto count = [&](bool sent) {
-        result.failedSends += sent ? 0 : 1;
-    };
-    for (int i = 0; i < kButtonCount; ++i) {
-        const std::int32_t function = c.buttonFunction[i];
-        device.reportsDpiLevel[i] = changesDpiLevel(function);
-        count(send.SendButton(deviceButtonOrder[i], deviceCodeOf(function)));
-    }
-    count(send.SendWheel(c.wheelStatus));
+    for (int i = 0; i < kButtonCount; ++i)
+        device.reportsDpiLevel[i] = changesDpiLevel(c.buttonFunction[i]);
     c.recomputeCycleColourMask();
-    count(send.SendLight(c.cycleColourMask, c.ledType, c.ledCycleTime));
-    int enabledLevels = 0;
-    for (int level = 0; level < kDpiLevelCount; ++level)
-        enabledLevels |= c.dpiEnabled[level] ? 1 << level : 0;
-    for (int level = 0; level < kDpiLevelCount; ++level) {
-        count(send.SendDpi(c.dpiLevel, level, c.dpiStep[level], enabledLevels));
-        const DpiColour& colour = c.dpiColour[level];
-        count(send.SendDpiColour(level, colour.red, colour.green, colour.blue));
-    }
-    count(send.SendFire(c.fireTime));
+    PushResult result;
+    result.failedSends = sendConfiguration(device.commands, c);
     if (result.failedSends > 0)
         result.lastFailure = device.link.lastSendFailure();
+    // The other mice plugged in share the configurations: they get the same.
+    if (OtherMice others(*device.backend, device.link); !others.empty()) {
+        protocol::CommandSender sendOthers(others, device.clock);
+        sendConfiguration(sendOthers, c);
+        result.otherMice = others.failures();
+    }
     if (hooks.repaint)
         hooks.repaint();
 

@@ -1,5 +1,5 @@
-// The window with two mice plugged in: it follows the first, its tray tip names the mouse, and
-// the tray's choice moves it to the other, which gets the settings.
+// The window with two mice plugged in: both get its settings, it follows the first's buttons, its
+// tray tip names that mouse, and the tray's choice moves it to the other.
 #include "app_fixture.h"
 
 #include "app/tray_controller.h"
@@ -70,7 +70,7 @@ protected:
 TEST_F(TwoMiceWindow, FollowsTheFirstAndMovesToTheOneChosen) {
     ASSERT_TRUE(start());
     EXPECT_EQ(dpiReports(mice->first), 6u);
-    EXPECT_EQ(dpiReports(mice->second), 0u);
+    EXPECT_EQ(dpiReports(mice->second), 6u) << "the mice share the configurations";
     const std::string firstDevice = context().device->link.mouse().device;
     EXPECT_TRUE(window().tray()->toolTip().endsWith("\nMouse: serial FIRST, simulated"))
         << window().tray()->toolTip().toStdString();
@@ -82,8 +82,8 @@ TEST_F(TwoMiceWindow, FollowsTheFirstAndMovesToTheOneChosen) {
     window().finishWork();
     EXPECT_EQ(context().device->link.mouse().device, choices[1].device);
     EXPECT_TRUE(context().device->link.connected());
-    EXPECT_EQ(dpiReports(mice->second), 6u);
-    EXPECT_EQ(dpiReports(mice->first), 6u);
+    EXPECT_EQ(dpiReports(mice->second), 12u);
+    EXPECT_EQ(dpiReports(mice->first), 12u);
     EXPECT_TRUE(window().tray()->toolTip().endsWith("\nMouse: serial SECOND, simulated"))
         << window().tray()->toolTip().toStdString();
 
@@ -129,7 +129,7 @@ TEST_F(TwoMiceWindow, TheTrayMenuOffersTheMiceAndTakesTheChoice) {
     // Carried out once the menu has closed.
     EXPECT_TRUE(QTest::qWaitFor([&] { return context().device->link.mouse().serial == "SECOND"; }));
     window().finishWork();
-    EXPECT_EQ(dpiReports(mice->second), 6u);
+    EXPECT_EQ(dpiReports(mice->second), 12u);
     // The submenu stays while both are plugged in, marking the one chosen, in our drawing and the
     // host's (both fill the menu in as it opens); with one mouse left it goes.
     QMenu* menu = context().trayMenu.popup();

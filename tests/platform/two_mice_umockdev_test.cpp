@@ -1,5 +1,5 @@
 // Two mice plugged in, over umockdev's fake tree: each connection keeps to one mouse's nodes,
-// `devices` lists both, and --device sends the settings to the mouse it names and no other.
+// `devices` lists both, and a change reaches both, whichever --device names.
 // Runs under umockdev-wrapper.
 #include "cli/commands.h"
 #include "device/device_link.h"
@@ -14,7 +14,9 @@
 
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -166,7 +168,7 @@ TEST_F(TwoMice, DevicesListsBothWithWhatDeviceTakes) {
     EXPECT_EQ(one.out.find("serial ZM-BBB"), std::string::npos) << one.out;
 }
 
-TEST_F(TwoMice, SetReachesTheMouseDeviceNamesAndNoOther) {
+TEST_F(TwoMice, AChangeReachesEveryMouseWhicheverDeviceNames) {
     plugBoth();
     FeatureReports reports(testbed_);
     // The resolutions of DPI level 1 a node took, one for each push.
@@ -179,21 +181,22 @@ TEST_F(TwoMice, SetReachesTheMouseDeviceNamesAndNoOther) {
         return resolutions;
     };
 
+    // The mice share the configurations: what one is sent, the other is too.
     for (const auto& [choice, dpi] : {std::pair<std::string, const char*>{"/dev/hidraw5", "400"},
                                       {usbDevice(2), "600"},
-                                      {"ZM-BBB", "2400"}}) {
+                                      {"ZM-AAA", "2400"},
+                                      {"", "4000"}}) {
         SCOPED_TRACE(choice);
-        const Run set = zantorctl({"--device", choice, "set", "dpi", "1", dpi});
+        std::vector<std::string> args{"set", "dpi", "1", dpi};
+        if (!choice.empty())
+            args.insert(args.begin(), {"--device", choice});
+        const Run set = zantorctl(args);
         EXPECT_EQ(set.status, kExitOk) << set.err;
+        EXPECT_EQ(set.err, "");
     }
-    EXPECT_EQ(level1("/dev/hidraw5"), (std::vector<std::string>{"400", "600", "2400"}));
-    EXPECT_EQ(level1("/dev/hidraw3"), std::vector<std::string>{});
-
-    // Without --device, the first mouse listed.
-    const Run first = zantorctl({"set", "dpi", "1", "4000"});
-    EXPECT_EQ(first.status, kExitOk) << first.err;
-    EXPECT_EQ(level1("/dev/hidraw3"), std::vector<std::string>{"4000"});
-    EXPECT_EQ(level1("/dev/hidraw5").size(), 3u);
+    const std::vector<std::string> sent{"400", "600", "2400", "4000"};
+    EXPECT_EQ(level1("/dev/hidraw3"), sent);
+    EXPECT_EQ(level1("/dev/hidraw5"), sent);
 
     // A name of no mouse plugged in: nothing is sent or saved.
     profile::ProfileStore profiles;
@@ -204,7 +207,29 @@ TEST_F(TwoMice, SetReachesTheMouseDeviceNamesAndNoOther) {
     EXPECT_EQ(unknown.err, "zantorctl: no ZANTOR mouse matches --device ZM-CCC (zantorctl "
                            "devices lists what it takes)\n");
     EXPECT_EQ(profiles.read(config, "Config1", "DPI_SET0", 16), before);
-    EXPECT_EQ(level1("/dev/hidraw3").size() + level1("/dev/hidraw5").size(), 4u);
+    EXPECT_EQ(level1("/dev/hidraw3").size() + level1("/dev/hidraw5").size(), 8u);
+}
+
+TEST_F(TwoMice, AnotherMouseThatCannotBeReachedIsToldAndFailsTheCommand) {
+    plugBoth();
+    FeatureReports reports(testbed_);
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    const std::string commandsB = std::filesystem::canonical(std::string(root) + "/dev/hidraw5");
+    g_free(root);
+    ASSERT_EQ(::chmod(commandsB.c_str(), 0), 0);
+    test::WithoutFileOverride asAUser;
+
+    const Run set = zantorctl({"--device", "ZM-AAA", "set", "dpi", "1", "800"});
+    EXPECT_EQ(set.status, kExitError);
+    EXPECT_TRUE(set.err.starts_with("zantorctl: the other mouse (serial ZM-BBB, /dev/hidraw5) "
+                                    "did not take the settings: 21 of 21 reports were not sent ("))
+        << set.err;
+    EXPECT_NE(set.err.find("Permission denied"), std::string::npos) << set.err;
+    // Saved, and the mouse it works on has it.
+    profile::ProfileStore profiles;
+    EXPECT_EQ(profiles.read(home.file("skins/config/config.ini"), "Config1", "DPI_SET0", 16), "3");
+    EXPECT_FALSE(reports.of("/dev/hidraw3").empty());
+    EXPECT_TRUE(reports.of("/dev/hidraw5").empty());
 }
 
 TEST_F(TwoMice, AnUnknownDeviceFailsEveryCommandThatReachesTheMouse) {
