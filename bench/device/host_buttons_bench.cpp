@@ -1,5 +1,6 @@
 // Host-side buttons on the simulated mouse:
-//  - latency from an event report arriving to the first report of its action being sent;
+//  - latency from an event report arriving to the first report of its action being sent, and
+//    beside it what one wake-up of a waiting thread costs on the same CPU and across CPUs;
 //  - timing of a 100-event macro with 15 ms pauses against its nominal times, on an idle
 //    machine and with two CPU hogs on the executor's CPU (the executor's scheduling printed:
 //    real-time where this run may, else normal; `prlimit --rtprio=0 setpriv
@@ -12,6 +13,7 @@
 #include "platform/desktop/settings/desktop_settings.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -157,6 +159,49 @@ std::vector<int> allowedCpus() {
     return cpus;
 }
 
+// The floor under the press's latency: a press crosses two threads (the reader is woken by
+// the report, then the executor by the reader), each the wake-up of a thread blocked on a
+// condition variable. The median of 1000 such wake-ups of a thread on `cpu`, from this one.
+double wakeUpMedianUs(int cpu) {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::uint64_t asked = 0;
+    bool stop = false;
+    std::atomic<std::uint64_t> answered{0};
+    std::atomic<std::int64_t> wokeAt{0};
+    std::thread waiter([&] {
+        pinThisThread(cpu);
+        std::unique_lock lock(mutex);
+        for (std::uint64_t seen = 0;;) {
+            wake.wait(lock, [&] { return stop || asked != seen; });
+            if (stop)
+                return;
+            seen = asked;
+            wokeAt.store(Clock::now().time_since_epoch().count());
+            answered.store(seen, std::memory_order_release);
+        }
+    });
+    std::vector<double> us;
+    for (std::uint64_t i = 1; i <= 1000; ++i) {
+        const auto start = Clock::now();
+        {
+            std::lock_guard lock(mutex);
+            asked = i;
+        }
+        wake.notify_all();
+        while (answered.load(std::memory_order_acquire) != i)
+            std::this_thread::yield();
+        us.push_back(double(wokeAt.load() - start.time_since_epoch().count()) / 1000.0);
+    }
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+    }
+    wake.notify_all();
+    waiter.join();
+    return bench::percentile(us, 0.5);
+}
+
 } // namespace
 
 // The kernel's preemption model, which bounds how late a woken real-time thread runs: the
@@ -222,6 +267,13 @@ int main() {
     std::printf("event report to its action's report sent: median %.1f us, p99 %.1f us "
                 "(1000 presses)\n",
                 bench::percentile(latencyUs, 0.5), bench::percentile(latencyUs, 0.99));
+    // What bounds it from below: the executor waits on another CPU than the thread that
+    // injects, so each press needs at least one wake-up across CPUs.
+    const double sameCpu = wakeUpMedianUs(cpus.back());
+    const double otherCpu = wakeUpMedianUs(executorCpu);
+    std::printf("a thread's wake-up from a condition variable: median %.1f us on the waker's CPU, "
+                "%.1f us on another CPU\n",
+                sameCpu, otherCpu);
 
     std::printf("kernel preemption: %s\n", preemptionModel().c_str());
     std::printf("100-event macro, 15 ms pauses, idle: %s\n",
