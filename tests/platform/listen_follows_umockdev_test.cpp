@@ -4,6 +4,7 @@
 #include "platform/mouse_arrival_fixture.h"
 #include "platform/profile/profile_store.h"
 #include "support/hung_bus.h"
+#include "support/logind_stand_in.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,35 @@ TEST_F(ListenFollows, APressAfterTheLanguageSwitchPlaysTheOtherLibrary) {
         followed = listen.readUntil(kKeyB, Clock::now() + 300ms, from);
     }
     EXPECT_TRUE(followed) << listen.text();
+    listen.terminate();
+    EXPECT_EQ(listen.wait(), 0) << listen.text();
+}
+
+// After a suspend the mouse may have lost what it held: logind's resume makes a running listen
+// send it the settings again, and the suspend alone does not.
+TEST_F(ListenFollows, AResumeSendsTheMouseItsSettingsAgain) {
+    addBootInterface(1, 1);
+    addVendorInterface(1, 2);
+    set("28"); // Mute
+    test::SystemBusWithLogind system;
+    if (!system.start())
+        GTEST_SKIP() << "no dbus-daemon (Debian: dbus-daemon)";
+    Zantorctl listen({"--home", home.path(), "--trace", "listen"});
+    ASSERT_TRUE(listen.readUntil("listening to the mouse", Clock::now() + 10s)) << listen.text();
+
+    // The right button's report (device button 2), one of those a push sends.
+    constexpr const char* kRightButton = "> 07 10 02 ";
+    system.logind->prepareForSleep(true);
+    // Known taken once a press after it is carried out: the loop takes its fds in order.
+    std::size_t from = listen.text().size();
+    clickRight();
+    ASSERT_TRUE(listen.readUntil("> 07 17 00 E2", Clock::now() + 5s, from)) << listen.text();
+    EXPECT_EQ(listen.text().find(kRightButton, from), std::string::npos)
+        << "sent on the suspend: " << listen.text().substr(from);
+
+    from = listen.text().size();
+    system.logind->prepareForSleep(false);
+    EXPECT_TRUE(listen.readUntil(kRightButton, Clock::now() + 5s, from)) << listen.text();
     listen.terminate();
     EXPECT_EQ(listen.wait(), 0) << listen.text();
 }
