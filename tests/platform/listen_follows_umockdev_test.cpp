@@ -194,8 +194,11 @@ TEST_F(ListenFollows, AResumeSendsTheMouseItsSettingsAgain) {
     Zantorctl listen({"--home", home.path(), "--trace", "listen"});
     ASSERT_TRUE(listen.readUntil("listening to the mouse", Clock::now() + 10s)) << listen.text();
 
-    // The right button's report (device button 2), one of those a push sends.
+    // The right button's report (device button 2), one of those a push sends; the fire
+    // interval's is a push's last.
     constexpr const char* kRightButton = "> 07 10 02 ";
+    constexpr const char* kFire = "> 07 12 ";
+    ASSERT_TRUE(listen.readUntil(kFire, Clock::now() + 10s)) << "no push at the start";
     system.logind->prepareForSleep(true);
     // Known taken once a press after it is carried out: the loop takes its fds in order.
     std::size_t from = listen.text().size();

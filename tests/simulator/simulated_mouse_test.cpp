@@ -1,4 +1,5 @@
 #include "device/device_link.h"
+#include "platform/hid/open_error.h"
 #include "protocol/command_sender.h"
 #include "simulator/simulated_mouse.h"
 #include "support/device_test_support.h"
@@ -216,8 +217,8 @@ TEST_F(SimulatedMouseTest, WithoutPermissionOnlyQueriesOpen) {
     const auto failures = lockedLink.openFailures();
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[1].error.code, EACCES);
-    EXPECT_NE(failures[1].error.message.find("install the udev rule 70-zantor.rules"),
-              std::string::npos)
+    // The hint fits this machine: it names the rule to install, or the one installed.
+    EXPECT_TRUE(failures[1].error.message.ends_with("Permission denied; " + hid::permissionHint()))
         << failures[1].error.message;
 }
 
