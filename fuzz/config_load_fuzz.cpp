@@ -6,8 +6,8 @@
 #include "device/device_context.h"
 #include "device/settings_push.h"
 #include "fuzz_home.h"
-#include "platform/message/user_messages.h"
 #include "platform/desktop/settings/desktop_settings.h"
+#include "platform/message/user_messages.h"
 #include "simulator/simulated_mouse.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Plasma on Wayland's pointer speed against a stand-in for KWin's input devices on a bus of the
 // test's own: every mouse KWin lists is set at once and in its kcminputrc group, touchpads and
 // devices without acceleration are left alone, and without KWin the file keeps the speed.
-#include "platform/desktop/settings/plasma_wayland_settings.h"
 #include "platform/desktop/bus/session_bus.h"
+#include "platform/desktop/settings/plasma_wayland_settings.h"
 
 #include "support/fake_programs.h"
 #include "support/private_bus.h"

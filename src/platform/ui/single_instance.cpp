@@ -1,7 +1,7 @@
 #include "platform/ui/single_instance.h"
 
-#include "platform/log.h"
 #include "platform/files/runtime_folder.h"
+#include "platform/log.h"
 
 #include <QLocalSocket>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/desktop/settings/desktop_settings.h"
 #include "platform/desktop/session_kind.h"
+#include "platform/desktop/settings/desktop_settings.h"
 
 #include <memory>
 #include <string>
