@@ -25,6 +25,7 @@ void ConfigFileFollower::process(Clock::time_point) {
     if (!watch_ || !watch_->takeChange())
         return;
     syncNow();
+    ++changesRead_;
 }
 
 void ConfigFileFollower::syncNow() {

@@ -28,6 +28,9 @@ public:
     void syncNow();
     // Why some of the files are not watched: changes to them show only at the next start.
     std::vector<Error> unwatched() const;
+    // How many changes of the files it has read so far, taken or not (one that left the record
+    // as it was included): what waits for another program's save goes by it.
+    std::uint64_t changesRead() const { return changesRead_; }
 
     std::vector<int> fds() const override;
     std::optional<Clock::duration> timeout(Clock::time_point) const override {
@@ -40,6 +43,7 @@ private:
     std::function<void()> changed_;
     ConfigFileSync sync_;
     Result<FileWatch> watch_;
+    std::uint64_t changesRead_ = 0;
 };
 
 } // namespace zantor::session

@@ -157,6 +157,8 @@ TEST_F(OneSwitch, TheWindowRepaintsWhileGsettingsHangs) {
     window().update();
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > before; }, 5000))
         << "no repaint while gsettings hangs";
+    // Repainted while the helper still hangs, not once its deadline ended the push.
+    EXPECT_TRUE(window().running().worker().busy()) << "the push held the window to its end";
 
     zantor::test::writeFile(answer, "");
     window().finishWork();

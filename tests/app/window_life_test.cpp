@@ -413,10 +413,14 @@ TEST_F(WindowLife, AConfigurationFileGoneUnderTheWindowIsNeverReadAsZeros) {
     ASSERT_NE(config().buttonFunction[0], 0);
     for (const bool folder : {false, true}) {
         SCOPED_TRACE(folder ? "a folder" : "deleted");
+        const std::uint64_t read = window().running().files().changesRead();
         std::filesystem::remove_all(configFile);
         if (folder)
-            std::filesystem::create_directory(configFile);
-        QTest::qWait(400); // the file watch reports the change
+            std::filesystem::create_directory(configFile); // a folder's creation is not reported
+        else
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return window().running().files().changesRead() > read; }, 5000))
+                << "the file watch never reported the deletion";
         EXPECT_EQ(configValues(config()), before);
         const std::size_t sent = commandsSent().size();
         const std::size_t messages = dialogs().messages.size();
@@ -525,11 +529,14 @@ TEST_F(WindowLife, TheWayBackSurvivesAnotherProgramsSaveDuringARule) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 3; }, 5000));
         ASSERT_EQ(ini("Init", "CurConfig"), "3");
         const std::string before = ini("Config3", "DPI_SET0");
+        const std::uint64_t read = window().running().files().changesRead();
         zantorctl(
             {"--simulate", "set", "dpi", "1", before == "6" ? "800" : "1600"}); // configuration 3
         const std::string saved = ini("Config3", "DPI_SET0");
         ASSERT_NE(saved, before);
-        QTest::qWait(300); // the window takes the other program's save
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window().running().files().changesRead() > read; }, 5000))
+            << "the window never took the other program's save";
         running.kill();
         running.waitForFinished();
         // The next scan, within two seconds, finds the program gone.

@@ -8,6 +8,7 @@
 #include "app/skin_image_cache.h"
 #include "skin/skin_images.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QPaintEvent>
 #include <QTest>
@@ -114,12 +115,13 @@ TEST_F(WindowPaint, APreviewStepRepaintsOnlyThePreview) {
             return false;
         }
     } spy;
-    QTest::qWait(100); // the page's own repaint
+    // The page's own repaint first, then two steps of the preview.
+    QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     window().installEventFilter(&spy);
-    QTest::qWait(900);
+    const bool stepped = QTest::qWaitFor([&] { return spy.rects.size() >= 2; }, 5000);
     window().removeEventFilter(&spy);
     const skin::SkinButton& preview = context().layout.colorButtons[32];
-    ASSERT_GE(spy.rects.size(), 2u) << "the preview steps";
+    ASSERT_TRUE(stepped) << "the preview steps";
     for (const QRect& painted : spy.rects)
         EXPECT_EQ(painted, QRect(preview.x, preview.y, preview.width, preview.height));
 }
