@@ -39,6 +39,7 @@ using device::DeviceChangeOutcome;
 using test::eventually;
 using test::MouseArrivalTest;
 using test::SharedText;
+using test::WithoutFileOverride;
 
 bool contains(const std::vector<DeviceChangeOutcome>& outcomes, DeviceChangeOutcome outcome) {
     return std::find(outcomes.begin(), outcomes.end(), outcome) != outcomes.end();
@@ -131,28 +132,6 @@ TEST_F(MouseArrivalTest, NodesArrivingOneAfterTheOtherConnectOnceBothCollections
     reader.join();
     EXPECT_EQ(link.eventBuffer(), (std::vector<std::uint8_t>{0x06, 0xF4, 0x01, 0, 0, 0, 0, 0}));
 }
-
-// Takes the rights to ignore file modes away from this thread (root has them; an ordinary
-// user has none to take), and gives them back at the end.
-class WithoutFileOverride {
-public:
-    WithoutFileOverride() {
-        if (::syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~WithoutFileOverride() {
-        if (dropped_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool dropped_ = false;
-};
 
 TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleUntilAccessIsGivenAndThenOpensTheMouse) {
     addBootInterface(1, 1);
