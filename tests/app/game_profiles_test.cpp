@@ -86,12 +86,12 @@ TEST_F(GameProfiles, TheTipFollowsAProfileAnotherProgramChoseWhileInTheTray) {
 TEST_F(GameProfiles, TheTrayMenuHasTheItemSecondInBothLanguages) {
     ASSERT_TRUE(start());
     const QList<QAction*> english = context().trayMenu.popup()->actions();
-    ASSERT_EQ(english.size(), 4);
+    ASSERT_EQ(english.size(), 5);
     EXPECT_EQ(english[1]->text(), "Game profiles…");
     EXPECT_EQ(english[1]->data().toInt(), skin::kGameProfilesEnglish);
     skin::CKovMenu korean;
     skin::LoadPopupMenus(context().contextMenu, korean, 0);
-    ASSERT_EQ(korean.popup()->actions().size(), 4);
+    ASSERT_EQ(korean.popup()->actions().size(), 5);
     EXPECT_EQ(korean.popup()->actions()[1]->data().toInt(), skin::kGameProfilesKorean);
     EXPECT_TRUE(korean.popup()->actions()[1]->text().startsWith("게임 프로필"));
 }
