@@ -3,6 +3,7 @@
 #include "cli_test_home.h"
 
 #include "platform/files/private_folder.h"
+#include "support/doctor_lines.h"
 #include "support/fake_programs.h"
 #include "support/private_bus.h"
 #include "support/running_zantorctl.h"
@@ -65,18 +66,8 @@ protected:
         return run(json ? Arguments{"--simulate", "doctor", "--json"}
                         : Arguments{"--simulate", "doctor"});
     }
-    // The line of a check as printed ("ok    mouse: …"), and the mend under it if any.
     std::string lineOf(const std::string& check) const {
-        const std::string text = out.str();
-        const auto at = text.find("  " + check + ": ");
-        if (at == std::string::npos)
-            return {};
-        const auto start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
-        std::string lines = text.substr(start, text.find('\n', at) - start);
-        const auto next = text.find('\n', at) + 1;
-        if (text.compare(next, 12, "      mend: ") == 0)
-            lines += "\n" + text.substr(next, text.find('\n', next) - next);
-        return lines;
+        return zantor::test::doctorLineOf(out.str(), check);
     }
     void enableUnitUnder(const std::string& target) {
         const std::string unit = xdg_.file("data/systemd/user/zantor-listen.service");

@@ -5,6 +5,7 @@
 #include "platform/hid/open_error.h"
 #include "platform/hid/udev_rule_place.h"
 #include "platform/umockdev_fixture.h"
+#include "support/doctor_lines.h"
 #include "support/temp_home.h"
 #include "tools/data/shipped_data.h"
 
@@ -18,26 +19,11 @@
 namespace zantor::test {
 namespace {
 
-// The printed line of a check, with the mend under it if any.
-std::string lineOf(const std::string& text, const std::string& check) {
-    const auto at = text.find("  " + check + ": ");
-    if (at == std::string::npos)
-        return {};
-    const auto start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
-    std::string lines = text.substr(start, text.find('\n', at) - start);
-    const auto next = text.find('\n', at) + 1;
-    if (text.compare(next, 12, "      mend: ") == 0)
-        lines += "\n" + text.substr(next, text.find('\n', next) - next);
-    return lines;
-}
-
 TEST_F(HidrawUmockdevTest, DoctorNamesTheNodeTheUserMayNotOpenAndWhatGivesAccess) {
     addBootInterface(1, 1);
     addVendorInterface(1, 2);
-    gchar* root = umockdev_testbed_get_root_dir(testbed_);
-    const std::string node = std::filesystem::canonical(std::string(root) + "/dev/hidraw3");
-    g_free(root);
     // The vendor node belongs to root alone, as before the udev rule is applied.
+    const std::string node = nodeFile(3);
     ASSERT_EQ(::chmod(node.c_str(), 0), 0);
     TempDir home;
     ASSERT_TRUE(tools::writeShippedData(home.path()));
@@ -54,13 +40,13 @@ TEST_F(HidrawUmockdevTest, DoctorNamesTheNodeTheUserMayNotOpenAndWhatGivesAccess
                                "denied";
     if (rule.active.empty()) {
         // No rule where udev reads one (a build tree): the rule's line says what to install.
-        EXPECT_EQ(lineOf(out.str(), "mouse"), closed + " (no udev rule gives access)");
-        EXPECT_TRUE(lineOf(out.str(), "udev rule")
+        EXPECT_EQ(doctorLineOf(out.str(), "mouse"), closed + " (no udev rule gives access)");
+        EXPECT_TRUE(doctorLineOf(out.str(), "udev rule")
                         .starts_with("FAIL  udev rule: no 70-zantor.rules in a folder udev "
                                      "reads: only root may use the mouse"))
             << out.str();
     } else {
-        EXPECT_EQ(lineOf(out.str(), "mouse"),
+        EXPECT_EQ(doctorLineOf(out.str(), "mouse"),
                   closed + " although " + rule.active +
                       " is installed: udev has not applied it, or this user is not logged in at "
                       "this computer\n      mend: sudo sh -c '" +
@@ -74,9 +60,10 @@ TEST_F(HidrawUmockdevTest, DoctorNamesTheNodeTheUserMayNotOpenAndWhatGivesAccess
         WithoutFileOverride asAUser;
         cli::runZantorctl({"--home", home.path(), "doctor"}, out, err);
     }
-    EXPECT_EQ(lineOf(out.str(), "mouse"), "ok    mouse: /dev/hidraw3 found; it opens") << out.str();
+    EXPECT_EQ(doctorLineOf(out.str(), "mouse"), "ok    mouse: /dev/hidraw3 found; it opens")
+        << out.str();
     if (rule.active.empty()) {
-        EXPECT_EQ(lineOf(out.str(), "udev rule"),
+        EXPECT_EQ(doctorLineOf(out.str(), "udev rule"),
                   "ok    udev rule: 70-zantor.rules is not installed, yet the mouse opens "
                   "(another rule, or root)");
     }

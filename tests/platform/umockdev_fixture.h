@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -109,6 +110,15 @@ protected:
     static bool waitReadable(int fd) {
         pollfd p{fd, POLLIN, 0};
         return ::poll(&p, 1, 5000) == 1;
+    }
+
+    // The file that stands for /dev/hidraw`number` in the test bed, to change its mode.
+    std::string nodeFile(int number) const {
+        gchar* root = umockdev_testbed_get_root_dir(testbed_);
+        std::string node =
+            std::filesystem::canonical(std::string(root) + "/dev/hidraw" + std::to_string(number));
+        g_free(root);
+        return node;
     }
 
     static std::string usbDevice(int usb) {

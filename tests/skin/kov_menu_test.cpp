@@ -85,9 +85,10 @@ TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
     EXPECT_EQ(top[3]->data().toInt(), 32781);
 
     LoadPopupMenus(context, tray, 0); // a language switch replaces both
-    EXPECT_TRUE(tray.popup()->actions()[2]->isSeparator());
-    EXPECT_EQ(tray.popup()->actions()[3]->text(), QString::fromUtf8("드라이버 종료   "));
+    EXPECT_TRUE(tray.popup()->actions()[3]->isSeparator());
+    EXPECT_EQ(tray.popup()->actions()[4]->text(), QString::fromUtf8("드라이버 종료   "));
     EXPECT_EQ(tray.popup()->actions()[1]->data().toInt(), kGameProfilesKorean);
+    EXPECT_EQ(tray.popup()->actions()[2]->data().toInt(), kCheckSetupKorean);
     EXPECT_EQ(context.popup()->actions()[2]->data().toInt(), 32835);
     EXPECT_EQ(context.entryCount(), 23);
 }
