@@ -76,7 +76,7 @@ new_target=$(dpkg-deb --fsys-tarfile "$cli" | tar -xO ./usr/lib/systemd/user/zan
 echo "== upgrade from the single package of 0.1.0 ($(basename "$old")), the unit enabled for every user"
 apt_get install "$old"
 [ "$(owner /usr/bin/zantorctl)" = zantor ] || fail "the 0.1.0 package does not hold /usr/bin/zantorctl"
-systemctl --global enable zantor-listen.service 2> /dev/null
+systemctl --global enable zantor-listen.service > /dev/null 2>&1
 [ -L "$old_link" ] || fail "0.1.0's unit, enabled, has no link $old_link"
 apt_get install "$cli" "$window" || fail "apt cannot upgrade zantor 0.1.0 to the two packages"
 [ ! -e "$old_link" ] && [ ! -L "$old_link" ] || fail "the upgrade left $old_link"
@@ -85,7 +85,8 @@ apt_get install "$cli" "$window" || fail "apt cannot upgrade zantor 0.1.0 to the
     fail "the upgrade did not link the unit from $new_target.wants"
 [ -L "$user_units/graphical-session.target.wants/zantor-listen-display.service" ] ||
     fail "the upgrade did not enable zantor-listen-display.service, which the unit names (Also=)"
-systemctl --global disable zantor-listen.service 2> /dev/null
+systemctl --global disable zantor-listen.service > /dev/null 2>&1
+rmdir --ignore-fail-on-non-empty "$user_units"/{default,graphical-session}.target.wants 2> /dev/null || true
 for p in zantor zantorctl; do
     case $(installed "$p") in "install ok installed $version") ;;
         *) fail "after the upgrade $p is '$(installed "$p")'" ;; esac

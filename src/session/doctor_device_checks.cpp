@@ -3,6 +3,7 @@
 #include "device/mouse_list.h"
 #include "platform/files/lock_holder.h"
 #include "platform/files/user_lock.h"
+#include "platform/hid/hidraw_backend.h"
 #include "platform/hid/open_error.h"
 #include "platform/hid/udev_rule_place.h"
 #include "platform/process/process_scanner.h"
@@ -45,6 +46,27 @@ DoctorFinding ruleFinding(const hid::UdevRulePlace& rule, bool mouseOpens) {
             ruleMend(rule)};
 }
 
+// The tag udev gives a node the rule applied to: access for the user at this computer's seat.
+constexpr const char* kSeatTag = "uaccess";
+
+// Why the mouse's node is closed to this user, from the rule and udev's database.
+std::string closedBecause(const hid::UdevRulePlace& rule, const hid::HidInterface& interface) {
+    if (rule.active.empty())
+        return " (no udev rule gives access)";
+    const std::optional<bool> tagged = hid::udevTagged(interface.path, kSeatTag);
+    if (!tagged)
+        return " although " + rule.active +
+               " is installed: udev has not applied it, or this user is not logged in at this "
+               "computer";
+    if (!*tagged)
+        return " although " + rule.active +
+               " is installed: udev has not applied it (the node has "
+               "no uaccess tag)";
+    return " although udev applied " + rule.active +
+           " (the node has the uaccess tag): this user is not the one logged in at this "
+           "computer (a login over ssh, say)";
+}
+
 } // namespace
 
 std::vector<DoctorFinding> checkMouse(const DoctorSubject& subject) {
@@ -78,17 +100,12 @@ std::vector<DoctorFinding> checkMouse(const DoctorSubject& subject) {
                      label + ": cannot open " + interface.node + ": " + access.error,
                      {}},
                     ruleFinding(rule, false)};
-        // Installed, yet the node is closed: udev has not applied the rule to it (no reload
-        // since), or the user is not the one logged in at this computer.
-        const std::string why =
-            rule.active.empty()
-                ? std::string(" (no udev rule gives access)")
-                : " although " + rule.active +
-                      " is installed: udev has not applied it, or this user is not logged in "
-                      "at this computer";
         return {{"mouse", G::Failure,
-                 label + ": cannot open " + interface.node + ": " + access.error + why,
-                 rule.active.empty() ? std::string() : ruleMend(rule)},
+                 label + ": cannot open " + interface.node + ": " + access.error +
+                     closedBecause(rule, interface),
+                 rule.active.empty() || hid::udevTagged(interface.path, kSeatTag).value_or(false)
+                     ? std::string()
+                     : ruleMend(rule)},
                 ruleFinding(rule, false)};
     }
     std::vector<DoctorFinding> found{{"mouse", G::Ok, label + " found; it opens", {}}};
