@@ -183,7 +183,7 @@ DoctorFinding unitFinding(const UserUnit& unit) {
 
 } // namespace
 
-std::vector<DoctorFinding> checkButtons(const DoctorSubject&) {
+std::vector<DoctorFinding> checkButtons(const DoctorSubject& subject) {
     const UserUnit unit = UserUnit::find(kListenUnit, UserUnitFolders::ofThisUser());
     std::vector<DoctorFinding> found;
     const auto lock = UserLock::pathOf(kHostButtonsLock);
@@ -198,8 +198,9 @@ std::vector<DoctorFinding> checkButtons(const DoctorSubject&) {
         found.push_back({"buttons", G::Warning,
                          "nothing carries out the host-side buttons (media keys, macros, program "
                          "starts) now: neither the window nor zantorctl listen runs",
-                         unit.file.empty() ? std::string("zantorctl listen")
-                                           : std::string("systemctl --user start ") + kListenUnit});
+                         unit.file.empty()
+                             ? subject.command + (subject.simulate ? " --simulate" : "") + " listen"
+                             : std::string("systemctl --user start ") + kListenUnit});
     found.push_back(unitFinding(unit));
     return found;
 }
