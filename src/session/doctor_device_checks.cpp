@@ -41,7 +41,9 @@ DoctorFinding ruleFinding(const hid::UdevRulePlace& rule, bool mouseOpens) {
     return {"udev rule", G::Failure,
             std::string("no ") + hid::kUdevRuleFile +
                 " in a folder udev reads: only root may use the mouse" +
-                (rule.shipped.empty() ? "; install the package zantorctl"
+                (rule.shipped.empty() ? "; install the package zantorctl (from a build: copy "
+                                        "resources/udev/70-zantor.rules of the sources into "
+                                        "/etc/udev/rules.d)"
                                       : " (the install left it in " + rule.shipped + ")"),
             ruleMend(rule)};
 }
