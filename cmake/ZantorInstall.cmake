@@ -68,6 +68,9 @@ install(CODE "
     list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${unit})" COMPONENT cli)
 install(FILES ${ZANTOR_DESKTOP_DIR}/zantor-listen-display.service DESTINATION lib/systemd/user
         COMPONENT cli)
+# Why zantorctl's postinst calls systemctl, for lintian.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/zantorctl.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zantorctl COMPONENT cli)
 
 # The changelog in the form Debian's tools read, compressed reproducibly.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)

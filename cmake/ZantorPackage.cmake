@@ -31,6 +31,12 @@ set(CPACK_DEBIAN_CLI_PACKAGE_SECTION utils)
 # split, not the current one.
 set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "zantor (<< 0.2.0)")
 set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "zantor (<< 0.2.0)")
+# And 0.1.0's global link of the user unit moves from graphical-session.target to the unit's
+# target now (packaging/zantorctl.postinst).
+# cpack takes a control file by its name.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/zantorctl.postinst
+               ${CMAKE_BINARY_DIR}/packaging/cli/postinst COPYONLY)
+set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/cli/postinst)
 string(JOIN "\n" CPACK_COMPONENT_CLI_DESCRIPTION
     "command-line configuration tool for the ZANTOR gaming mouse"
     "Sets what the six buttons of the ZANTOR USB gaming mouse do, its six DPI"

@@ -6,7 +6,9 @@
 # The upgrade starts from ZANTOR_OLD_PACKAGE, the real zantor_0.1.0 package
 # (scripts/build_old_package.sh builds it, as long as a build of the programs), or else from a
 # stand-in made here in a second: a package zantor 0.1.0 holding every file of the two new ones,
-# as 0.1.0 held them, zantorctl, its udev rule and the user unit among them.
+# as 0.1.0 held them, zantorctl, its udev rule and the user unit among them, the unit wanted by
+# graphical-session.target as 0.1.0's was. The unit is enabled for every user before the upgrade:
+# the upgrade moves its link to the target the unit names now.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -44,6 +46,10 @@ if [ -z "$old" ]; then
     stage=$out/old
     mkdir -p "$stage/DEBIAN"
     dpkg-deb -x "$cli" "$stage" && dpkg-deb -x "$window" "$stage"
+    # 0.1.0's unit: wanted by graphical-session.target, without the display unit of 0.2.0.
+    rm -rf "$stage/usr/share/lintian" "$stage/usr/lib/systemd/user/zantor-listen-display.service"
+    sed -i -e 's/^WantedBy=.*/WantedBy=graphical-session.target/' -e '/^Also=/d' \
+        "$stage/usr/lib/systemd/user/zantor-listen.service"
     depends=$( (dpkg-deb -f "$cli" Depends; dpkg-deb -f "$window" Depends) | tr ',' '\n' |
         sed 's/^ *//' | grep -v '^zantorctl ' | sort -u | paste -sd, | sed 's/,/, /g')
     cat > "$stage/DEBIAN/control" <<CONTROL
@@ -62,10 +68,25 @@ CONTROL
     dpkg-deb --root-owner-group -b "$stage" "$old" > /dev/null
 fi
 
-echo "== upgrade from the single package of 0.1.0 ($(basename "$old"))"
+user_units=/etc/systemd/user
+old_link=$user_units/graphical-session.target.wants/zantor-listen.service
+new_target=$(dpkg-deb --fsys-tarfile "$cli" | tar -xO ./usr/lib/systemd/user/zantor-listen.service |
+    sed -n 's/^WantedBy=//p')
+[ -n "$new_target" ] || fail "the user unit of $version names no target"
+echo "== upgrade from the single package of 0.1.0 ($(basename "$old")), the unit enabled for every user"
 apt_get install "$old"
 [ "$(owner /usr/bin/zantorctl)" = zantor ] || fail "the 0.1.0 package does not hold /usr/bin/zantorctl"
+systemctl --global enable zantor-listen.service > /dev/null 2>&1
+[ -L "$old_link" ] || fail "0.1.0's unit, enabled, has no link $old_link"
 apt_get install "$cli" "$window" || fail "apt cannot upgrade zantor 0.1.0 to the two packages"
+[ ! -e "$old_link" ] && [ ! -L "$old_link" ] || fail "the upgrade left $old_link"
+[ "$(readlink "$user_units/$new_target.wants/zantor-listen.service")" = \
+    /usr/lib/systemd/user/zantor-listen.service ] ||
+    fail "the upgrade did not link the unit from $new_target.wants"
+[ -L "$user_units/graphical-session.target.wants/zantor-listen-display.service" ] ||
+    fail "the upgrade did not enable zantor-listen-display.service, which the unit names (Also=)"
+systemctl --global disable zantor-listen.service > /dev/null 2>&1
+rmdir --ignore-fail-on-non-empty "$user_units"/{default,graphical-session}.target.wants 2> /dev/null || true
 for p in zantor zantorctl; do
     case $(installed "$p") in "install ok installed $version") ;;
         *) fail "after the upgrade $p is '$(installed "$p")'" ;; esac

@@ -132,6 +132,7 @@ bool CKOV_GMouseDlg::initialise() {
                                     .showPlugInMessage = [this] { ShowPlugInMessage(); },
                                     .exitProgram = [this](int code) { ExitProgram(code); },
                                     .openGameProfiles = [this] { openGameProfiles(); },
+                                    .openDoctor = [this] { openDoctor(); },
                                     .chooseMouse =
                                         [this](const std::string& device) {
                                             chooseMouse(device);

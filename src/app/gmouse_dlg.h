@@ -114,6 +114,8 @@ public:
     }
     // The automatic profiles' dialog from the tray menu (gmouse_dlg_auto_profiles.cpp).
     void openGameProfiles();
+    // The doctor's verdicts, from the tray menu.
+    void openDoctor();
     MacroEditorPanel& macroPanel() { return macroPanel_; }
     // The open drop-down menu of a button slot, or null.
     skin::CMenuDlg* functionMenu() const { return menu_; }

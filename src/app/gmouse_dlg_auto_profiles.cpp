@@ -1,4 +1,6 @@
-// The main window's part in the automatic profiles: starting them, the dialog.
+// The main window's part in the automatic profiles (starting them, the dialog), and the tray
+// menu's other dialog, the doctor's verdicts.
+#include "app/doctor_dialog.h"
 #include "app/game_profiles_dialog.h"
 #include "app/gmouse_dlg.h"
 #include "app/tray_controller.h"
@@ -18,6 +20,11 @@ void CKOV_GMouseDlg::startAutoProfiles() {
 
 void CKOV_GMouseDlg::openGameProfiles() {
     GameProfilesDialog dialog(ctx_, isVisible() ? this : nullptr);
+    dialog.exec();
+}
+
+void CKOV_GMouseDlg::openDoctor() {
+    DoctorDialog dialog(ctx_, isVisible() ? this : nullptr);
     dialog.exec();
 }
 

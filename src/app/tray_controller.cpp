@@ -139,6 +139,11 @@ void TrayController::onTrayCommand(int id) {
         if (hooks_.openGameProfiles)
             hooks_.openGameProfiles();
         break;
+    case skin::kCheckSetupEnglish:
+    case skin::kCheckSetupKorean:
+        if (hooks_.openDoctor)
+            hooks_.openDoctor();
+        break;
     default:
         break;
     }

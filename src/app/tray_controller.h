@@ -21,7 +21,8 @@ struct AppContext;
 // The tray icon and its menu: a double click shows the window; the menu (ours, or the host's
 // drawing of it at the icon) does the same from either: Show Window shows the window
 // when the mouse is there and asks for it otherwise; Exit Driver saves the configuration being
-// edited and ends the program; Game profiles… opens the automatic profiles' dialog; with several
+// edited and ends the program; Game profiles… opens the automatic profiles' dialog; Check
+// set-up… shows what stands in the way (zantorctl doctor's verdicts); with several
 // mice plugged in, Mouse chooses the one the window works on. The tip shows the current profile,
 // DPI level and mouse.
 class TrayController final : public QObject {
@@ -32,6 +33,7 @@ public:
         std::function<void()> showPlugInMessage;
         std::function<void(int exitCode)> exitProgram;
         std::function<void()> openGameProfiles;
+        std::function<void()> openDoctor;
         std::function<void(const std::string& device)> chooseMouse;
     };
 
@@ -51,7 +53,8 @@ public:
     void followMenu();
     // Opens the tray menu at `globalPosition`; what is chosen is carried out.
     void onTrayMenu(QPoint globalPosition);
-    // A command of the tray menu (Show Window, Exit Driver, Game profiles…, in either language).
+    // A command of the tray menu (Show Window, Exit Driver, Game profiles…, Check set-up…, in
+    // either language).
     void onTrayCommand(int id);
     // The mice the Mouse submenu offers: those plugged in, when there are several.
     std::vector<device::MouseEntry> mouseChoices() const;

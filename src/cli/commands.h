@@ -46,6 +46,7 @@ void addPressCommand(CLI::App& zantorctl, Invocation& run);
 void addInjectCommand(CLI::App& zantorctl, Invocation& run);
 void addAutoCommand(CLI::App& zantorctl, Invocation& run);
 void addNotificationsCommand(CLI::App& zantorctl, Invocation& run);
+void addDoctorCommand(CLI::App& zantorctl, Invocation& run);
 // history and restore
 void addHistoryCommand(CLI::App& zantorctl, Invocation& run);
 

@@ -1,7 +1,6 @@
 #include "cli/device_commands.h"
 #include "cli/json_text.h"
 
-#include "platform/hid/open_error.h"
 #include "protocol/clock.h"
 #include "protocol/report_description.h"
 #include "session/session.h"
@@ -17,7 +16,6 @@ namespace zantor::cli {
 namespace {
 
 constexpr std::string_view kNoMouse = "zantorctl: no ZANTOR mouse found";
-constexpr int kMaxLinkHops = 8;
 
 std::string hex4(unsigned value) {
     char text[8];
@@ -26,19 +24,6 @@ std::string hex4(unsigned value) {
 }
 
 } // namespace
-
-InterfaceAccess checkAccess(hid::HidBackend& backend, const hid::HidInterface& interface) {
-    // Opening to write asks for every right the program needs on the node.
-    auto handle = backend.open(interface.path, hid::OpenMode::Write);
-    if (handle)
-        return {};
-    InterfaceAccess access{.canOpen = false, .error = std::strerror(handle.error().code)};
-    // Other devices' nodes are closed to users by default; only the mouse's need the rule.
-    if (hid::isPermissionError(handle.error().code) && interface.attributes &&
-        device::isMouse(*interface.attributes))
-        access.hint = hid::permissionHint();
-    return access;
-}
 
 std::string describeInterfaceLine(hid::HidBackend& backend, const hid::HidInterface& interface) {
     std::string line = interface.path + "  " + interface.node + "  ";
@@ -52,7 +37,7 @@ std::string describeInterfaceLine(hid::HidBackend& backend, const hid::HidInterf
             std::to_string(caps.featureReportByteLength);
     if (!interface.note.empty())
         line += "  (" + interface.note + ")";
-    const InterfaceAccess access = checkAccess(backend, interface);
+    const device::InterfaceAccess access = device::checkAccess(backend, interface);
     if (access.canOpen)
         return line + "  can open";
     line += "  cannot open: " + access.error;
@@ -82,7 +67,7 @@ nlohmann::ordered_json describeInterfaceJson(hid::HidBackend& backend,
     json["featureReportLength"] = caps.featureReportByteLength;
     if (!interface.note.empty())
         json["note"] = interface.note;
-    const InterfaceAccess access = checkAccess(backend, interface);
+    const device::InterfaceAccess access = device::checkAccess(backend, interface);
     json["canOpen"] = access.canOpen;
     if (!access.canOpen) {
         json["openError"] = access.error;
@@ -144,22 +129,6 @@ std::string noMouseReason(const device::DeviceLink& link) {
 int reportNoMouse(const device::DeviceLink& link, std::ostream& err) {
     err << kNoMouse << noMouseReason(link) << '\n';
     return kExitNoMouse;
-}
-
-std::string resolvedChoice(std::span<const device::MouseEntry> mice, const std::string& value) {
-    if (!device::miceNamed(mice, value).empty())
-        return value;
-    // Links are followed by hand: a whole realpath() would also resolve the folders of
-    // /sys/devices, which are its names already.
-    std::filesystem::path path = value;
-    std::error_code error;
-    for (int hops = 0; hops < kMaxLinkHops && path.is_absolute(); ++hops) {
-        const auto target = std::filesystem::read_symlink(path, error);
-        if (error)
-            break;
-        path = (target.is_absolute() ? target : path.parent_path() / target).lexically_normal();
-    }
-    return path.string();
 }
 
 int checkChoice(std::span<const device::MouseEntry> mice, const std::string& choice,
@@ -232,7 +201,7 @@ int devicesCommand(const GlobalOptions& options, const DevicesListing& listing, 
     }
     auto mice = device::listMice(interfaces);
     if (!options.device.empty()) {
-        const std::string choice = resolvedChoice(mice, options.device);
+        const std::string choice = device::resolvedChoice(mice, options.device);
         if (const int status = checkChoice(mice, choice, err); status != kExitOk)
             return status;
         mice = device::miceNamed(mice, choice);

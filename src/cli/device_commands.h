@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/global_options.h"
 #include "device/device_link.h"
+#include "device/interface_access.h"
 #include "device/mouse_list.h"
 #include "platform/hid/hid_backend.h"
 
@@ -28,22 +29,10 @@ int reportNoMouse(const device::DeviceLink& link, std::ostream& err);
 // reportNoMouse.
 int requireMouse(device::DeviceLink& link, std::ostream& err);
 
-// What --device names: a value that names a mouse as given; a path through a link
-// (/sys/class/hidraw/hidraw3, a udev link in /dev) as the path it leads to.
-std::string resolvedChoice(std::span<const device::MouseEntry> mice, const std::string& value);
-
 // 0 when `choice` names exactly one of the mice; otherwise says which mice are there and
 // returns kExitNoSuchMouse.
 int checkChoice(std::span<const device::MouseEntry> mice, const std::string& choice,
                 std::ostream& err);
-
-// Whether an interface opens for writing; if not, why, and for the mouse what to do.
-struct InterfaceAccess {
-    bool canOpen = true;
-    std::string error;
-    std::string hint;
-};
-InterfaceAccess checkAccess(hid::HidBackend& backend, const hid::HidInterface& interface);
 
 // The line `devices` prints for one interface: path, node, vendor:product, usage page:usage,
 // report lengths, and whether it opens (and, for the mouse without access, what to do).

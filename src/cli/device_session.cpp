@@ -19,7 +19,7 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
     if (!options.device.empty()) {
         // Checked before anything is saved: a name of no mouse plugged in is a mistake.
         const auto mice = device::listMice(session->device().backend->enumerate());
-        const std::string choice = resolvedChoice(mice, options.device);
+        const std::string choice = device::resolvedChoice(mice, options.device);
         if (const int status = checkChoice(mice, choice, err); status != kExitOk) {
             failure = status;
             return nullptr;

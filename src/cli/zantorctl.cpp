@@ -14,7 +14,7 @@ constexpr CommandRegistration kCommands[]{
     addMacrosCommand, addMacroCommand,         addApplyCommand,    addExportCommand,
     addImportCommand, addResetCommand,         addHistoryCommand,  addListenCommand,
     addAutoCommand,   addNotificationsCommand, addDevicesCommand,  addDecodeCommand,
-    addPressCommand,  addInjectCommand,
+    addPressCommand,  addInjectCommand,        addDoctorCommand,
 };
 
 constexpr const char* kFooter =

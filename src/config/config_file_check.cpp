@@ -41,8 +41,12 @@ firstStoredSettingOutOfRange(const profile::ProfileStore::Snapshot& snapshot,
 }
 
 Status checkKeptText(const AppPaths& paths, const std::string& file, std::string_view text) {
+    return checkUserFileText(paths, file, text, "this version of " + nameOf(file));
+}
+
+Status checkUserFileText(const AppPaths& paths, const std::string& file, std::string_view text,
+                         const std::string& name) {
     const auto snapshot = profile::ProfileStore::Snapshot::ofText(text);
-    const std::string name = "this version of " + nameOf(file);
     if (file == paths.configFile()) {
         for (std::int32_t n = 1; n <= kUserConfigCount; ++n) {
             if (Status held = checkConfigSnapshot(snapshot, name, n); !held)

@@ -28,5 +28,8 @@ firstStoredSettingOutOfRange(const profile::ProfileStore::Snapshot& snapshot,
 // macro count, as import and the macro loader check them. Anything else would load as zeros or
 // as an empty library.
 Status checkKeptText(const AppPaths& paths, const std::string& file, std::string_view text);
+// The same for the text a file of the user's holds now, which the error calls `name`.
+Status checkUserFileText(const AppPaths& paths, const std::string& file, std::string_view text,
+                         const std::string& name);
 
 } // namespace zantor

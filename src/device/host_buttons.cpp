@@ -38,9 +38,6 @@ void raisePriority() {
         logDebug("device thread keeps the normal priority: %s", std::strerror(errno));
 }
 
-// Macro pauses end on time on a busy machine only when the executor need not wait for a CPU:
-// a low real-time priority, above every normal thread and below the system's own.
-constexpr int kExecutorRealtimePriority = 5;
 // Each bus call rtkit needs ends within this; the executor takes no action until then.
 constexpr std::chrono::milliseconds kRealtimeBusDeadline = 1s;
 

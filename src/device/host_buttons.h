@@ -19,6 +19,10 @@ struct Settings;
 
 namespace zantor::device {
 
+// Macro pauses end on time on a busy machine only when the executor need not wait for a CPU:
+// a low real-time priority, above every normal thread and below the system's own.
+inline constexpr int kExecutorRealtimePriority = 5;
+
 struct DeviceContext;
 
 // A DPI level the mouse reported with the press of program button `button` (0…5).

@@ -3,9 +3,13 @@
 #include "device/device_link.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace zantor::device {
+
 namespace {
+
+constexpr int kMaxLinkHops = 8;
 
 void addOnce(std::vector<std::string>& list, const std::string& value) {
     if (std::find(list.begin(), list.end(), value) == list.end())
@@ -73,6 +77,22 @@ std::string mouseLabel(const MouseEntry& mouse) {
     if (!nodes.empty())
         label += (label.empty() ? "" : ", ") + nodes.front();
     return label;
+}
+
+std::string resolvedChoice(std::span<const MouseEntry> mice, const std::string& value) {
+    if (!miceNamed(mice, value).empty())
+        return value;
+    // Links are followed by hand: a whole realpath() would also resolve the folders of
+    // /sys/devices, which are its names already.
+    std::filesystem::path path = value;
+    std::error_code error;
+    for (int hops = 0; hops < kMaxLinkHops && path.is_absolute(); ++hops) {
+        const auto target = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = (target.is_absolute() ? target : path.parent_path() / target).lexically_normal();
+    }
+    return path.string();
 }
 
 } // namespace zantor::device

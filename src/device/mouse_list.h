@@ -34,6 +34,10 @@ bool offersBothCollections(const MouseEntry& mouse);
 // The mice `choice` names, in listed order.
 std::vector<MouseEntry> miceNamed(std::span<const MouseEntry> mice, std::string_view choice);
 
+// What --device names: a value that names a mouse as given; a path through a link
+// (/sys/class/hidraw/hidraw3, a udev link in /dev) as the path it leads to.
+std::string resolvedChoice(std::span<const MouseEntry> mice, const std::string& value);
+
 // How the window names a mouse: "serial 1A2B, /dev/hidraw3" (the nodes of its commands first).
 std::string mouseLabel(const MouseEntry& mouse);
 

@@ -18,6 +18,7 @@ inline constexpr int kSubmenu = -1;
 inline constexpr int kShowWindowEnglish = 32801, kShowWindowKorean = 32837;
 inline constexpr int kExitDriverEnglish = 32800, kExitDriverKorean = 32838;
 inline constexpr int kGameProfilesEnglish = 32839, kGameProfilesKorean = 32840;
+inline constexpr int kCheckSetupEnglish = 32841, kCheckSetupKorean = 32842;
 
 inline constexpr std::array<MenuItemResource, 23> kContextMenuEnglish{{
     {0, "MENU_CN", kSubmenu},
@@ -72,18 +73,20 @@ inline constexpr std::array<MenuItemResource, 23> kContextMenuKorean{{
 }};
 
 // Exit Driver last, below a separator, away from the harmless items.
-inline constexpr std::array<MenuItemResource, 5> kTrayMenuEnglish{{
+inline constexpr std::array<MenuItemResource, 6> kTrayMenuEnglish{{
     {0, "Menu_Tray", kSubmenu},
     {1, "Show Window", kShowWindowEnglish},
     {1, "Game profiles…", kGameProfilesEnglish},
+    {1, "Check set-up…", kCheckSetupEnglish},
     {1, "", 0},
     {1, "Exit Driver", kExitDriverEnglish},
 }};
 
-inline constexpr std::array<MenuItemResource, 5> kTrayMenuKorean{{
+inline constexpr std::array<MenuItemResource, 6> kTrayMenuKorean{{
     {0, "Menu_Tray_KR", kSubmenu},
     {1, "창 표시   ", kShowWindowKorean},
     {1, "게임 프로필…   ", kGameProfilesKorean},
+    {1, "설정 점검…   ", kCheckSetupKorean},
     {1, "", 0},
     {1, "드라이버 종료   ", kExitDriverKorean},
 }};

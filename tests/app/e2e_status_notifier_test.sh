@@ -86,7 +86,7 @@ menu_items() {
              /boolean false$/ { print id, "disabled" }'
 }
 items=$(menu_items) || fail "the D-Bus menu gave no layout"
-[ "$(cut -d' ' -f2- <<<"$items" | paste -sd'|')" = "창 표시|게임 프로필…|-|드라이버 종료" ] ||
+[ "$(cut -d' ' -f2- <<<"$items" | paste -sd'|')" = "창 표시|게임 프로필…|설정 점검…|-|드라이버 종료" ] ||
     fail "the D-Bus menu's items are not the tray menu's, in Korean: $items"
 item_id() { awk -v label="$1" '{ id = $1; $1 = ""; if (substr($0, 2) == label) print id }' <<<"$items"; }
 menu_click() {

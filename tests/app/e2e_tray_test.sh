@@ -38,12 +38,12 @@ timeout 10 "$zantor" --simulate --home "$home" >/dev/null 2>&1 || second=$?
 [ "$second" -eq 0 ] || fail "a second start ended with status $second"
 wait_for 5 visible_main || fail "a second start did not bring the window back"
 
-# Quit from the tray menu: its last row, "Exit Driver" below a separator (three 20-pixel rows
+# Quit from the tray menu: its last row, "Exit Driver" below a separator (four 20-pixel rows
 # and a 1-pixel separator in English, about as wide as its longest text, "Game profiles…").
 tray_menu() {
     local id
     for id in $(windows); do
-        xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq 'Geometry: (1[0-6][0-9])x61$' &&
+        xdotool getwindowgeometry "$id" 2>/dev/null | grep -Eq 'Geometry: (1[0-6][0-9])x81$' &&
             echo "$id" && return 0
     done
     return 1
@@ -51,7 +51,7 @@ tray_menu() {
 wait_for 10 tray_icon >/dev/null || fail "no tray icon docked in the tray"
 xdotool mousemove --window "$(tray_icon)" 8 8 click 3
 wait_for 5 tray_menu >/dev/null || fail "the tray menu did not open: $(for id in $(windows); do xdotool getwindowgeometry "$id" 2>/dev/null | grep Geometry; done | sort -u | tr "\n" " ")"
-xdotool mousemove --window "$(tray_menu)" 30 51 click 1
+xdotool mousemove --window "$(tray_menu)" 30 71 click 1
 
 wait_for 10 bash -c "! kill -0 $zantor_pid 2>/dev/null" || fail "zantor did not end"
 status=0

@@ -2,6 +2,7 @@
 // tip and menu item, and the dialog that keeps the rules.
 #include "app_fixture.h"
 
+#include "app/doctor_dialog.h"
 #include "app/game_profiles_dialog.h"
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
@@ -17,7 +18,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -86,14 +89,38 @@ TEST_F(GameProfiles, TheTipFollowsAProfileAnotherProgramChoseWhileInTheTray) {
 TEST_F(GameProfiles, TheTrayMenuHasTheItemSecondInBothLanguages) {
     ASSERT_TRUE(start());
     const QList<QAction*> english = context().trayMenu.popup()->actions();
-    ASSERT_EQ(english.size(), 4);
+    ASSERT_EQ(english.size(), 5);
     EXPECT_EQ(english[1]->text(), "Game profiles…");
     EXPECT_EQ(english[1]->data().toInt(), skin::kGameProfilesEnglish);
     skin::CKovMenu korean;
     skin::LoadPopupMenus(context().contextMenu, korean, 0);
-    ASSERT_EQ(korean.popup()->actions().size(), 4);
+    ASSERT_EQ(korean.popup()->actions().size(), 5);
     EXPECT_EQ(korean.popup()->actions()[1]->data().toInt(), skin::kGameProfilesKorean);
     EXPECT_TRUE(korean.popup()->actions()[1]->text().startsWith("게임 프로필"));
+}
+
+// Check set-up…, beside Game profiles…: the doctor's lines, checked off the window's thread,
+// selectable to copy.
+TEST_F(GameProfiles, CheckSetUpShowsTheDoctorsLines) {
+    ASSERT_TRUE(start());
+    const QList<QAction*> english = context().trayMenu.popup()->actions();
+    ASSERT_EQ(english.size(), 5);
+    EXPECT_EQ(english[2]->text(), "Check set-up…");
+    EXPECT_EQ(english[2]->data().toInt(), skin::kCheckSetupEnglish);
+
+    DoctorDialog dialog(context());
+    EXPECT_EQ(dialog.lines()->toPlainText(), "Checking…");
+    QSignalSpy shown(&dialog, &DoctorDialog::verdictsShown);
+    ASSERT_TRUE(shown.wait(20'000));
+    const QString text = dialog.lines()->toPlainText();
+    EXPECT_TRUE(text.startsWith("ok    mouse: the simulated mouse found; it opens\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(
+        "\nok    config.ini: " + QString::fromStdString(context().paths.configFile()) +
+        " holds five whole configurations\n"))
+        << text.toStdString();
+    EXPECT_TRUE(dialog.lines()->isReadOnly());
+    EXPECT_TRUE(dialog.lines()->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 // GNOME needs the user's step to follow the focus; on Plasma the program's own KWin script does,

@@ -148,7 +148,7 @@ TEST_F(TwoMiceWindow, TheTrayMenuOffersTheMiceAndTakesTheChoice) {
     mice->first.unplug();
     emit menu->aboutToShow();
     EXPECT_EQ(mouseMenu(), nullptr);
-    EXPECT_EQ(menu->actions().size(), 4) << "the menu is the resource's again";
+    EXPECT_EQ(menu->actions().size(), 5) << "the menu is the resource's again";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/fake_programs.h"
 #include "support/focus_flooder.h"
 #include "support/private_bus.h"
+#include "support/running_zantorctl.h"
 
 #include <gtest/gtest.h>
 
@@ -34,52 +35,6 @@ constexpr int kFloodCalls = 40'000;
 constexpr auto kServiceDeadline = std::chrono::seconds(20);
 constexpr int kExitDeadlineMs = 20'000;
 
-// zantorctl started with `args`, its output in `outFile`; killed if the test ends first.
-class Running {
-public:
-    Running(std::vector<std::string> args, const std::string& outFile) {
-        args.insert(args.begin(), std::string(ZANTOR_BINARY_DIR) + "/zantorctl");
-        std::vector<char*> argv;
-        for (auto& word : args)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Running() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    Running(const Running&) = delete;
-    Running& operator=(const Running&) = delete;
-
-    pid_t pid() const { return pid_; }
-    // The wait status once it ended within the deadline; nullopt when it did not.
-    std::optional<int> waitForEnd(int deadlineMs) {
-        const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-        pollfd watched{exited, POLLIN, 0};
-        const bool ended = exited >= 0 && ::poll(&watched, 1, deadlineMs) == 1;
-        if (exited >= 0)
-            ::close(exited);
-        if (!ended)
-            return std::nullopt;
-        int status = 0;
-        ::waitpid(std::exchange(pid_, -1), &status, 0);
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
 class ListenFlood : public test::CliHome {
 protected:
     void SetUp() override {
@@ -100,7 +55,7 @@ TEST_F(ListenFlood, SigtermEndsListenDuringAFloodOfFocusCalls) {
     zantor::test::FocusFlooder flooder(bus_.address());
     ASSERT_TRUE(flooder.connected());
     const std::string output = home.file("listen.log");
-    Running listen({"--home", home.path(), "--simulate", "listen"}, output);
+    zantor::test::RunningZantorctl listen({"--home", home.path(), "--simulate", "listen"}, output);
     ASSERT_GT(listen.pid(), 0);
     ASSERT_TRUE(flooder.serviceOwned(kServiceDeadline)) << zantor::test::readFile(output);
 

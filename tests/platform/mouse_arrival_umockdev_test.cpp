@@ -39,6 +39,7 @@ using device::DeviceChangeOutcome;
 using test::eventually;
 using test::MouseArrivalTest;
 using test::SharedText;
+using test::WithoutFileOverride;
 
 bool contains(const std::vector<DeviceChangeOutcome>& outcomes, DeviceChangeOutcome outcome) {
     return std::find(outcomes.begin(), outcomes.end(), outcome) != outcomes.end();
@@ -135,10 +136,8 @@ TEST_F(MouseArrivalTest, NodesArrivingOneAfterTheOtherConnectOnceBothCollections
 TEST_F(MouseArrivalTest, ListenNamesTheUdevRuleUntilAccessIsGivenAndThenOpensTheMouse) {
     addBootInterface(1, 1);
     addVendorInterface(1, 2);
-    // The vendor node belongs to root alone, as before the udev rule is installed.
-    gchar* root = umockdev_testbed_get_root_dir(testbed_);
-    const std::string node = std::filesystem::canonical(std::string(root) + "/dev/hidraw3");
-    g_free(root);
+    // The vendor node belongs to root alone, as before the udev rule is applied.
+    const std::string node = nodeFile(3);
     ASSERT_EQ(::chmod(node.c_str(), 0), 0);
     test::WithoutFileOverride asAUser;
 

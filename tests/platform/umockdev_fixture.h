@@ -4,10 +4,14 @@
 // test run under umockdev-wrapper. One test bed per process (ctest runs each test alone).
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <umockdev.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -108,6 +112,15 @@ protected:
         return ::poll(&p, 1, 5000) == 1;
     }
 
+    // The file that stands for /dev/hidraw`number` in the test bed, to change its mode.
+    std::string nodeFile(int number) const {
+        gchar* root = umockdev_testbed_get_root_dir(testbed_);
+        std::string node =
+            std::filesystem::canonical(std::string(root) + "/dev/hidraw" + std::to_string(number));
+        g_free(root);
+        return node;
+    }
+
     static std::string usbDevice(int usb) {
         return "/sys/devices/pci0000:00/usb1/1-" + std::to_string(usb);
     }
@@ -115,6 +128,28 @@ protected:
     UMockdevTestbed* testbed_ = nullptr;
     std::set<int> usbDevices_;
     std::map<int, std::string> serials_; // of the USB devices added after it is set
+};
+
+// Takes the rights to ignore file modes away from this thread (root has them; an ordinary
+// user has none to take), and gives them back at the end.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutFileOverride() {
+        if (dropped_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
 };
 
 } // namespace zantor::test

@@ -60,19 +60,20 @@ TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
     CKovMenu context, tray;
     LoadPopupMenus(context, tray, 1);
     EXPECT_EQ(context.entryCount(), 23);
-    EXPECT_EQ(tray.entryCount(), 5);
+    EXPECT_EQ(tray.entryCount(), 6);
     ASSERT_NE(tray.popup(), nullptr);
     const auto actions = tray.popup()->actions();
-    ASSERT_EQ(actions.size(), 4);
+    ASSERT_EQ(actions.size(), 5);
     EXPECT_EQ(actions[0]->text(), "Show Window");
     EXPECT_EQ(actions[0]->data().toInt(), kShowWindowEnglish);
     EXPECT_EQ(actions[1]->data().toInt(), kGameProfilesEnglish);
-    EXPECT_TRUE(actions[2]->isSeparator()) << "Exit Driver stands apart";
-    EXPECT_EQ(actions[3]->text(), "Exit Driver");
-    EXPECT_EQ(actions[3]->data().toInt(), kExitDriverEnglish);
+    EXPECT_EQ(actions[2]->data().toInt(), kCheckSetupEnglish);
+    EXPECT_TRUE(actions[3]->isSeparator()) << "Exit Driver stands apart";
+    EXPECT_EQ(actions[4]->text(), "Exit Driver");
+    EXPECT_EQ(actions[4]->data().toInt(), kExitDriverEnglish);
     tray.popup()->ensurePolished();
-    EXPECT_EQ(tray.popup()->actionGeometry(actions[2]).height(), 1) << "the separator's line";
-    EXPECT_EQ(tray.popup()->sizeHint().height(), 61);
+    EXPECT_EQ(tray.popup()->actionGeometry(actions[3]).height(), 1) << "the separator's line";
+    EXPECT_EQ(tray.popup()->sizeHint().height(), 81);
 
     const auto top = context.popup()->actions();
     ASSERT_EQ(top.size(), 4);
@@ -84,9 +85,10 @@ TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
     EXPECT_EQ(top[3]->data().toInt(), 32781);
 
     LoadPopupMenus(context, tray, 0); // a language switch replaces both
-    EXPECT_TRUE(tray.popup()->actions()[2]->isSeparator());
-    EXPECT_EQ(tray.popup()->actions()[3]->text(), QString::fromUtf8("드라이버 종료   "));
+    EXPECT_TRUE(tray.popup()->actions()[3]->isSeparator());
+    EXPECT_EQ(tray.popup()->actions()[4]->text(), QString::fromUtf8("드라이버 종료   "));
     EXPECT_EQ(tray.popup()->actions()[1]->data().toInt(), kGameProfilesKorean);
+    EXPECT_EQ(tray.popup()->actions()[2]->data().toInt(), kCheckSetupKorean);
     EXPECT_EQ(context.popup()->actions()[2]->data().toInt(), 32835);
     EXPECT_EQ(context.entryCount(), 23);
 }

@@ -19,6 +19,7 @@ public:
         kRunCommand = 0,
         kSubscribe = 2,
         kGetTree = 4,
+        kGetVersion = 7,
         kGetInputs = 100,
         kWindowEvent = 0x80000003,
     };

@@ -16,13 +16,29 @@
 namespace zantor {
 namespace {
 
+// An entry of the user's that group or others may reach; links are not followed.
+bool othersMayReach(const struct stat* st, int type) {
+    return type != FTW_SL && type != FTW_SLN && type != FTW_NS && st->st_uid == ::geteuid() &&
+           (st->st_mode & 077) != 0;
+}
+
 int makeEntryPrivate(const char* path, const struct stat* st, int type, FTW*) {
-    if (type == FTW_SL || type == FTW_SLN || type == FTW_NS || st->st_uid != ::geteuid() ||
-        (st->st_mode & 077) == 0)
+    if (!othersMayReach(st, type))
         return 0;
     if (::fchmodat(AT_FDCWD, path, st->st_mode & 07700, 0) != 0)
         logDebug("cannot make %s private: %s", path, std::strerror(errno));
     return 0;
+}
+
+// nftw() takes no context: the walk of othersCanReach() on this thread.
+thread_local std::vector<std::string>* reachable = nullptr;
+thread_local std::size_t reachableLimit = 0;
+
+int noteReachable(const char* path, const struct stat* st, int type, FTW*) {
+    if (!othersMayReach(st, type))
+        return 0;
+    reachable->push_back(path);
+    return reachable->size() >= reachableLimit ? 1 : 0;
 }
 
 std::string owner(uid_t uid) {
@@ -66,6 +82,17 @@ Result<std::string> usersOwnFolder(const std::string& folder) {
 
 void makePrivate(const std::string& folder) {
     ::nftw(folder.c_str(), makeEntryPrivate, 16, FTW_PHYS | FTW_MOUNT);
+}
+
+std::vector<std::string> othersCanReach(const std::string& folder, std::size_t limit) {
+    std::vector<std::string> found;
+    if (limit == 0)
+        return found;
+    reachable = &found;
+    reachableLimit = limit;
+    ::nftw(folder.c_str(), noteReachable, 16, FTW_PHYS | FTW_MOUNT);
+    reachable = nullptr;
+    return found;
 }
 
 } // namespace zantor

@@ -2,7 +2,9 @@
 
 #include "platform/result.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace zantor {
 
@@ -17,5 +19,9 @@ Result<std::string> usersOwnFolder(const std::string& folder);
 // is the user's (links are not followed, other file systems not entered): the settings and
 // recorded keystrokes kept there are nobody else's to read.
 void makePrivate(const std::string& folder);
+
+// What makePrivate() would change: the first `limit` entries of the folder (itself included)
+// that are the user's and open to group or others, in the order of the walk.
+std::vector<std::string> othersCanReach(const std::string& folder, std::size_t limit);
 
 } // namespace zantor

@@ -303,4 +303,15 @@ std::vector<DeviceChange> HidrawBackend::changesOf(udev_device* device) {
     return changes;
 }
 
+std::optional<bool> udevTagged(const std::string& interfacePath, const char* tag) {
+    const UdevPtr udev(udev_new());
+    if (!udev)
+        return std::nullopt;
+    const UdevDevicePtr device(
+        udev_device_new_from_syspath(udev.get(), syspathOf(interfacePath).c_str()));
+    if (!device)
+        return std::nullopt;
+    return udev_device_has_tag(device.get(), tag) != 0;
+}
+
 } // namespace zantor::hid

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ namespace zantor::hid {
 // events have stopped for kSettleTime, a Settled broadcast follows. A node whose removal was
 // taken from the monitor counts as gone even while sysfs still shows it (udev may tell the
 // removal before the node has left), so no scan opens it again.
+// Whether udev's database gives the node of a hidraw interface (a path enumerate() listed) the
+// tag `tag`: "uaccess" says the rule that gives the user at this computer access was applied to
+// it. nullopt when udev does not know the node (gone, or no hidraw interface's path).
+std::optional<bool> udevTagged(const std::string& interfacePath, const char* tag);
+
 class HidrawBackend final : public HidBackend {
 public:
     static constexpr std::chrono::milliseconds kSettleTime{250};

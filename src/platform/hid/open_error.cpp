@@ -10,18 +10,17 @@ bool isPermissionError(int err) {
 }
 
 std::string permissionHint(const UdevRulePlace& rule) {
-    constexpr const char* kApply =
-        "run 'udevadm control --reload && udevadm trigger --subsystem-match=hidraw "
-        "--action=change' or unplug and replug the mouse (access is given to the user logged "
-        "in at this computer)";
+    const std::string apply = std::string("run '") + kApplyUdevRules +
+                              "' or unplug and replug the mouse (access is given to the user "
+                              "logged in at this computer)";
     if (!rule.active.empty())
         return "this user may not use the mouse although the udev rule " + rule.active +
-               " is installed: " + kApply;
+               " is installed: " + apply;
     // udev reads no rule from an install into another prefix: the administrator's folder does.
     const std::string what = rule.shipped.empty()
                                  ? std::string("install the udev rule ") + kUdevRuleFile
                                  : "copy the udev rule " + rule.shipped;
-    return "this user may not use the mouse: " + what + " into /etc/udev/rules.d, then " + kApply;
+    return "this user may not use the mouse: " + what + " into /etc/udev/rules.d, then " + apply;
 }
 
 std::string permissionHint() {

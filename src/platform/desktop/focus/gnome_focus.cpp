@@ -3,6 +3,7 @@
 #include "platform/desktop/bus/focus_bus_service.h"
 #include "platform/desktop/bus/session_bus.h"
 #include "platform/process/run_program.h"
+#include "platform/xdg_folders.h"
 
 #include <sys/stat.h>
 
@@ -29,24 +30,6 @@ enum : int {
 std::string gsettingsGet(const char* key) {
     auto out = runProgram({"gsettings", "get", kShellSchema, key});
     return out ? *out : std::string();
-}
-
-// $XDG_DATA_HOME (~/.local/share), then each of $XDG_DATA_DIRS (/usr/local/share:/usr/share).
-std::vector<std::string> dataFolders() {
-    std::vector<std::string> folders;
-    if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home == '/')
-        folders.emplace_back(home);
-    else if (const char* user = std::getenv("HOME"); user && *user)
-        folders.push_back(std::string(user) + "/.local/share");
-    const char* dirs = std::getenv("XDG_DATA_DIRS");
-    std::string_view rest = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
-    while (!rest.empty()) {
-        const auto colon = rest.find(':');
-        if (const auto dir = rest.substr(0, colon); dir.starts_with('/'))
-            folders.emplace_back(dir);
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    }
-    return folders;
 }
 
 bool extensionInstalled() {

@@ -4,6 +4,7 @@
 #include "platform/log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <poll.h>
 
@@ -21,7 +22,7 @@ constexpr std::chrono::milliseconds kFirstReport{2000};
 std::atomic<bool> refused{false};
 
 BusMessage callScripting(DBusConnection* c, const char* method, const char* first = nullptr,
-                         const char* second = nullptr) {
+                         const char* second = nullptr, int timeoutMs = kCallTimeoutMs) {
     BusMessage call(dbus_message_new_method_call(kKwin, kScriptingPath, kScripting, method));
     if (!call)
         return nullptr;
@@ -29,7 +30,7 @@ BusMessage callScripting(DBusConnection* c, const char* method, const char* firs
         if (arg)
             dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &arg, DBUS_TYPE_INVALID);
     std::string why;
-    BusMessage reply = callAndWait(c, call.get(), kCallTimeoutMs, why);
+    BusMessage reply = callAndWait(c, call.get(), timeoutMs, why);
     if (!reply)
         logDebug("focus on KDE Plasma: KWin %s: %s", method, why.c_str());
     return reply;
@@ -115,6 +116,23 @@ std::unique_ptr<FocusSource> openKwinFocus(const std::string& scriptPath) {
 
 bool kwinFocusScriptRefused() {
     return refused;
+}
+
+Result<bool> kwinFocusScriptLoaded(int timeoutMs) {
+    const std::string address = sessionBusAddress();
+    if (address.empty())
+        return Error{ENOENT, "no session bus"};
+    std::string why;
+    const BusConnection bus = openBusAt(address, "session bus", timeoutMs, why);
+    if (!bus)
+        return Error{EIO, why};
+    const BusMessage reply =
+        callScripting(bus.get(), "isScriptLoaded", kKwinFocusScript, nullptr, timeoutMs);
+    dbus_bool_t loaded = FALSE;
+    if (!reply ||
+        !dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_BOOLEAN, &loaded, DBUS_TYPE_INVALID))
+        return Error{EIO, "KWin did not answer isScriptLoaded"};
+    return bool(loaded);
 }
 
 } // namespace zantor

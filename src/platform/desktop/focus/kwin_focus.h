@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/focus/focus_source.h"
+#include "platform/result.h"
 
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@ std::unique_ptr<FocusSource> openKwinFocus(const std::string& scriptPath);
 
 // Whether the last try of this process to run the script was refused by KWin.
 bool kwinFocusScriptRefused();
+
+// Whether KWin runs the script now (a running window or listen loads it), asked on a bus
+// connection of its own that waits at most `timeoutMs` at each step.
+Result<bool> kwinFocusScriptLoaded(int timeoutMs);
 
 // The name KWin knows the script by.
 inline constexpr const char* kKwinFocusScript = "zantor-focus";

@@ -1,6 +1,7 @@
 #include "platform/desktop/settings/desktop_settings.h"
 
 #include "platform/desktop/settings/session_desktop_settings.h"
+#include "platform/xdg_folders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,11 +38,7 @@ int speedOfGnome(double gnomeSpeed) {
 }
 
 std::string defaultDesktopSettingsFile() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/')
-        return std::string(xdg) + "/zantor/desktop.ini";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/zantor/desktop.ini";
+    return userConfigHome() + "/zantor/desktop.ini";
 }
 
 std::unique_ptr<DesktopSettings> makeDesktopSettings(const std::string& settingsFile,
