@@ -31,6 +31,8 @@ set(CPACK_DEBIAN_CLI_PACKAGE_SECTION utils)
 # split, not the current one.
 set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "zantor (<< 0.2.0)")
 set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "zantor (<< 0.2.0)")
+# Named as well as found by dpkg-shlibdeps: the game profiles read Lutris's library with it.
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libsqlite3-0")
 string(JOIN "\n" CPACK_COMPONENT_CLI_DESCRIPTION
     "command-line configuration tool for the ZANTOR gaming mouse"
     "Sets what the six buttons of the ZANTOR USB gaming mouse do, its six DPI"
