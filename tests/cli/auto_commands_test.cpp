@@ -198,11 +198,11 @@ TEST_F(AutoCommandsTest, RulesForGamesSaySoAndGamesListWithTheirLauncher) {
     ASSERT_EQ(run({"auto", "add", "steam:1091500", "2"}), kExitOk);
     ASSERT_EQ(run({"auto", "add", "bg3", "4"}), kExitOk);
     ASSERT_EQ(run({"auto", "add", "CELESTE", "5"}), kExitOk);
-    EXPECT_EQ(listed()["rules"], nlohmann::json::parse(R"([
+    EXPECT_EQ(listed()["rules"], nlohmann::json::parse(R"json([
         {"program": "baldur's gate 3", "config": 3, "game": {"source": "Steam", "id": "1086940"}},
         {"program": "steam:1091500", "config": 2, "game": {"source": "Steam", "id": "1091500"}},
         {"program": "bg3", "config": 4, "game": null},
-        {"program": "CELESTE", "config": 5, "game": {"source": "Heroic (Epic)", "id": "Salt"}}])"));
+        {"program": "CELESTE", "config": 5, "game": {"source": "Heroic (Epic)", "id": "Salt"}}])json"));
     ASSERT_EQ(run({"auto", "list"}), kExitOk);
     EXPECT_EQ(out.str().substr(0, out.str().find("when")),
               "1. baldur's gate 3 -> configuration 3 (Steam game 1086940)\n"
