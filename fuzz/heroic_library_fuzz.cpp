@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string root = home + "/.config/heroic";
     std::error_code error;
     std::filesystem::remove_all(root, error);
-    for (const char* file : {"/legendaryConfig/legendary/installed.json",
-                             "/gog_store/installed.json", "/gog_store/library.json",
-                             "/nile_config/nile/installed.json", "/nile_config/nile/library.json"}) {
+    for (const char* file :
+         {"/legendaryConfig/legendary/installed.json", "/gog_store/installed.json",
+          "/gog_store/library.json", "/nile_config/nile/installed.json",
+          "/nile_config/nile/library.json"}) {
         std::filesystem::create_directories(std::filesystem::path(root + file).parent_path());
         fuzz::writeBytes(root + file, text);
     }

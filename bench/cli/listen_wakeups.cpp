@@ -12,8 +12,8 @@
 #include "support/process_counts.h"
 
 #include <dirent.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,8 +110,9 @@ bool installLaunchers(const std::string& user) {
     for (int i = 1; i <= kGamesPerLauncher; ++i) {
         const std::string n = std::to_string(i), folder = user + "/Games/lutris-" + n;
         sql += "INSERT INTO games (name, slug, runner, directory, installed, configpath) VALUES "
-               "('Lutris Game " + n + "', 'lutris-game-" + n + "', 'wine', '" + folder +
-               "', 1, 'lutris-game-" + n + "');";
+               "('Lutris Game " +
+               n + "', 'lutris-game-" + n + "', 'wine', '" + folder + "', 1, 'lutris-game-" + n +
+               "');";
         std::ofstream(lutris + "/games/lutris-game-" + n + ".yml")
             << "game:\n  exe: " << folder << "/drive_c/Game/game.exe\n  prefix: " << folder
             << "\nwine:\n  version: lutris-8\n";

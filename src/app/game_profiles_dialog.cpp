@@ -4,12 +4,12 @@
 #include "app/ui_texts.h"
 #include "platform/desktop/focus/session_focus.h"
 #include "platform/desktop/focus/x11_window_pids.h"
-#include "platform/log.h"
-#include "platform/process/process_scanner.h"
-#include "platform/process/user_programs.h"
 #include "platform/games/game_library_cache.h"
 #include "platform/games/game_matcher.h"
 #include "platform/games/game_source.h"
+#include "platform/log.h"
+#include "platform/process/process_scanner.h"
+#include "platform/process/user_programs.h"
 #include "platform/text.h"
 
 #include <QCheckBox>

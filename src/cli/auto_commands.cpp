@@ -68,11 +68,11 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
         nlohmann::json rules = nlohmann::json::array();
         for (const AutoProfileRule& rule : a.rules) {
             const auto game = gameNamedBy(rule.program, library);
-            rules.push_back({{"program", rule.program},
-                             {"config", rule.config},
-                             {"game", game ? nlohmann::json{{"source", game->source},
-                                                            {"id", game->id}}
-                                           : nlohmann::json(nullptr)}});
+            rules.push_back(
+                {{"program", rule.program},
+                 {"config", rule.config},
+                 {"game", game ? nlohmann::json{{"source", game->source}, {"id", game->id}}
+                               : nlohmann::json(nullptr)}});
         }
         nlohmann::json doc{{"rules", rules},
                            {"notifications", a.notifications},
@@ -118,8 +118,8 @@ int listGames(bool names, std::ostream& out, std::ostream& err) {
             continue;
         }
         const GameSource* source = gameSourceOf(game.source);
-        const bool runs = std::find(running.begin(), running.end(), foldedName(gameKey(game))) !=
-                          running.end();
+        const bool runs =
+            std::find(running.begin(), running.end(), foldedName(gameKey(game))) != running.end();
         out << game.name << " (" << (source ? source->name : game.source)
             << (runs ? ", running" : "") << ")\n";
     }
@@ -198,7 +198,8 @@ void addAutoCommand(CLI::App& zantorctl, Invocation& run) {
     auto* rules = zantorctl.add_subcommand(
         "auto", "Automatic profiles: while PROGRAM (a process name, a Windows program's .exe, "
                 "a window class, an installed game's name as its launcher shows it, or "
-                "SOURCE:ID, any case) runs or has the focus, configuration N is current. The rule of the focused program wins, then "
+                "SOURCE:ID, any case) runs or has the focus, configuration N is current. The rule "
+                "of the focused program wins, then "
                 "the first rule in the list whose program runs.");
     rules->require_subcommand(1);
 

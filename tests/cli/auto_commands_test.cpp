@@ -216,7 +216,8 @@ TEST_F(AutoCommandsTest, RulesForGamesSaySoAndGamesListWithTheirLauncher) {
 TEST_F(AutoCommandsTest, ABrokenLibraryFileIsNamedOnce) {
     const std::string steam = home.file("user/.local/share/Steam");
     std::filesystem::create_directories(steam + "/steamapps");
-    zantor::test::writeFile(steam + "/steamapps/libraryfolders.vdf", "\"libraryfolders\" { \"0\" {");
+    zantor::test::writeFile(steam + "/steamapps/libraryfolders.vdf",
+                            "\"libraryfolders\" { \"0\" {");
     zantor::test::writeFile(steam + "/steamapps/appmanifest_620.acf",
                             "\"AppState\" { \"appid\" \"620\" \"name\" \"Portal 2\" }");
     std::filesystem::create_directories(home.file("user/.steam"));

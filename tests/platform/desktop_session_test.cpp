@@ -461,14 +461,16 @@ TEST(ProcessTable, WindowsProgramsByArgv0AndGamesByTheirEnvironment) {
         read.push_back(p.name + "|" + p.commandName + "|" + p.commandPath + "|" + keys + "|" +
                        p.winePrefix);
     }
-    EXPECT_EQ(read, (std::vector<std::string>{
-                        "Cyberpunk2077.e|Cyberpunk2077.exe|" + windowsPath.substr(0, windowsPath.size() - 1) +
-                            "|steam:1091500;|",
-                        "eldenring.exe|eldenring.exe|C:/Games/ELDEN RING/Game/eldenring.exe|steam:1245620;|",
-                        "gnome-calculato|gnome-calculator|/usr/bin/gnome-calculator||",
-                        "bash||||",
-                        "bg3|||steam:1086940;steam:77;|/p",
-                    }));
+    EXPECT_EQ(
+        read,
+        (std::vector<std::string>{
+            "Cyberpunk2077.e|Cyberpunk2077.exe|" + windowsPath.substr(0, windowsPath.size() - 1) +
+                "|steam:1091500;|",
+            "eldenring.exe|eldenring.exe|C:/Games/ELDEN RING/Game/eldenring.exe|steam:1245620;|",
+            "gnome-calculato|gnome-calculator|/usr/bin/gnome-calculator||",
+            "bash||||",
+            "bg3|||steam:1086940;steam:77;|/p",
+        }));
     EXPECT_EQ(table.processes().front().executablePath, "/opt/proton/bin/wine64-preloader");
 
     // Old now: the rereads look at the names only, not at the environment again.
@@ -477,7 +479,8 @@ TEST(ProcessTable, WindowsProgramsByArgv0AndGamesByTheirEnvironment) {
     proc.details(14, "bg3\0"sv, "SteamAppId=5\0"sv);
     for (unsigned i = 0; i < ProcessTable::kRereadEvery; ++i)
         EXPECT_FALSE(table.refresh().any());
-    EXPECT_EQ(table.processes().back().gameKeys, (std::vector<std::string>{"steam:1086940", "steam:77"}));
+    EXPECT_EQ(table.processes().back().gameKeys,
+              (std::vector<std::string>{"steam:1086940", "steam:77"}));
     // Another program in its place is read whole.
     proc.rename(14, "bg3_dx11");
     bool seen = false;

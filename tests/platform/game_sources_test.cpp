@@ -190,16 +190,18 @@ TEST(WinePath, WindowsPathsOnTheHost) {
 TEST(LutrisLibrary, InstalledGamesWithTheirPrefixAndExeNativeAndFlatpak) {
     LauncherHome home;
     const std::string games = home.path("Games");
-    home.lutrisDatabase(".local/share/lutris/pga.db",
-                        {{"hollow-knight", "Hollow Knight", "wine", (games + "/hollow-knight").c_str(),
-                          "hollow-knight-1700000000", 1},
-                         {"celeste", "Celeste", "linux", (games + "/celeste").c_str(),
-                          "celeste-1700000001", 1},
-                         {"gone", "Uninstalled Game", "wine", "", "gone-1", 0}});
+    home.lutrisDatabase(
+        ".local/share/lutris/pga.db",
+        {{"hollow-knight", "Hollow Knight", "wine", (games + "/hollow-knight").c_str(),
+          "hollow-knight-1700000000", 1},
+         {"celeste", "Celeste", "linux", (games + "/celeste").c_str(), "celeste-1700000001", 1},
+         {"gone", "Uninstalled Game", "wine", "", "gone-1", 0}});
     home.write(".local/share/lutris/games/hollow-knight-1700000000.yml",
                "game:\n  exe: " + games +
                    "/hollow-knight/drive_c/Program Files/Hollow Knight/hollow_knight.exe\n"
-                   "  prefix: " + games + "/hollow-knight\n"
+                   "  prefix: " +
+                   games +
+                   "/hollow-knight\n"
                    "game_slug: hollow-knight\nname: Hollow Knight\nrunner: wine\nslug: "
                    "hollow-knight-1700000000\nwine:\n  version: lutris-GE-Proton8-26-x86_64\n");
     // Relative to the game's folder, in the older configuration folder.
@@ -208,20 +210,22 @@ TEST(LutrisLibrary, InstalledGamesWithTheirPrefixAndExeNativeAndFlatpak) {
                         {{"quake", "Quake", "linux", "/opt/quake", "", 1}});
 
     const GameLibrary library = readWith(home, readLutrisGames);
-    EXPECT_EQ(gamesOf(library, home.home()),
-              (std::vector<std::string>{
-                  "lutris hollow-knight | Hollow Knight | ~/Games/hollow-knight/drive_c/Program "
-                  "Files/Hollow Knight | ~/Games/hollow-knight | ~/Games/hollow-knight/drive_c/"
-                  "Program Files/Hollow Knight/hollow_knight.exe",
-                  "lutris celeste | Celeste | ~/Games/celeste |  | ~/Games/celeste/Celeste.bin.x86_64",
-                  "lutris quake | Quake | /opt/quake |  | ",
-              }));
+    EXPECT_EQ(
+        gamesOf(library, home.home()),
+        (std::vector<std::string>{
+            "lutris hollow-knight | Hollow Knight | ~/Games/hollow-knight/drive_c/Program "
+            "Files/Hollow Knight | ~/Games/hollow-knight | ~/Games/hollow-knight/drive_c/"
+            "Program Files/Hollow Knight/hollow_knight.exe",
+            "lutris celeste | Celeste | ~/Games/celeste |  | ~/Games/celeste/Celeste.bin.x86_64",
+            "lutris quake | Quake | /opt/quake |  | ",
+        }));
     EXPECT_TRUE(library.problems.empty()) << library.problems.front();
 }
 
 TEST(LutrisLibrary, ADamagedOrLockedDatabaseIsReportedOnceOrReadWithoutWaiting) {
     LauncherHome home;
-    home.lutrisDatabase(".local/share/lutris/pga.db", {{"quake", "Quake", "linux", "/opt/q", "", 1}});
+    home.lutrisDatabase(".local/share/lutris/pga.db",
+                        {{"quake", "Quake", "linux", "/opt/q", "", 1}});
     home.write(".var/app/net.lutris.Lutris/data/lutris/pga.db", std::string(4096, 'x'));
     // Lutris writing: another connection holds the write lock.
     sqlite3* writer = nullptr;
@@ -278,14 +282,14 @@ TEST(HeroicLibrary, EpicGogAndAmazonGamesNativeAndFlatpak) {
                    .dump());
     home.write(".var/app/com.heroicgameslauncher.hgl/config/heroic/gog_store/library.json",
                json{{"games", {{{"app_name", "1207658924"}, {"title", "Hollow Knight"}}}}}.dump());
-    home.write(".config/heroic/nile_config/nile/installed.json",
-               json::array({{{"id", "amzn1.adg.product.1"},
-                             {"path", games + "/Amazon/Quake"},
-                             {"version", "1"}}})
-                   .dump());
-    home.write(".config/heroic/nile_config/nile/library.json",
-               json::array({{{"id", "amzn1.adg.product.1"}, {"product", {{"title", "Quake"}}}}})
-                   .dump());
+    home.write(
+        ".config/heroic/nile_config/nile/installed.json",
+        json::array(
+            {{{"id", "amzn1.adg.product.1"}, {"path", games + "/Amazon/Quake"}, {"version", "1"}}})
+            .dump());
+    home.write(
+        ".config/heroic/nile_config/nile/library.json",
+        json::array({{{"id", "amzn1.adg.product.1"}, {"product", {{"title", "Quake"}}}}}).dump());
 
     LibraryReading reading(home.home());
     readEpicGames(reading);
@@ -328,25 +332,29 @@ TEST(BottlesLibrary, ProgramsOfEveryBottleNativeAndFlatpak) {
     home.write(".local/share/bottles/bottles/Gaming/bottle.yml",
                "Name: Gaming\nPath: Gaming\nExternal_Programs:\n"
                "  0b1c:\n    executable: Game.exe\n    name: Diablo II\n    path: " +
-                   bottle + "/drive_c/Games/Diablo II/Game.exe\n"
+                   bottle +
+                   "/drive_c/Games/Diablo II/Game.exe\n"
                    "  9f00:\n    executable: setup.exe\n    name: Setup\n    path: " +
-                   bottle + "/drive_c/setup.exe\n    removed: true\n"
+                   bottle +
+                   "/drive_c/setup.exe\n    removed: true\n"
                    "  c0de:\n    name: Winamp\n    path: C:\\Program Files\\Winamp\\winamp.exe\n");
-    home.write(".var/app/com.usebottles.bottles/data/bottles/bottles/Apps/bottle.yml",
-               "Name: Apps\nExternal_Programs:\n  a1:\n    name: Quake\n    path: /opt/quake/quake\n");
+    home.write(
+        ".var/app/com.usebottles.bottles/data/bottles/bottles/Apps/bottle.yml",
+        "Name: Apps\nExternal_Programs:\n  a1:\n    name: Quake\n    path: /opt/quake/quake\n");
     home.write(".local/share/bottles/bottles/Broken/bottle.yml", "Name: 'Broken\n");
 
     const GameLibrary library = readWith(home, readBottlesPrograms);
     const std::string local = ".local/share/bottles/bottles/Gaming";
-    EXPECT_EQ(gamesOf(library, home.home()),
-              (std::vector<std::string>{
-                  "bottles Gaming/Diablo II | Diablo II | ~/" + local + "/drive_c/Games/Diablo II | ~/" +
-                      local + " | ~/" + local + "/drive_c/Games/Diablo II/Game.exe",
-                  "bottles Gaming/Winamp | Winamp | ~/" + local + "/drive_c/Program Files/Winamp | ~/" +
-                      local + " | ~/" + local + "/drive_c/Program Files/Winamp/winamp.exe",
-                  "bottles Apps/Quake | Quake | /opt/quake | ~/.var/app/com.usebottles.bottles/data/"
-                  "bottles/bottles/Apps | /opt/quake/quake",
-              }));
+    EXPECT_EQ(
+        gamesOf(library, home.home()),
+        (std::vector<std::string>{
+            "bottles Gaming/Diablo II | Diablo II | ~/" + local + "/drive_c/Games/Diablo II | ~/" +
+                local + " | ~/" + local + "/drive_c/Games/Diablo II/Game.exe",
+            "bottles Gaming/Winamp | Winamp | ~/" + local + "/drive_c/Program Files/Winamp | ~/" +
+                local + " | ~/" + local + "/drive_c/Program Files/Winamp/winamp.exe",
+            "bottles Apps/Quake | Quake | /opt/quake | ~/.var/app/com.usebottles.bottles/data/"
+            "bottles/bottles/Apps | /opt/quake/quake",
+        }));
     ASSERT_EQ(library.problems.size(), 1u);
     EXPECT_NE(library.problems[0].find("Broken/bottle.yml: line 1: a quoted scalar"),
               std::string::npos)
@@ -386,13 +394,15 @@ TEST(GameMatcher, ProcessesByTheirGamesFolders) {
          process("/opt/wine/bin/wine64-preloader",
                  "C:\\Program Files\\Hollow Knight\\hollow_knight.exe", "/g/hk"),
          {"lutris:hollow-knight"}},
-        {"another prefix", process("/opt/wine/bin/wine64-preloader",
-                                   "C:\\Program Files\\Hollow Knight\\hollow_knight.exe", "/g/o"),
+        {"another prefix",
+         process("/opt/wine/bin/wine64-preloader",
+                 "C:\\Program Files\\Hollow Knight\\hollow_knight.exe", "/g/o"),
          {}},
         {"a native binary, in any case", process("/G/DEAD CELLS/deadcells", "", ""), {"gog:1"}},
         {"the folder's name alone is no match", process("/g/Dead Cells2/x", "", ""), {}},
         {"a folder holding the home", process("/home/u/bin/tool", "", ""), {}},
-        {"the environment first", process("/g/Dead Cells/x", "", "", {"steam:9"}),
+        {"the environment first",
+         process("/g/Dead Cells/x", "", "", {"steam:9"}),
          {"steam:9", "gog:1"}},
     };
     for (const auto& c : cases)

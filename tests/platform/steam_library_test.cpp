@@ -75,8 +75,7 @@ public:
                   const std::string& installDir = "") {
         write(library + "/steamapps/appmanifest_" + appId + ".acf",
               "\"AppState\"\n{\n\t\"appid\"\t\t\"" + appId + "\"\n\t\"name\"\t\t\"" + name +
-                  "\"\n\t\"StateFlags\"\t\t\"4\"\n\t\"installdir\"\t\t\"" + installDir +
-                  "\"\n}\n");
+                  "\"\n\t\"StateFlags\"\t\t\"4\"\n\t\"installdir\"\t\t\"" + installDir + "\"\n}\n");
     }
     void libraryFolders(const std::string& root, const std::vector<std::string>& folders) {
         std::string text = "\"libraryfolders\"\n{\n";

@@ -161,10 +161,10 @@ TEST(AutoProfileMatch, GamesByLibraryNameOrKeyAndProtonWindowClasses) {
     library.games = {{"steam", "620", "Portal 2", {}, {}, {}},
                      {"steam", "1086940", "Baldur's Gate 3", {}, {}, {}},
                      {"lutris", "hollow-knight", "Hollow Knight", {}, {}, {}}};
-    const std::vector<AutoProfileRule> rules = {
-        {"steam:1091500", 1},    {"portal 2", 2},         {"Steam:1086940", 3},
-        {"Baldur's Gate 3", 4},  {"steam_app_1245620", 5}, {"HOLLOW KNIGHT", 1},
-        {"lutris:celeste", 2}};
+    const std::vector<AutoProfileRule> rules = {{"steam:1091500", 1},     {"portal 2", 2},
+                                                {"Steam:1086940", 3},     {"Baldur's Gate 3", 4},
+                                                {"steam_app_1245620", 5}, {"HOLLOW KNIGHT", 1},
+                                                {"lutris:celeste", 2}};
     const ProgramRuleIndex index(rules, library);
     const struct {
         ProgramNames names;

@@ -102,8 +102,9 @@ std::optional<NamedGame> gameNamedBy(std::string_view program, const GameLibrary
     const InstalledGame* installed = library.byKey(*key);
     // The installed game's id keeps its case; a typed one is shown as typed (the id ends both
     // the key and the window class).
-    std::string id = installed ? installed->id
-                               : std::string(program.substr(program.size() - (key->size() - colon - 1)));
+    std::string id = installed
+                         ? installed->id
+                         : std::string(program.substr(program.size() - (key->size() - colon - 1)));
     return NamedGame{std::string(source->name), std::move(id), installed};
 }
 

@@ -56,8 +56,7 @@ void LibraryReading::problem(const std::string& path, const std::string& message
         library_.problems.push_back(message);
 }
 
-std::optional<std::string> LibraryReading::readFile(const std::string& path,
-                                                    std::size_t maxBytes) {
+std::optional<std::string> LibraryReading::readFile(const std::string& path, std::size_t maxBytes) {
     note(path);
     auto text = readRegularFile(path, maxBytes);
     if (text)

@@ -9,6 +9,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace zantor {
@@ -39,6 +41,21 @@ public:
     // A file's text, at most maxBytes; nullopt when it is missing (not a problem: that launcher
     // is not installed) or refused (reported).
     std::optional<std::string> readFile(const std::string& path, std::size_t maxBytes);
+    // A file read and parsed by `parse` (text → Result<T>); nullopt when it is missing or
+    // refused, or when `parse` refuses it (reported with its reason).
+    template <class Parse>
+    auto readParsed(const std::string& path, std::size_t maxBytes, Parse parse)
+        -> std::optional<std::decay_t<decltype(*parse(std::string_view()))>> {
+        const auto text = readFile(path, maxBytes);
+        if (!text)
+            return std::nullopt;
+        auto parsed = parse(*text);
+        if (!parsed) {
+            problem(path, path + ": " + parsed.error().message + "; not read");
+            return std::nullopt;
+        }
+        return std::move(*parsed);
+    }
     // The entries of a folder (full paths, sorted), at most maxEntries (more is reported); none
     // when it is missing.
     std::vector<std::string> folderEntries(const std::string& folder, std::size_t maxEntries);

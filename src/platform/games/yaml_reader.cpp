@@ -54,7 +54,8 @@ public:
         if (!error_.empty())
             return Error{EINVAL, error_};
         skipToContent();
-        if (pos_ < lines_.size() && (lines_[pos_].text == "---" || lines_[pos_].text.starts_with("--- "))) {
+        if (pos_ < lines_.size() &&
+            (lines_[pos_].text == "---" || lines_[pos_].text.starts_with("--- "))) {
             ++pos_;
             skipToContent();
         }
@@ -161,8 +162,8 @@ private:
         return pos_ < lines_.size() && (!lines_[pos_].content || lines_[pos_].indent > indent);
     }
 
-    bool entryValue(YamlNode& value, std::size_t indent, std::string_view rest,
-                    std::size_t keyLine, std::size_t depth) {
+    bool entryValue(YamlNode& value, std::size_t indent, std::string_view rest, std::size_t keyLine,
+                    std::size_t depth) {
         if (rest.empty() || rest.starts_with('#')) {
             skipToContent();
             if (pos_ >= lines_.size())
@@ -173,9 +174,10 @@ private:
             if (sequence && next.indent >= indent) {
                 // Kept as text; a writer may put its items at the key's own indentation.
                 const std::size_t itemIndent = next.indent;
-                while (pos_ < lines_.size() &&
-                       (!lines_[pos_].content || lines_[pos_].indent > itemIndent ||
-                        (lines_[pos_].indent == itemIndent && lines_[pos_].text.starts_with("-")))) {
+                while (
+                    pos_ < lines_.size() &&
+                    (!lines_[pos_].content || lines_[pos_].indent > itemIndent ||
+                     (lines_[pos_].indent == itemIndent && lines_[pos_].text.starts_with("-")))) {
                     if (lines_[pos_].content)
                         appendLine(value.value, lines_[pos_].text, '\n');
                     ++pos_;

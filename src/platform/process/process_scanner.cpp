@@ -1,8 +1,8 @@
 #include "platform/process/process_scanner.h"
 
+#include "platform/games/game_source.h"
 #include "platform/process/process_table.h"
 #include "platform/read_all.h"
-#include "platform/games/game_source.h"
 #include "platform/unique_fd.h"
 
 #include <dirent.h>

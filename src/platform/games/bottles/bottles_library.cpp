@@ -15,14 +15,9 @@ constexpr std::array<std::string_view, 2> kRoots = {
 
 void readBottle(const std::string& bottle, LibraryReading& reading) {
     const std::string file = bottle + "/bottle.yml";
-    const auto text = reading.readFile(file, kMaxBottleFileBytes);
-    if (!text)
+    const auto document = reading.readParsed(file, kMaxBottleFileBytes, parseYaml);
+    if (!document)
         return;
-    const auto document = parseYaml(*text);
-    if (!document) {
-        reading.problem(file, file + ": " + document.error().message + "; not read");
-        return;
-    }
     std::string name(document->valueOf("Name"));
     if (name.empty())
         name = std::filesystem::path(bottle).filename().string();
@@ -38,8 +33,7 @@ void readBottle(const std::string& bottle, LibraryReading& reading) {
         const std::string exe = hostPathOf(path, bottle, reading.home());
         reading.add(InstalledGame{std::string(kSource), name + "/" + std::string(title),
                                   std::string(title),
-                                  std::filesystem::path(exe).parent_path().string(), bottle,
-                                  exe});
+                                  std::filesystem::path(exe).parent_path().string(), bottle, exe});
     }
 }
 

@@ -1,8 +1,11 @@
 #include "platform/games/heroic/heroic_library.h"
 
+#include "platform/result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cerrno>
 #include <map>
 #include <set>
 
@@ -14,17 +17,16 @@ using nlohmann::json;
 constexpr std::array<std::string_view, 2> kRoots = {
     ".config/heroic", ".var/app/com.heroicgameslauncher.hgl/config/heroic"};
 
+Result<json> parseJson(std::string_view text) {
+    json document = json::parse(text, nullptr, false);
+    if (document.is_discarded())
+        return Error{EINVAL, "not JSON"};
+    return document;
+}
+
 // A JSON file, or nothing (missing, or refused and reported).
 std::optional<json> readJson(const std::string& file, LibraryReading& reading) {
-    const auto text = reading.readFile(file, kMaxHeroicFileBytes);
-    if (!text)
-        return std::nullopt;
-    json document = json::parse(*text, nullptr, false);
-    if (document.is_discarded()) {
-        reading.problem(file, file + ": not JSON; not read");
-        return std::nullopt;
-    }
-    return document;
+    return reading.readParsed(file, kMaxHeroicFileBytes, parseJson);
 }
 
 std::string textOf(const json& object, const char* key) {
@@ -47,8 +49,7 @@ std::string folderName(const std::string& path) {
 }
 
 // The Wine prefix Heroic runs a Windows game in.
-std::string prefixOf(const std::string& root, const std::string& appName,
-                     LibraryReading& reading) {
+std::string prefixOf(const std::string& root, const std::string& appName, LibraryReading& reading) {
     if (appName.empty() || appName.find('/') != std::string::npos || appName.starts_with('.'))
         return {};
     const auto config = readJson(root + "/GamesConfig/" + appName + ".json", reading);
@@ -71,7 +72,7 @@ void addGame(LibraryReading& reading, std::string_view source, const std::string
         name = folderName(folder);
     if (name.empty())
         return;
-    const std::string exe = executable.empty()         ? std::string()
+    const std::string exe = executable.empty()            ? std::string()
                             : executable.starts_with('/') ? executable
                                                           : folder + "/" + executable;
     reading.add(InstalledGame{std::string(source), id, std::move(name), folder,
@@ -127,9 +128,8 @@ void readLegendary(const std::string& file, const std::string& root, LibraryRead
     for (const auto& [appName, game] : installed->items()) {
         if (!game.is_object() || trueOf(game, "is_dlc"))
             continue;
-        addGame(reading, "epic", root, appName, textOf(game, "title"),
-                textOf(game, "install_path"), textOf(game, "platform"),
-                textOf(game, "executable"));
+        addGame(reading, "epic", root, appName, textOf(game, "title"), textOf(game, "install_path"),
+                textOf(game, "platform"), textOf(game, "executable"));
     }
 }
 
@@ -157,9 +157,8 @@ void readGogGames(LibraryReading& reading) {
             reading.problem(file, file + ": no list of installed games; not read");
             return;
         }
-        const auto titles =
-            titlesOf(readJson(root + "/gog_store/library.json", reading), "games", "app_name",
-                     nullptr);
+        const auto titles = titlesOf(readJson(root + "/gog_store/library.json", reading), "games",
+                                     "app_name", nullptr);
         for (const json& game : *games) {
             if (!game.is_object() || trueOf(game, "is_dlc"))
                 continue;

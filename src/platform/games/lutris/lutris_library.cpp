@@ -35,18 +35,16 @@ std::optional<LutrisConfig> readConfig(const std::array<std::string, 2>& folders
         return std::nullopt;
     for (const std::string& folder : folders) {
         const std::string file = folder + "/games/" + configPath + ".yml";
-        const auto text = reading.readFile(file, kMaxLutrisConfigBytes);
-        if (!text)
+        if (!std::filesystem::exists(file))
             continue;
-        const auto document = parseYaml(*text);
-        if (!document) {
-            reading.problem(file, file + ": " + document.error().message + "; not read");
+        const auto document = reading.readParsed(file, kMaxLutrisConfigBytes, parseYaml);
+        if (!document)
             return std::nullopt;
-        }
         const YamlNode* game = document->child("game");
         if (!game)
             return LutrisConfig{};
-        return LutrisConfig{std::string(game->valueOf("exe")), std::string(game->valueOf("prefix"))};
+        return LutrisConfig{std::string(game->valueOf("exe")),
+                            std::string(game->valueOf("prefix"))};
     }
     return std::nullopt;
 }

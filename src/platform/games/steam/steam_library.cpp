@@ -31,15 +31,7 @@ bool isTool(std::string_view name) {
 
 std::optional<VdfNode> readVdf(const std::string& file, std::size_t maxBytes,
                                LibraryReading& reading) {
-    auto text = reading.readFile(file, maxBytes);
-    if (!text)
-        return std::nullopt;
-    auto document = parseVdf(*text);
-    if (!document) {
-        reading.problem(file, file + ": " + document.error().message + "; not read");
-        return std::nullopt;
-    }
-    return std::move(*document);
+    return reading.readParsed(file, maxBytes, parseVdf);
 }
 
 // The folders libraryfolders.vdf lists: "N" { "path" "…" } now, "N" "…" in older files.
@@ -80,10 +72,13 @@ void readManifest(const std::string& folder, const std::string& file, LibraryRea
     // A name that leaves common/ gives no folder.
     const bool plainDir = !installDir.empty() && installDir.find('/') == std::string_view::npos &&
                           installDir != "." && installDir != "..";
-    reading.add(InstalledGame{std::string(kSource), std::string(appId), std::string(name),
+    reading.add(InstalledGame{std::string(kSource),
+                              std::string(appId),
+                              std::string(name),
                               plainDir ? folder + "/steamapps/common/" + std::string(installDir)
                                        : std::string(),
-                              {}, {}});
+                              {},
+                              {}});
 }
 
 void readFolder(const std::string& folder, LibraryReading& reading) {
