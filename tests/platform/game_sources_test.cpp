@@ -250,6 +250,26 @@ TEST(LutrisLibrary, ADamagedOrLockedDatabaseIsReportedOnceOrReadWithoutWaiting) 
     EXPECT_NE(library.problems[0].find("not a database"), std::string::npos) << library.problems[0];
 }
 
+TEST(LutrisLibrary, AHugeLibraryIsCutAndSaysSo) {
+    LauncherHome home;
+    home.lutrisDatabase(".local/share/lutris/pga.db", {});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(home.path(".local/share/lutris/pga.db").c_str(), &db), SQLITE_OK);
+    const std::string fill =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(kMaxLutrisGames + 5) +
+        ") INSERT INTO games (slug, name, runner, directory, configpath, installed) "
+        "SELECT 'g' || i, 'Game ' || i, 'linux', '/g/' || i, '', 1 FROM n;";
+    ASSERT_EQ(sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const GameLibrary library = readWith(home, readLutrisGames);
+    EXPECT_EQ(library.games.size(), kMaxLutrisGames);
+    ASSERT_EQ(library.problems.size(), 1u);
+    EXPECT_EQ(library.problems[0], home.path(".local/share/lutris/pga.db") + ": more than " +
+                                       std::to_string(kMaxLutrisGames) +
+                                       " games; the rest not read");
+}
+
 TEST(HeroicLibrary, EpicGogAndAmazonGamesNativeAndFlatpak) {
     LauncherHome home;
     const std::string games = home.path("Games/Heroic");

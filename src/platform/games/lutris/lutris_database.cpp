@@ -61,7 +61,8 @@ Result<std::vector<LutrisRow>> query(const std::string& path, bool immutable) {
         return Error{sqlite3_extended_errcode(db.get()), sqlite3_errmsg(db.get())};
     std::vector<LutrisRow> rows;
     int step = SQLITE_ROW;
-    while (rows.size() < kMaxLutrisGames && (step = sqlite3_step(statement.get())) == SQLITE_ROW)
+    // One more than kept: a caller tells a library cut short.
+    while (rows.size() <= kMaxLutrisGames && (step = sqlite3_step(statement.get())) == SQLITE_ROW)
         rows.push_back({column(statement.get(), 0), column(statement.get(), 1),
                         column(statement.get(), 2), column(statement.get(), 3),
                         column(statement.get(), 4)});

@@ -8,7 +8,8 @@
 
 namespace zantor {
 
-// Lutris's library holds no more games than this; the rest of a larger one is not read.
+// Lutris's library holds no more games than this; of a larger one, one more is read (to tell it)
+// and the rest not.
 inline constexpr std::size_t kMaxLutrisGames = 20'000;
 // How long a read waits for Lutris to finish a write before it reads the file as it is.
 inline constexpr int kLutrisBusyMs = 50;

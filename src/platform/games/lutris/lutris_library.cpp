@@ -74,6 +74,11 @@ void readInstall(const LutrisInstall& install, LibraryReading& reading) {
             reading.problem(database, rows.error().message + "; not read");
             continue;
         }
+        if (rows->size() > kMaxLutrisGames) {
+            reading.problem(database, database + ": more than " + std::to_string(kMaxLutrisGames) +
+                                          " games; the rest not read");
+            rows->resize(kMaxLutrisGames);
+        }
         for (const LutrisRow& row : *rows) {
             if (row.slug.empty() || row.name.empty())
                 continue;
