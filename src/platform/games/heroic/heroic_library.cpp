@@ -103,6 +103,22 @@ std::map<std::string, std::string> titlesOf(const std::optional<json>& library, 
     return titles;
 }
 
+// A store's list of installed games: the file's array, or the one under `list`.
+std::optional<json> installedList(const std::string& file, const char* list,
+                                  LibraryReading& reading) {
+    auto installed = readJson(file, reading);
+    if (!installed)
+        return std::nullopt;
+    if (list)
+        installed =
+            installed->is_object() && installed->contains(list) ? (*installed)[list] : json();
+    if (!installed->is_array()) {
+        reading.problem(file, file + ": no list of installed games; not read");
+        return std::nullopt;
+    }
+    return installed;
+}
+
 // Each of Heroic's folders once (the stores share them, so the visits are counted here).
 template <class Read> void forEachRoot(LibraryReading& reading, Read read) {
     std::set<std::string> seen;
@@ -146,17 +162,9 @@ void readEpicGames(LibraryReading& reading) {
 
 void readGogGames(LibraryReading& reading) {
     forEachRoot(reading, [&](const std::string& root) {
-        const std::string file = root + "/gog_store/installed.json";
-        const auto installed = readJson(file, reading);
-        if (!installed)
+        const auto games = installedList(root + "/gog_store/installed.json", "installed", reading);
+        if (!games)
             return;
-        const json* games = installed->is_object() && installed->contains("installed")
-                                ? &(*installed)["installed"]
-                                : nullptr;
-        if (!games || !games->is_array()) {
-            reading.problem(file, file + ": no list of installed games; not read");
-            return;
-        }
         const auto titles = titlesOf(readJson(root + "/gog_store/library.json", reading), "games",
                                      "app_name", nullptr);
         for (const json& game : *games) {
@@ -172,17 +180,13 @@ void readGogGames(LibraryReading& reading) {
 
 void readAmazonGames(LibraryReading& reading) {
     forEachRoot(reading, [&](const std::string& root) {
-        const std::string file = root + "/nile_config/nile/installed.json";
-        const auto installed = readJson(file, reading);
-        if (!installed)
+        const auto games =
+            installedList(root + "/nile_config/nile/installed.json", nullptr, reading);
+        if (!games)
             return;
-        if (!installed->is_array()) {
-            reading.problem(file, file + ": no list of installed games; not read");
-            return;
-        }
         const auto titles = titlesOf(readJson(root + "/nile_config/nile/library.json", reading),
                                      nullptr, "id", "product");
-        for (const json& game : *installed) {
+        for (const json& game : *games) {
             const std::string id = textOf(game, "id");
             const auto title = titles.find(id);
             addGame(reading, "amazon", root, id, title == titles.end() ? "" : title->second,
