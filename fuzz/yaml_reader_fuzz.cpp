@@ -41,8 +41,8 @@ bool sameShape(const YamlNode& a, const YamlNode& b) {
     if (a.children.empty())
         return a.value == b.value;
     for (std::size_t i = 0; i < a.children.size(); ++i)
-        if (a.children[i].first != b.children[i].first ||
-            !sameShape(a.children[i].second, b.children[i].second))
+        if (a.children[i].key != b.children[i].key ||
+            !sameShape(a.children[i].value, b.children[i].value))
             return false;
     return true;
 }

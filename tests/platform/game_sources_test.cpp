@@ -115,13 +115,13 @@ Versioning: false
     const YamlNode* programs = document->child("External_Programs");
     ASSERT_NE(programs, nullptr);
     ASSERT_EQ(programs->children.size(), 2u);
-    const YamlNode& first = programs->children[0].second;
+    const YamlNode& first = programs->children[0].value;
     EXPECT_EQ(first.valueOf("name"), "It's a Game");
     EXPECT_EQ(first.valueOf("path"), "/home/u/.local/share/bottles/bottles/Gaming/drive_c/"
                                      "Program Files/A very long folder name/Game.exe");
-    EXPECT_EQ(programs->children[1].first, "2d7c");
-    EXPECT_EQ(programs->children[1].second.valueOf("name"), "Tab\there");
-    EXPECT_EQ(programs->children[1].second.valueOf("notes"), "first\nsecond");
+    EXPECT_EQ(programs->children[1].key, "2d7c");
+    EXPECT_EQ(programs->children[1].value.valueOf("name"), "Tab\there");
+    EXPECT_EQ(programs->children[1].value.valueOf("notes"), "first\nsecond");
     EXPECT_EQ(document->valueOf("Versioning"), "false");
 }
 

@@ -102,7 +102,7 @@ private:
             YamlNode value;
             if (!entryValue(value, indent, rest, keyLine, depth))
                 return false;
-            node.children.emplace_back(std::move(key), std::move(value));
+            node.children.push_back(YamlEntry{std::move(key), std::move(value)});
         }
         return true;
     }
@@ -235,6 +235,10 @@ private:
 };
 
 } // namespace
+
+bool YamlNode::operator==(const YamlNode& other) const {
+    return value == other.value && children == other.children;
+}
 
 const YamlNode* YamlNode::child(std::string_view key) const {
     for (const auto& [name, node] : children)

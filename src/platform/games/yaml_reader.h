@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace zantor {
@@ -15,16 +14,24 @@ namespace zantor {
 inline constexpr std::size_t kMaxYamlDepth = 32;
 inline constexpr std::size_t kMaxYamlEntries = 100'000;
 
+struct YamlEntry;
+
 // One value of a YAML file as the launchers write them (block mappings of scalars).
 struct YamlNode {
     std::string value; // a scalar's text; a flow collection's or a sequence's raw text
-    std::vector<std::pair<std::string, YamlNode>> children; // a mapping's entries, in order
-    bool operator==(const YamlNode&) const = default;
+    std::vector<YamlEntry> children; // a mapping's entries, in order
+    bool operator==(const YamlNode&) const;
 
     // The child of that key (exact); nullptr when none.
     const YamlNode* child(std::string_view key) const;
     // The scalar of that child; empty when none.
     std::string_view valueOf(std::string_view key) const;
+};
+
+struct YamlEntry {
+    std::string key;
+    YamlNode value;
+    bool operator==(const YamlEntry&) const = default;
 };
 
 // The block mappings of a YAML document: `key: value` lines nested by indentation, plain,
