@@ -155,9 +155,11 @@ void readEpicGames(LibraryReading& reading) {
     forEachRoot(reading, [&](const std::string& root) {
         readLegendary(root + "/legendaryConfig/legendary/installed.json", root, reading);
     });
-    // Heroic before it kept its own copy of legendary used legendary's folder.
-    const std::string native = reading.home() + "/" + std::string(kRoots[0]);
-    readLegendary(reading.home() + "/.config/legendary/installed.json", native, reading);
+    // Heroic before it kept its own copy of legendary used legendary's folder beside its own.
+    for (const std::string_view under : kRoots) {
+        const std::string root = reading.home() + "/" + std::string(under);
+        readLegendary(root.substr(0, root.rfind('/')) + "/legendary/installed.json", root, reading);
+    }
 }
 
 void readGogGames(LibraryReading& reading) {
