@@ -12,7 +12,7 @@ using namespace zantor;
 
 namespace {
 
-std::string quoted(std::string_view text) {
+std::string quotedText(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"' || c == '\\')
@@ -24,9 +24,9 @@ std::string quoted(std::string_view text) {
 
 void write(const YamlNode& node, std::size_t indent, std::string& out) {
     for (const auto& [key, child] : node.children) {
-        out += std::string(indent, ' ') + quoted(key) + ":";
+        out += std::string(indent, ' ') + quotedText(key) + ":";
         if (child.children.empty()) {
-            out += " " + quoted(child.value) + "\n";
+            out += " " + quotedText(child.value) + "\n";
         } else {
             out += "\n";
             write(child, indent + 2, out);
