@@ -2,8 +2,8 @@
 // back quoted, reads the same. The same bytes as an app manifest and as libraryfolders.vdf of a
 // Steam folder give games with app ids only, and never a game of a refused manifest.
 #include "fuzz_home.h"
-#include "platform/steam/steam_library.h"
-#include "platform/steam/vdf_reader.h"
+#include "platform/games/steam/steam_library.h"
+#include "platform/games/steam/vdf_reader.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,17 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
 
-    const std::string root = fuzz::fuzzHome() + "/Steam";
+    const std::string root = fuzz::fuzzHome() + "/.local/share/Steam";
     std::error_code error;
     std::filesystem::remove_all(root, error);
     std::filesystem::create_directories(root + "/steamapps");
     fuzz::writeBytes(root + "/steamapps/appmanifest_1.acf", text);
     fuzz::writeBytes(root + "/steamapps/libraryfolders.vdf", text);
-    const SteamLibrary library = readSteamLibrary({root});
+    LibraryReading reading(fuzz::fuzzHome());
+    readSteamGames(reading);
+    const GameLibrary& library = reading.library();
     if (!document && !library.games.empty())
         std::abort();
-    for (const SteamGame& game : library.games)
-        if (!isSteamAppId(game.appId) || game.name.empty())
+    for (const InstalledGame& game : library.games)
+        if (!isSteamAppId(game.id) || game.name.empty())
             std::abort();
     return 0;
 }

@@ -14,6 +14,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-wayland libxcb1-dev libxcb-shape0-dev libudev-dev nlohmann-json3-dev libdbus-1-dev libcli11-dev
     libxkbcommon-dev libxkbcommon-x11-dev
+    libsqlite3-dev # Lutris keeps its game library in SQLite
     libwayland-dev libwayland-bin # libwayland-client and wayland-scanner, for the Wayland clients
     fonts-liberation2 fonts-noto-cjk
     dpkg-dev # dpkg-shlibdeps, for the library dependencies of the packages cpack makes

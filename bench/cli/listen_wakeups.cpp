@@ -4,8 +4,8 @@
 //   with 1,000 rules while 2,000 more processes of the user run: the scan's target is at most
 //   1 ms CPU per second there, and no wake-up at all without rules. Every tenth of those runs as
 //   Proton runs a game (Wine's loader, a Windows path as argv[0], Steam's app id in its
-//   environment); a tenth of the rules name Steam games, by app id or by a name of the
-//   installed library (100 games), none of which runs;
+//   environment); a fifth of the rules name installed games of four launchers (Steam, Lutris,
+//   Heroic, Bottles: 100 games each) by name or by key, none of which runs;
 // - `zantorctl listen` and `zantor --hidden` (offscreen) on the real backend waiting for a mouse
 //   that is not there (on a machine with the mouse plugged in these measure it instead).
 #include "support/bench_home.h"
@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +90,49 @@ pid_t spawnIdleProcesses(int count, const std::string& loader) {
     return leader;
 }
 
+constexpr int kGamesPerLauncher = 100;
+
+// Lutris's pga.db and the games' .yml files, Heroic's Epic store and a bottle of Bottles, each
+// with kGamesPerLauncher games installed under `user`'s Games folder.
+bool installLaunchers(const std::string& user) {
+    const std::string lutris = user + "/.local/share/lutris";
+    fs::create_directories(lutris + "/games");
+    sqlite3* db = nullptr;
+    if (sqlite3_open((lutris + "/pga.db").c_str(), &db) != SQLITE_OK)
+        return false;
+    std::string sql = "CREATE TABLE games (id INTEGER PRIMARY KEY, name TEXT, slug TEXT, "
+                      "runner TEXT, directory TEXT, installed INTEGER, configpath TEXT);";
+    nlohmann::json epic = nlohmann::json::object();
+    std::ofstream bottle;
+    fs::create_directories(user + "/.local/share/bottles/bottles/Games");
+    bottle.open(user + "/.local/share/bottles/bottles/Games/bottle.yml");
+    bottle << "Name: Games\nExternal_Programs:\n";
+    for (int i = 1; i <= kGamesPerLauncher; ++i) {
+        const std::string n = std::to_string(i), folder = user + "/Games/lutris-" + n;
+        sql += "INSERT INTO games (name, slug, runner, directory, installed, configpath) VALUES "
+               "('Lutris Game " +
+               n + "', 'lutris-game-" + n + "', 'wine', '" + folder + "', 1, 'lutris-game-" + n +
+               "');";
+        std::ofstream(lutris + "/games/lutris-game-" + n + ".yml")
+            << "game:\n  exe: " << folder << "/drive_c/Game/game.exe\n  prefix: " << folder
+            << "\nwine:\n  version: lutris-8\n";
+        epic["App" + n] = {{"app_name", "App" + n},
+                           {"title", "Epic Game " + n},
+                           {"install_path", user + "/Games/Heroic/Epic Game " + n},
+                           {"executable", "Game.exe"},
+                           {"platform", "Windows"},
+                           {"is_dlc", false}};
+        bottle << "  id" << n << ":\n    name: Bottle Program " << n << "\n    path: " << user
+               << "/Games/bottle-" << n << "/program.exe\n";
+    }
+    const bool written = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    const std::string legendary = user + "/.config/heroic/legendaryConfig/legendary";
+    fs::create_directories(legendary);
+    std::ofstream(legendary + "/installed.json") << epic.dump(2);
+    return written;
+}
+
 long processCount() {
     long n = 0;
     for (const auto& entry : fs::directory_iterator("/proc"))
@@ -130,6 +175,8 @@ int main(int argc, char** argv) {
             << "\"AppState\"\n{\n\t\"appid\"\t\"" << i << "\"\n\t\"name\"\t\"Installed Game " << i
             << "\"\n}\n";
     ::setenv("HOME", (home + "/user").c_str(), 1);
+    if (!installLaunchers(home + "/user"))
+        return 1;
     // 1,000 rules, none of whose programs runs: every name is looked up, nothing matches.
     {
         std::ofstream rules(home + "/autoprofile.ini", std::ios::trunc);
@@ -140,19 +187,26 @@ int main(int argc, char** argv) {
                 rules << "steam:" << 900000 + i;
             else if (i % 20 == 10)
                 rules << "Installed Game " << i / 10;
+            else if (i % 20 == 5)
+                rules << "Lutris Game " << i / 10 + 1;
+            else if (i % 20 == 15)
+                rules << "epic game " << i / 10;
+            else if (i % 20 == 3)
+                rules << "Bottle Program " << i / 10 + 1;
             else
                 rules << "no-such-game-" << i;
             rules << "\nConfig" << i << '=' << 1 + i % 5 << '\n';
         }
     }
-    run({ctl, "--home", home, "--simulate", "listen"}, "listen --simulate, 1,000 rules", seconds);
+    run({ctl, "--home", home, "--simulate", "listen"},
+        "listen --simulate, 1,000 rules, 4 launchers", seconds);
     const std::string loader = home + "/wine64-preloader";
     fs::copy_file("/bin/sleep", loader);
     const pid_t idle = spawnIdleProcesses(2000, loader);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     std::printf("%ld processes running\n", processCount());
     run({ctl, "--home", home, "--simulate", "listen"},
-        "listen --simulate, 1,000 rules, +2,000 (200 Wine-like)", seconds);
+        "listen --simulate, 1,000 rules, 4 launchers, +2,000 (200 Wine-like)", seconds);
     ::kill(-idle, SIGKILL);
     while (::waitpid(-idle, nullptr, 0) > 0) {
     }

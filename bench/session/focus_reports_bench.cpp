@@ -98,9 +98,9 @@ int main() {
              .openFocus = [&] { return openSessionFocus(gnome, {folder}); },
              .scan = {},
              .reloaded = {},
-             .steamLibrary =
+             .gameLibrary =
                  [] {
-                     return SteamLibrary{};
+                     return GameLibrary{};
                  }});
         service.process(Clock::now()); // the first scan of every process, before the figure
         ready = true;

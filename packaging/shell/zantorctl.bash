@@ -109,7 +109,7 @@ _zantorctl() {
         if ((cword == at + 1)); then
             COMPREPLY=($(compgen -W "add remove list games default" -- "$cur"))
         elif [[ ${words[at+1]} == add ]] && ((cword == at + 2)); then
-            _zantorctl_lines "$(_zantorctl_ask auto games)"
+            _zantorctl_lines "$(_zantorctl_ask auto games --names)"
         elif [[ ${words[at+1]} == list ]]; then
             COMPREPLY=($(compgen -W "--json --names --help" -- "$cur"))
         elif [[ ${words[at+1]} == remove ]] && ((cword == at + 2)); then

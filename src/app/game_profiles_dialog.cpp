@@ -4,10 +4,13 @@
 #include "app/ui_texts.h"
 #include "platform/desktop/focus/session_focus.h"
 #include "platform/desktop/focus/x11_window_pids.h"
+#include "platform/games/game_library_cache.h"
+#include "platform/games/game_matcher.h"
+#include "platform/games/game_source.h"
 #include "platform/log.h"
 #include "platform/process/process_scanner.h"
 #include "platform/process/user_programs.h"
-#include "platform/steam/steam_library.h"
+#include "platform/text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,11 +43,12 @@ constexpr UiText kNotifications{"Notify DPI and profile changes", "DPI 및 프�
 constexpr UiText kRulesNotSaved{"The game profiles could not be saved.",
                                 "게임 프로필을 저장하지 못했습니다."};
 constexpr UiText kRuleText{"%1 → profile %2", "%1 → 프로필 %2"};
-constexpr UiText kGameRuns{"Steam game, running now", "Steam 게임, 실행 중"};
-constexpr UiText kGame{"Steam game", "Steam 게임"};
+// %1: the launcher.
+constexpr UiText kGameRuns{"%1 game, running now", "%1 게임, 실행 중"};
+constexpr UiText kGame{"%1 game", "%1 게임"};
 
-std::vector<UserProgram> programsRunning(std::vector<std::string>* steamAppIds = nullptr) {
-    return userPrograms(::getuid(), x11WindowPids(), "/proc", steamAppIds);
+std::vector<UserProgram> programsRunning() {
+    return userPrograms(::getuid(), x11WindowPids(), "/proc");
 }
 
 } // namespace
@@ -144,23 +148,32 @@ QStringList GameProfilesDialog::runningPrograms() {
 
 void GameProfilesDialog::offerPrograms() {
     const int language = ctx_.settings.language;
-    std::vector<std::string> runningGames;
-    const std::vector<UserProgram> programs = programsRunning(&runningGames);
-    const SteamLibrary library = readUserSteamLibrary();
+    const std::vector<UserProgram> programs = programsRunning();
+    const GameLibrary library = readUserGameLibrary();
     for (const std::string& problem : library.problems)
-        logDebug("game profiles: Steam library: %s", problem.c_str());
+        logDebug("game profiles: game library: %s", problem.c_str());
+    const std::vector<std::string> running = runningGameKeys(library, scanProcesses(), userHome());
+    // By name: a game of two launchers is offered once, and runs when either runs it.
+    QStringList runningNames;
+    for (const InstalledGame& game : library.games)
+        if (std::find(running.begin(), running.end(), foldedName(gameKey(game))) != running.end())
+            runningNames.append(QString::fromStdString(game.name));
     QStringList offered;
-    for (const SteamGame& game : library.games) {
+    for (const InstalledGame& game : library.games) {
         // A rule holds the name as it is: one that no rule can hold is not offered.
-        if (!isValidProgramName(game.name))
-            continue;
         const QString name = QString::fromStdString(game.name);
-        const bool runs =
-            std::find(runningGames.begin(), runningGames.end(), game.appId) != runningGames.end();
+        if (!isValidProgramName(game.name) || offered.contains(name, Qt::CaseInsensitive))
+            continue;
+        const GameSource* source = gameSourceOf(game.source);
+        const bool runs = runningNames.contains(name, Qt::CaseInsensitive);
         program_->addItem(name);
         const int item = program_->count() - 1;
         program_->setItemData(item, runs, kRunningGameRole);
-        program_->setItemData(item, qs((runs ? kGameRuns : kGame).of(language)), Qt::ToolTipRole);
+        program_->setItemData(
+            item,
+            qs((runs ? kGameRuns : kGame).of(language))
+                .arg(QString::fromStdString(std::string(source ? source->name : game.source))),
+            Qt::ToolTipRole);
         if (runs)
             program_->setItemIcon(item, style()->standardIcon(QStyle::SP_MediaPlay));
         offered.append(name);

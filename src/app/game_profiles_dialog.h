@@ -36,11 +36,12 @@ public:
     // The user's running programs by their full names (a Windows program's by its .exe), each
     // once: those with a window first.
     static QStringList runningPrograms();
-    // In program()'s items: true for an installed Steam game that runs now.
+    // In program()'s items: true for an installed game that runs now.
     static constexpr int kRunningGameRole = Qt::UserRole + 1;
 
 private:
-    // The installed Steam games by name (those that run marked), then the running programs.
+    // The installed games of every launcher by name (those that run marked, the launcher in
+    // the tooltip), then the running programs.
     void offerPrograms();
     void addRule();
     void removeRule();

@@ -4,13 +4,17 @@
 #include "cli/config_number.h"
 #include "cli/json_text.h"
 #include "platform/desktop/focus/session_focus.h"
-#include "platform/steam/steam_library.h"
+#include "platform/games/game_library_cache.h"
+#include "platform/games/game_matcher.h"
+#include "platform/games/game_source.h"
+#include "platform/text.h"
 #include "session/auto_profile_rules.h"
 #include "session/program_rule_index.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace zantor::cli {
@@ -57,17 +61,18 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
         return kExitOk;
     }
     const FocusFollowing focus = describeFocusFollowing(session->kind, session->paths.dataRoots());
-    const SteamLibrary library = readUserSteamLibrary();
+    const GameLibrary library = readUserGameLibrary();
     for (const auto& problem : library.problems)
-        err << "zantorctl auto list: Steam library: " << problem << '\n';
+        err << "zantorctl auto list: game library: " << problem << '\n';
     if (json) {
         nlohmann::json rules = nlohmann::json::array();
         for (const AutoProfileRule& rule : a.rules) {
-            const std::string appId = steamAppIdOfRule(rule.program, library);
-            rules.push_back({{"program", rule.program},
-                             {"config", rule.config},
-                             {"steam_app_id",
-                              appId.empty() ? nlohmann::json(nullptr) : nlohmann::json(appId)}});
+            const auto game = gameNamedBy(rule.program, library);
+            rules.push_back(
+                {{"program", rule.program},
+                 {"config", rule.config},
+                 {"game", game ? nlohmann::json{{"source", game->source}, {"id", game->id}}
+                               : nlohmann::json(nullptr)}});
         }
         nlohmann::json doc{{"rules", rules},
                            {"notifications", a.notifications},
@@ -81,8 +86,8 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
         out << "no rules\n";
     for (std::size_t i = 0; i < a.rules.size(); ++i) {
         out << i + 1 << ". " << a.rules[i].program << " -> configuration " << a.rules[i].config;
-        if (const std::string appId = steamAppIdOfRule(a.rules[i].program, library); !appId.empty())
-            out << " (Steam game " << appId << ')';
+        if (const auto game = gameNamedBy(a.rules[i].program, library))
+            out << " (" << game->source << " game " << game->id << ')';
         out << '\n';
     }
     out << "when no rule matches: " << defaultText(a.defaultConfig) << '\n'
@@ -93,14 +98,31 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
     return kExitOk;
 }
 
-// The installed Steam games' names, one a line: what a rule may name a game by.
-int listGames(std::ostream& out, std::ostream& err) {
-    const SteamLibrary library = readUserSteamLibrary();
+// The installed games of every source, one a line, by the names a rule may give them: with
+// their source and whether they run, or (`names`) the names alone, each once.
+int listGames(bool names, std::ostream& out, std::ostream& err) {
+    const GameLibrary library = readUserGameLibrary();
     for (const auto& problem : library.problems)
         err << "zantorctl auto games: " << problem << '\n';
-    for (const SteamGame& game : library.games)
-        if (isValidProgramName(game.name))
-            out << game.name << '\n';
+    const std::vector<std::string> running =
+        names ? std::vector<std::string>() : runningGameKeys(library, scanProcesses(), userHome());
+    std::string previous;
+    for (const InstalledGame& game : library.games) {
+        // A rule holds the name as it is: one that no rule can hold is not offered.
+        if (!isValidProgramName(game.name))
+            continue;
+        if (names) {
+            if (!namesEqual(game.name, previous))
+                out << game.name << '\n';
+            previous = game.name;
+            continue;
+        }
+        const GameSource* source = gameSourceOf(game.source);
+        const bool runs =
+            std::find(running.begin(), running.end(), foldedName(gameKey(game))) != running.end();
+        out << game.name << " (" << (source ? source->name : game.source)
+            << (runs ? ", running" : "") << ")\n";
+    }
     return kExitOk;
 }
 
@@ -175,15 +197,16 @@ void addAutoCommand(CLI::App& zantorctl, Invocation& run) {
     auto args = std::make_shared<Args>();
     auto* rules = zantorctl.add_subcommand(
         "auto", "Automatic profiles: while PROGRAM (a process name, a Windows program's .exe, "
-                "a window class, a Steam game's name or steam:APPID, any case) runs or has the "
-                "focus, configuration N is current. The rule of the focused program wins, then "
+                "a window class, an installed game's name as its launcher shows it, or "
+                "SOURCE:ID, any case) runs or has the focus, configuration N is current. The rule "
+                "of the focused program wins, then "
                 "the first rule in the list whose program runs.");
     rules->require_subcommand(1);
 
     auto* add = rules->add_subcommand("add", "Make configuration N current while PROGRAM runs "
                                              "or has the focus (a rule for PROGRAM is replaced)");
     add->add_option("PROGRAM", args->program,
-                    "a process name, .exe name, window class, Steam game name or steam:APPID")
+                    "a process name, .exe name, window class, game name or SOURCE:ID")
         ->required();
     add->add_option("N", args->config, "the configuration, 1 to 5")->required();
     add->callback([&run, args] {
@@ -204,8 +227,14 @@ void addAutoCommand(CLI::App& zantorctl, Invocation& run) {
         run.status = listRules(run.options, args->json, args->names, run.out, run.err);
     });
 
-    auto* games = rules->add_subcommand("games", "The installed Steam games' names, one a line");
-    games->callback([&run] { run.status = listGames(run.out, run.err); });
+    std::string launchers;
+    for (const GameSource& source : gameSources())
+        launchers += (launchers.empty() ? "" : ", ") + std::string(source.name);
+    auto* games = rules->add_subcommand("games", "The installed games (" + launchers +
+                                                     "), one a line, with their launcher and "
+                                                     "whether they run");
+    games->add_flag("--names", args->names, "print only the names, each once");
+    games->callback([&run, args] { run.status = listGames(args->names, run.out, run.err); });
 
     auto* fallback = rules->add_subcommand(
         "default", "When no rule matches: configuration N, or the one current before the first "

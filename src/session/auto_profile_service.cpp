@@ -13,7 +13,8 @@ constexpr int kFocusRounds = 4;
 
 AutoProfileService::AutoProfileService(profile::ProfileStore& profiles, std::string file,
                                        Hooks hooks)
-    : profiles_(profiles), file_(std::move(file)), hooks_(std::move(hooks)) {
+    : profiles_(profiles), file_(std::move(file)), hooks_(std::move(hooks)), home_(userHome()),
+      games_(home_) {
     if (auto watch = FileWatch::open(file_))
         watch_.emplace(std::move(*watch));
     else
@@ -39,12 +40,12 @@ void AutoProfileService::reload() {
         decide(); // the last rule gone: back to the configuration before the switch
         return;
     }
-    // Rules may name Steam games: the library as installed now.
-    const SteamLibrary library =
-        hooks_.steamLibrary ? hooks_.steamLibrary() : readUserSteamLibrary();
-    for (const std::string& problem : library.problems)
-        logDebug("automatic profiles: Steam library: %s", problem.c_str());
-    index_ = ProgramRuleIndex(settings_.rules, library);
+    // Rules may name installed games: the libraries as installed now.
+    if (hooks_.gameLibrary)
+        hookLibrary_ = hooks_.gameLibrary();
+    else
+        refreshGames();
+    index_ = ProgramRuleIndex(settings_.rules, library(), home_);
     if (!focus_ && hooks_.openFocus) {
         focus_ = hooks_.openFocus();
         readFocus();
@@ -91,8 +92,29 @@ void AutoProfileService::process(Clock::time_point now) {
         decide();
 }
 
+const GameLibrary& AutoProfileService::library() const {
+    return hooks_.gameLibrary ? hookLibrary_ : games_.library();
+}
+
+bool AutoProfileService::refreshGames() {
+    if (!games_.refresh())
+        return false;
+    for (const std::string& problem : games_.library().problems)
+        logDebug("automatic profiles: game library: %s", problem.c_str());
+    return true;
+}
+
 bool AutoProfileService::scan() {
     const auto before = runningRule_;
+    // A game installed, removed or renamed: every process is looked up again.
+    if (!hooks_.gameLibrary && ++scansSinceGames_ >= kGamesCheckEvery) {
+        scansSinceGames_ = 0;
+        if (refreshGames()) {
+            index_ = ProgramRuleIndex(settings_.rules, library(), home_);
+            decidePending_ = true;
+            readFocus();
+        }
+    }
     if (hooks_.scan) {
         runningRule_ = index_.firstRunning(hooks_.scan());
         return true;
@@ -132,7 +154,7 @@ void AutoProfileService::readFocus() {
     focusedNames_ = {window->instance, window->windowClass};
     if (window->pid > 0)
         if (const auto process = processOf(window->pid))
-            for (std::string& name : processNames(*process))
+            for (std::string& name : index_.namesOf(*process))
                 focusedNames_.push_back(std::move(name));
 }
 

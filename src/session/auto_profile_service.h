@@ -2,6 +2,7 @@
 
 #include "platform/desktop/focus/focus_source.h"
 #include "platform/files/file_watch.h"
+#include "platform/games/game_library_cache.h"
 #include "platform/process/process_scanner.h"
 #include "platform/process/process_table.h"
 #include "session/auto_profile_rules.h"
@@ -37,9 +38,11 @@ public:
         // All processes at each scan; by default a ProcessTable of /proc, which reads new ones.
         std::function<std::vector<RunningProcess>()> scan;
         std::function<void(const AutoProfiles&)> reloaded; // after each read of the file
-        // The installed Steam games, read at each read of the file; by default the user's.
-        std::function<SteamLibrary()> steamLibrary;
+        // The installed games, read at each read of the file; by default the user's, read at
+        // the first and again when their files change (looked at every kGamesCheckEvery scans).
+        std::function<GameLibrary()> gameLibrary;
     };
+    static constexpr unsigned kGamesCheckEvery = 5;
 
     AutoProfileService(profile::ProfileStore& profiles, std::string file, Hooks hooks);
 
@@ -57,6 +60,9 @@ public:
 
 private:
     void readFocus();
+    const GameLibrary& library() const;
+    // Reads the user's games again when their files changed; true when it did.
+    bool refreshGames();
     // True when another running program's rule decides.
     bool scan();
     // Keeps which rule the process matches, if any, and has its end looked for.
@@ -66,6 +72,10 @@ private:
     profile::ProfileStore& profiles_;
     std::string file_;
     Hooks hooks_;
+    std::string home_;
+    GameLibraryCache games_;
+    GameLibrary hookLibrary_;
+    unsigned scansSinceGames_ = 0;
     std::optional<FileWatch> watch_;
     AutoProfiles settings_;
     AutoProfileSwitch switch_;

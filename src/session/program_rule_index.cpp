@@ -1,5 +1,6 @@
 #include "session/program_rule_index.h"
 
+#include "platform/games/game_source.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -8,43 +9,33 @@ namespace zantor {
 namespace {
 
 constexpr std::size_t kNone = std::size_t(-1);
-constexpr std::string_view kSteamPrefix = "steam:";
-// Proton's windows under XWayland; folded, as names are looked up.
-constexpr std::string_view kSteamWindowPrefix = "steam_app_";
 
 } // namespace
 
-std::string steamProgramName(std::string_view appId) {
-    return std::string(kSteamPrefix) + std::string(appId);
-}
-
-std::string steamAppIdOfRule(std::string_view program, const SteamLibrary& library) {
-    if (program.size() > kSteamPrefix.size() &&
-        namesEqual(program.substr(0, kSteamPrefix.size()), kSteamPrefix) &&
-        isSteamAppId(program.substr(kSteamPrefix.size())))
-        return std::string(program.substr(kSteamPrefix.size()));
-    const SteamGame* game = library.byName(program);
-    return game ? game->appId : std::string();
-}
-
-ProgramNames processNames(const RunningProcess& process) {
-    ProgramNames names{process.name, process.executable, process.commandName};
-    for (const std::string* id : {&process.steamAppId, &process.steamGameId})
-        if (!id->empty())
-            names.push_back(steamProgramName(*id));
-    return names;
-}
-
 ProgramRuleIndex::ProgramRuleIndex(const std::vector<AutoProfileRule>& rules,
-                                   const SteamLibrary& library) {
+                                   const GameLibrary& library, const std::string& home) {
     first_.reserve(rules.size());
     for (std::size_t i = 0; i < rules.size(); ++i) {
         if (rules[i].program.empty())
             continue;
         first_.emplace(foldedName(rules[i].program), i); // keeps the first
-        if (const SteamGame* game = library.byName(rules[i].program))
-            first_.emplace(steamProgramName(game->appId), i);
+        if (const auto key = gameKeyOfName(rules[i].program))
+            first_.emplace(*key, i);
     }
+    // Games named by a rule, by their name or key: their keys, and their folders to match.
+    std::vector<const InstalledGame*> named;
+    for (const InstalledGame& game : library.games) {
+        const std::string key = foldedName(gameKey(game));
+        if (const auto byName = first_.find(foldedName(game.name)); byName != first_.end()) {
+            // The first listed of a rule by name and one by key decides.
+            const auto [it, added] = first_.emplace(key, byName->second);
+            it->second = std::min(it->second, byName->second);
+            named.push_back(&game);
+        } else if (first_.contains(key)) {
+            named.push_back(&game);
+        }
+    }
+    matcher_ = GameMatcher(named, home);
 }
 
 std::size_t ProgramRuleIndex::ruleOf(std::string_view name, std::string& buffer) const {
@@ -52,9 +43,7 @@ std::size_t ProgramRuleIndex::ruleOf(std::string_view name, std::string& buffer)
         return kNone;
     buffer = name;
     foldInPlace(buffer);
-    if (buffer.starts_with(kSteamWindowPrefix) &&
-        isSteamAppId(std::string_view(buffer).substr(kSteamWindowPrefix.size())))
-        buffer.replace(0, kSteamWindowPrefix.size(), kSteamPrefix);
+    windowClassToGameKey(buffer);
     const auto it = first_.find(buffer);
     return it == first_.end() ? kNone : it->second;
 }
@@ -80,10 +69,17 @@ std::optional<std::size_t> ProgramRuleIndex::ruleOf(const RunningProcess& proces
     std::string buffer;
     std::size_t best = std::min({ruleOf(process.name, buffer), ruleOf(process.executable, buffer),
                                  ruleOf(process.commandName, buffer)});
-    for (const std::string* id : {&process.steamAppId, &process.steamGameId})
-        if (!id->empty())
-            best = std::min(best, ruleOf(steamProgramName(*id), buffer));
+    for (const std::string& key : process.gameKeys)
+        best = std::min(best, ruleOf(key, buffer));
+    best = std::min(best, ruleOf(matcher_.folderGameOf(process), buffer));
     return best == kNone ? std::nullopt : std::optional(best);
+}
+
+ProgramNames ProgramRuleIndex::namesOf(const RunningProcess& process) const {
+    ProgramNames names{process.name, process.executable, process.commandName};
+    for (std::string& key : matcher_.gameKeysOf(process))
+        names.push_back(std::move(key));
+    return names;
 }
 
 std::optional<std::size_t>

@@ -213,9 +213,10 @@ TEST_F(GameProfiles, TheDialogHasItsTitleCaptionsCloseAndTheUsersPrograms) {
     EXPECT_EQ(once.removeDuplicates(), 0);
 }
 
-// Installed Steam games by name, the running one marked, and a Windows program under Wine's
-// loader by its .exe, the loader not offered; a game chosen makes a rule of its name.
-TEST_F(GameProfiles, TheDialogOffersSteamGamesAndWindowsProgramsByTheirNames) {
+// Installed games of every launcher by name, the running one marked and each launcher named,
+// and a Windows program under Wine's loader by its .exe, the loader not offered; a game chosen
+// makes a rule of its name.
+TEST_F(GameProfiles, TheDialogOffersInstalledGamesAndWindowsProgramsByTheirNames) {
     const std::string pid = std::to_string(::getpid());
     const std::string steamHome = home() + "/user", runningId = "81" + pid, idleId = "82" + pid;
     const std::string apps = steamHome + "/.local/share/Steam/steamapps";
@@ -227,6 +228,10 @@ TEST_F(GameProfiles, TheDialogOffersSteamGamesAndWindowsProgramsByTheirNames) {
     };
     manifest(runningId, "Zantor Quest " + pid);
     manifest(idleId, "Zantor Idle " + pid);
+    const std::string nile = steamHome + "/.config/heroic/nile_config/nile";
+    std::filesystem::create_directories(nile);
+    std::ofstream(nile + "/installed.json")
+        << R"([{"id": "amzn1.adg.product.7", "path": "/games/Zantor Amazon )" << pid << "\"}]";
     const char* oldHome = std::getenv("HOME");
     const std::string savedHome = oldHome ? oldHome : "";
     ::setenv("HOME", steamHome.c_str(), 1);
@@ -254,6 +259,10 @@ TEST_F(GameProfiles, TheDialogOffersSteamGamesAndWindowsProgramsByTheirNames) {
     EXPECT_FALSE(program->itemIcon(running).isNull()) << "a running game is marked";
     EXPECT_FALSE(program->itemData(idle, GameProfilesDialog::kRunningGameRole).toBool());
     EXPECT_TRUE(program->itemIcon(idle).isNull());
+    EXPECT_EQ(program->itemData(running, Qt::ToolTipRole).toString(), "Steam game, running now");
+    const int amazon = program->findText(QString::fromStdString("Zantor Amazon " + pid));
+    ASSERT_GE(amazon, 0) << "named after its folder";
+    EXPECT_EQ(program->itemData(amazon, Qt::ToolTipRole).toString(), "Heroic (Amazon) game");
     EXPECT_GE(program->findText(QString::fromStdString(exe)), 0);
     EXPECT_LT(program->findText("wine64-preloader"), 0);
 

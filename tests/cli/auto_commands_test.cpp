@@ -1,5 +1,6 @@
 // zantorctl auto and notifications, on a fresh home.
 #include "cli_test_home.h"
+#include "support/spawned_process.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,9 +55,9 @@ TEST_F(AutoCommandsTest, RulesDefaultAndNotificationsAreKeptInTheHome) {
     ASSERT_EQ(run({"auto", "default", "4"}), kExitOk);
     ASSERT_EQ(run({"notifications", "off"}), kExitOk);
     EXPECT_EQ(listed(), nlohmann::json::parse(
-                            R"({"rules": [{"program": "quake", "config": 5, "steam_app_id": null},
+                            R"({"rules": [{"program": "quake", "config": 5, "game": null},
                                                             {"program": "Steam Game", "config": 2,
-                                                             "steam_app_id": null}],
+                                                             "game": null}],
                                                   "default": 4, "notifications": false,
                                                   "focus": {"source": "no focus source: following running programs",
                                                             "advice": "this session has no display; a program that runs switches its configuration, the focused window does not"}})"));
@@ -158,30 +159,74 @@ TEST_F(AutoCommandsTest, ADamagedRuleIsNamedAndDroppedOnTheNextChange) {
     EXPECT_EQ(out.str().find("quake"), std::string::npos);
     ASSERT_EQ(run({"notifications", "on"}), kExitOk);
     EXPECT_EQ(listed()["rules"], nlohmann::json::parse(R"([{"program": "doom", "config": 2,
-                                                              "steam_app_id": null}])"));
+                                                              "game": null}])"));
 }
 
-// Rules naming Steam games, by library name or app id, say so; games list by name.
-TEST_F(AutoCommandsTest, RulesForSteamGamesSaySoAndGamesListByName) {
+// Rules naming installed games, by their launcher's name or by key, say which game; games of
+// every launcher list by name with their launcher, a running one marked.
+TEST_F(AutoCommandsTest, RulesForGamesSaySoAndGamesListWithTheirLauncher) {
     const std::string apps = home.file("user/.local/share/Steam/steamapps");
     std::filesystem::create_directories(apps);
     zantor::test::writeFile(apps + "/appmanifest_1086940.acf",
                             "\"AppState\"\n{\n\t\"appid\"\t\"1086940\"\n"
                             "\t\"name\"\t\"Baldur's Gate 3\"\n}\n");
+    // Heroic's Epic store, with a native game that runs now.
+    const std::string celeste = home.file("user/Games/Heroic/Celeste");
+    std::filesystem::create_directories(celeste);
+    zantor::test::SpawnedProcess running(ZANTOR_WINE_LIKE, celeste + "/Celeste.bin",
+                                         celeste + "/Celeste.bin");
+    const std::string legendary = home.file("user/.config/heroic/legendaryConfig/legendary");
+    std::filesystem::create_directories(legendary);
+    zantor::test::writeFile(legendary + "/installed.json",
+                            nlohmann::json{{"Salt",
+                                            {{"app_name", "Salt"},
+                                             {"title", "Celeste"},
+                                             {"install_path", celeste},
+                                             {"platform", "Linux"},
+                                             {"is_dlc", false}}},
+                                           {"SaltDlc",
+                                            {{"app_name", "SaltDlc"},
+                                             {"title", "Celeste DLC"},
+                                             {"install_path", "/x"},
+                                             {"is_dlc", true}}}}
+                                .dump());
     ASSERT_EQ(run({"auto", "games"}), kExitOk) << err.str();
-    EXPECT_EQ(out.str(), "Baldur's Gate 3\n");
+    EXPECT_EQ(out.str(), "Baldur's Gate 3 (Steam)\nCeleste (Heroic (Epic), running)\n");
+    ASSERT_EQ(run({"auto", "games", "--names"}), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "Baldur's Gate 3\nCeleste\n");
     ASSERT_EQ(run({"auto", "add", "baldur's gate 3", "3"}), kExitOk) << err.str();
     ASSERT_EQ(run({"auto", "add", "steam:1091500", "2"}), kExitOk);
     ASSERT_EQ(run({"auto", "add", "bg3", "4"}), kExitOk);
-    EXPECT_EQ(listed()["rules"], nlohmann::json::parse(R"([
-        {"program": "baldur's gate 3", "config": 3, "steam_app_id": "1086940"},
-        {"program": "steam:1091500", "config": 2, "steam_app_id": "1091500"},
-        {"program": "bg3", "config": 4, "steam_app_id": null}])"));
+    ASSERT_EQ(run({"auto", "add", "CELESTE", "5"}), kExitOk);
+    EXPECT_EQ(listed()["rules"], nlohmann::json::parse(R"json([
+        {"program": "baldur's gate 3", "config": 3, "game": {"source": "Steam", "id": "1086940"}},
+        {"program": "steam:1091500", "config": 2, "game": {"source": "Steam", "id": "1091500"}},
+        {"program": "bg3", "config": 4, "game": null},
+        {"program": "CELESTE", "config": 5, "game": {"source": "Heroic (Epic)", "id": "Salt"}}])json"));
     ASSERT_EQ(run({"auto", "list"}), kExitOk);
     EXPECT_EQ(out.str().substr(0, out.str().find("when")),
               "1. baldur's gate 3 -> configuration 3 (Steam game 1086940)\n"
               "2. steam:1091500 -> configuration 2 (Steam game 1091500)\n"
-              "3. bg3 -> configuration 4\n");
+              "3. bg3 -> configuration 4\n"
+              "4. CELESTE -> configuration 5 (Heroic (Epic) game Salt)\n");
+}
+
+// A library file that cannot be read is named once, even where two paths reach it, and the rest
+// is listed.
+TEST_F(AutoCommandsTest, ABrokenLibraryFileIsNamedOnce) {
+    const std::string steam = home.file("user/.local/share/Steam");
+    std::filesystem::create_directories(steam + "/steamapps");
+    zantor::test::writeFile(steam + "/steamapps/libraryfolders.vdf",
+                            "\"libraryfolders\" { \"0\" {");
+    zantor::test::writeFile(steam + "/steamapps/appmanifest_620.acf",
+                            "\"AppState\" { \"appid\" \"620\" \"name\" \"Portal 2\" }");
+    std::filesystem::create_directories(home.file("user/.steam"));
+    std::filesystem::create_directory_symlink(steam, home.file("user/.steam/steam"));
+    ASSERT_EQ(run({"auto", "games"}), kExitOk);
+    EXPECT_EQ(out.str(), "Portal 2 (Steam)\n");
+    EXPECT_EQ(err.str(), "zantorctl auto games: " + steam +
+                             "/steamapps/libraryfolders.vdf: line 1: the file ends inside a "
+                             "section; not read\n");
 }
 
 // Whatever bytes the names hold, --json prints valid JSON.

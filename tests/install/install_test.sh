@@ -176,6 +176,7 @@ dpkg-deb --fsys-tarfile "$cli" | tar -xO ./usr/lib/systemd/user/zantor-listen.se
     grep -qx 'ExecStart=/usr/bin/zantorctl listen' || fail "the unit does not start /usr/bin/zantorctl"
 case $(field "$cli" Depends) in *libqt6*|*fonts-*) fail "zantorctl depends on Qt or fonts: $(field "$cli" Depends)" ;; esac
 case $(field "$cli" Depends) in *libudev1*) ;; *) fail "zantorctl lacks its library dependencies: $(field "$cli" Depends)" ;; esac
+case $(field "$cli" Depends) in *libsqlite3-0*) ;; *) fail "zantorctl lacks SQLite: $(field "$cli" Depends)" ;; esac
 case $(field "$window" Depends) in *"zantorctl (= $version)"*) ;; *) fail "zantor does not depend on zantorctl $version" ;; esac
 # zantorctl takes over files of the single package of 0.1.0: /usr/bin/zantorctl, the udev rule.
 for relation in Replaces Breaks; do

@@ -436,7 +436,7 @@ TEST(ProcessTable, AProgramRunInPlaceIsSeenYoungAtOnceAndOldWithinTheRereadRound
     EXPECT_EQ(table.processes().back().name, "game2");
 }
 
-TEST(ProcessTable, WindowsProgramsByArgv0AndSteamGamesByTheirEnvironment) {
+TEST(ProcessTable, WindowsProgramsByArgv0AndGamesByTheirEnvironment) {
     using namespace std::literals;
     const std::string windowsPath = "Z:\\games\\Cyberpunk 2077\\bin\\x64\\Cyberpunk2077.exe\0"s;
     FakeProc proc;
@@ -449,19 +449,29 @@ TEST(ProcessTable, WindowsProgramsByArgv0AndSteamGamesByTheirEnvironment) {
     proc.add(13, "bash", "/usr/bin/bash"); // neither: its argv[0] is not looked at
     proc.details(13, "/tmp/other-name\0"sv, "SteamAppId=12a\0SteamGameId=\0"sv);
     proc.add(14, "bg3", "/games/bg3");
-    proc.details(14, "bg3\0"sv, "SteamAppId=1086940\0SteamGameId=77\0SteamAppId=1"sv); // cut
+    proc.details(14, "bg3\0"sv,
+                 "SteamAppId=1086940\0WINEPREFIX=/p\0SteamGameId=77\0SteamAppId=1"sv); // cut
     ProcessTable table(proc.root());
     table.refresh();
     std::vector<std::string> read;
-    for (const RunningProcess& p : table.processes())
-        read.push_back(p.name + "|" + p.commandName + "|" + p.steamAppId + "|" + p.steamGameId);
-    EXPECT_EQ(read, (std::vector<std::string>{
-                        "Cyberpunk2077.e|Cyberpunk2077.exe|1091500|",
-                        "eldenring.exe|eldenring.exe||1245620",
-                        "gnome-calculato|gnome-calculator||",
-                        "bash|||",
-                        "bg3||1086940|77",
-                    }));
+    for (const RunningProcess& p : table.processes()) {
+        std::string keys;
+        for (const std::string& key : p.gameKeys)
+            keys += key + ";";
+        read.push_back(p.name + "|" + p.commandName + "|" + p.commandPath + "|" + keys + "|" +
+                       p.winePrefix);
+    }
+    EXPECT_EQ(
+        read,
+        (std::vector<std::string>{
+            "Cyberpunk2077.e|Cyberpunk2077.exe|" + windowsPath.substr(0, windowsPath.size() - 1) +
+                "|steam:1091500;|",
+            "eldenring.exe|eldenring.exe|C:/Games/ELDEN RING/Game/eldenring.exe|steam:1245620;|",
+            "gnome-calculato|gnome-calculator|/usr/bin/gnome-calculator||",
+            "bash||||",
+            "bg3|||steam:1086940;steam:77;|/p",
+        }));
+    EXPECT_EQ(table.processes().front().executablePath, "/opt/proton/bin/wine64-preloader");
 
     // Old now: the rereads look at the names only, not at the environment again.
     for (unsigned i = 0; i < ProcessTable::kYoungScans; ++i)
@@ -469,14 +479,15 @@ TEST(ProcessTable, WindowsProgramsByArgv0AndSteamGamesByTheirEnvironment) {
     proc.details(14, "bg3\0"sv, "SteamAppId=5\0"sv);
     for (unsigned i = 0; i < ProcessTable::kRereadEvery; ++i)
         EXPECT_FALSE(table.refresh().any());
-    EXPECT_EQ(table.processes().back().steamAppId, "1086940");
+    EXPECT_EQ(table.processes().back().gameKeys,
+              (std::vector<std::string>{"steam:1086940", "steam:77"}));
     // Another program in its place is read whole.
     proc.rename(14, "bg3_dx11");
     bool seen = false;
     for (unsigned i = 0; i < ProcessTable::kRereadEvery && !seen; ++i)
         seen = table.refresh().any();
     EXPECT_TRUE(seen);
-    EXPECT_EQ(table.processes().back().steamAppId, "5");
+    EXPECT_EQ(table.processes().back().gameKeys, std::vector<std::string>{"steam:5"});
 }
 
 TEST(ProcessTable, OtherUsersProcessesDoNotCount) {

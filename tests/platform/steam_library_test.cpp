@@ -1,5 +1,6 @@
-#include "platform/steam/steam_library.h"
-#include "platform/steam/vdf_reader.h"
+#include "platform/games/game_source.h"
+#include "platform/games/steam/steam_library.h"
+#include "platform/games/steam/vdf_reader.h"
 
 #include "support/temp_home.h"
 
@@ -70,10 +71,11 @@ class SteamFixture {
 public:
     std::string home() const { return dir_.path(); }
     std::string root(const std::string& under) const { return dir_.file(under); }
-    void manifest(const std::string& library, const std::string& appId, const std::string& name) {
+    void manifest(const std::string& library, const std::string& appId, const std::string& name,
+                  const std::string& installDir = "") {
         write(library + "/steamapps/appmanifest_" + appId + ".acf",
               "\"AppState\"\n{\n\t\"appid\"\t\t\"" + appId + "\"\n\t\"name\"\t\t\"" + name +
-                  "\"\n\t\"StateFlags\"\t\t\"4\"\n}\n");
+                  "\"\n\t\"StateFlags\"\t\t\"4\"\n\t\"installdir\"\t\t\"" + installDir + "\"\n}\n");
     }
     void libraryFolders(const std::string& root, const std::vector<std::string>& folders) {
         std::string text = "\"libraryfolders\"\n{\n";
@@ -91,10 +93,17 @@ private:
     test::TempDir dir_;
 };
 
-std::vector<std::string> namesOf(const SteamLibrary& library) {
+GameLibrary readSteam(const std::string& home) {
+    LibraryReading reading(home);
+    readSteamGames(reading);
+    return reading.library();
+}
+
+std::vector<std::string> namesOf(const GameLibrary& library) {
     std::vector<std::string> names;
-    for (const SteamGame& game : library.games)
-        names.push_back(game.appId + " " + game.name);
+    for (const InstalledGame& game : library.games)
+        names.push_back(game.id + " " + game.name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -103,7 +112,7 @@ TEST(SteamLibrary, EveryRootAndLibraryFolderOnceAndNoTools) {
     const std::string native = steam.root(".local/share/Steam");
     const std::string second = steam.root("games/SteamLibrary");
     const std::string flatpak = steam.root(".var/app/com.valvesoftware.Steam/.local/share/Steam");
-    steam.manifest(native, "1091500", "Cyberpunk 2077");
+    steam.manifest(native, "1091500", "Cyberpunk 2077", "Cyberpunk 2077");
     steam.manifest(native, "1493710", "Proton Experimental");
     steam.manifest(second, "1086940", "Baldur's Gate 3");
     steam.manifest(flatpak, "1245620", "ELDEN RING");
@@ -116,14 +125,17 @@ TEST(SteamLibrary, EveryRootAndLibraryFolderOnceAndNoTools) {
                 "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\"1\"\n\t\"1\"\t\"" + second +
                     "\"\n}\n");
 
-    const SteamLibrary library = readSteamLibrary(steamRoots(steam.home()));
+    const GameLibrary library = readSteam(steam.home());
     EXPECT_EQ(namesOf(library),
               (std::vector<std::string>{"1086940 Baldur's Gate 3", "1091500 Cyberpunk 2077",
                                         "1245620 ELDEN RING"}));
     EXPECT_TRUE(library.problems.empty()) << library.problems.front();
     ASSERT_NE(library.byName("elden ring"), nullptr);
-    EXPECT_EQ(library.byName("elden ring")->appId, "1245620");
+    EXPECT_EQ(library.byName("elden ring")->id, "1245620");
     EXPECT_EQ(library.byName("Proton Experimental"), nullptr);
+    ASSERT_NE(library.byName("Cyberpunk 2077"), nullptr);
+    EXPECT_EQ(library.byName("Cyberpunk 2077")->folder,
+              native + "/steamapps/common/Cyberpunk 2077");
 }
 
 TEST(SteamLibrary, ABadFileIsRefusedAndTheRestRead) {
@@ -137,8 +149,13 @@ TEST(SteamLibrary, ABadFileIsRefusedAndTheRestRead) {
     fs::create_directory(native + "/steamapps/appmanifest_4.acf");
     steam.write(native + "/steamapps/libraryfolders.vdf", "\"libraryfolders\" { \"0\" {");
 
-    const SteamLibrary library = readSteamLibrary(steamRoots(steam.home()));
+    // ~/.steam/steam is the same folder: its broken files are told once.
+    fs::create_directories(steam.root(".steam"));
+    fs::create_directory_symlink(native, steam.root(".steam/steam"));
+
+    const GameLibrary library = readSteam(steam.home());
     EXPECT_EQ(namesOf(library), std::vector<std::string>{"1091500 Cyberpunk 2077"});
+    EXPECT_EQ(library.problems.size(), 5u) << "each broken file once";
     const auto said = [&](const std::string& file, const std::string& why) {
         return std::any_of(library.problems.begin(), library.problems.end(), [&](auto& p) {
             return p.find(file) != std::string::npos && p.find(why) != std::string::npos;
@@ -153,7 +170,7 @@ TEST(SteamLibrary, ABadFileIsRefusedAndTheRestRead) {
 
 TEST(SteamLibrary, NoSteamNoGames) {
     test::TempDir home;
-    const SteamLibrary library = readSteamLibrary(steamRoots(home.path()));
+    const GameLibrary library = readSteam(home.path());
     EXPECT_TRUE(library.games.empty());
     EXPECT_TRUE(library.problems.empty());
 }

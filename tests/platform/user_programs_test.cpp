@@ -30,10 +30,6 @@ public:
             ASSERT_EQ(::chown(dir.c_str(), owner, owner), 0);
         }
     }
-    void environment(int pid, const std::string& environ) {
-        std::ofstream(fs::path(dir_.path()) / std::to_string(pid) / "environ", std::ios::binary)
-            << environ;
-    }
     const std::string& root() const { return dir_.path(); }
 
 private:
@@ -64,25 +60,20 @@ TEST(UserPrograms, OwnProgramsByFullNameWithWindowsFirst) {
     EXPECT_TRUE(userPrograms(::getuid(), {}, proc.root() + "/missing").empty());
 }
 
-// Windows programs under Wine's loader by their .exe, and the Steam games that run.
-TEST(UserPrograms, WindowsProgramsByTheirExeAndRunningSteamGames) {
+// Windows programs under Wine's loader by their .exe.
+TEST(UserPrograms, WindowsProgramsByTheirExe) {
     using namespace std::literals;
     ProcTree proc;
     proc.add(10, "Z:\\games\\Cyberpunk 2077\\bin\\x64\\Cyberpunk2077.exe\0"s,
              "/opt/proton/files/bin/wine64-preloader");
-    proc.environment(10, "SteamAppId=1091500\0SteamGameId=1091500\0"s);
     proc.add(11, "C:/windows/system32/wineserver.exe\0"s, "/opt/proton/files/bin/wineserver");
     proc.add(12, "bg3\0"s, "/games/bg3/bin/bg3");
-    proc.environment(12, "SteamGameId=1086940\0"s);
     proc.add(13, "\0"s, "/opt/proton/files/bin/wine64"); // no argv[0]: the loader's name
-    std::vector<std::string> games;
     std::vector<std::string> names;
-    for (const UserProgram& p : userPrograms(::getuid(), {}, proc.root(), &games))
+    for (const UserProgram& p : userPrograms(::getuid(), {}, proc.root()))
         names.push_back(p.name);
     EXPECT_EQ(names,
               (std::vector<std::string>{"bg3", "Cyberpunk2077.exe", "wine64", "wineserver"}));
-    std::sort(games.begin(), games.end()); // in the order /proc lists them
-    EXPECT_EQ(games, (std::vector<std::string>{"1086940", "1091500"}));
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
@@ -193,9 +196,10 @@ TEST_F(AutoProfileServiceTest, WindowsProgramsAndSteamGamesByTheNamesUsersKnow) 
     const std::string exe = "ZgLongName" + pid + ".exe"; // longer than the kernel keeps
     const std::string bg3Id = "91" + pid, eldenId = "92" + pid, portalId = "93" + pid;
     auto h = hooks();
-    h.steamLibrary = [&] {
-        SteamLibrary library;
-        library.games = {{bg3Id, "Baldur's Gate 3"}, {portalId, "Portal 2"}};
+    h.gameLibrary = [&] {
+        GameLibrary library;
+        library.games = {{"steam", bg3Id, "Baldur's Gate 3", {}, {}, {}},
+                         {"steam", portalId, "Portal 2", {}, {}, {}}};
         return library;
     };
     saveRules({{exe, 2}, {"baldur's gate 3", 3}, {"steam:" + eldenId, 4}, {"Portal 2", 5}});
@@ -241,6 +245,105 @@ TEST_F(AutoProfileServiceTest, WindowsProgramsAndSteamGamesByTheNamesUsersKnow) 
     service.process(now);
     EXPECT_EQ(switches.back(), (Switch{1, ""}));
     EXPECT_EQ(service.autoProfiles().rules[1].program, "baldur's gate 3") << "kept as typed";
+}
+
+// Games of other launchers by where their programs lie: a Wine game's .exe in its own prefix, a
+// Windows program named by a host path, a native game's binary in its folder; each by the name
+// its launcher shows, in any case.
+TEST_F(AutoProfileServiceTest, GamesOfEveryLauncherByTheirFolders) {
+    const std::string pid = std::to_string(::getpid());
+    const std::string prefix = dir.file("Games/hollow-knight");
+    const std::string knight = prefix + "/drive_c/Program Files/Hollow Knight";
+    const std::string celeste = dir.file("Games/Heroic/Celeste");
+    const std::string native = dir.file("Games/Dead Cells");
+    std::filesystem::create_directories(knight);
+    std::filesystem::create_directories(celeste);
+    std::filesystem::create_directories(native);
+    auto h = hooks();
+    h.gameLibrary = [&] {
+        GameLibrary library;
+        library.games = {
+            {"lutris", "hollow-knight", "Hollow Knight " + pid, knight, prefix, {}},
+            {"epic", "Salt", "Celeste " + pid, celeste, {}, {}},
+            {"gog", "1", "Dead Cells " + pid, native, {}, {}},
+            // A launcher's mistake: a folder holding everything; it matches nothing.
+            {"bottles", "b/all", "Everything " + pid, "/", {}, {}},
+        };
+        return library;
+    };
+    saveRules({{"hollow KNIGHT " + pid, 2},
+               {"Celeste " + pid, 3},
+               {"dead cells " + pid, 4},
+               {"Everything " + pid, 5}});
+    AutoProfileService service(profiles, file, h);
+    auto now = AutoProfileService::Clock::now();
+    service.process(now);
+    ASSERT_TRUE(switches.empty());
+
+    std::string windowsCeleste = "Z:" + celeste + "/BIN/Celeste.exe";
+    std::replace(windowsCeleste.begin(), windowsCeleste.end(), '/', '\\');
+    for (char& c : windowsCeleste)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const struct {
+        const char* what;
+        std::string path, argv0;
+        std::vector<std::string> environment;
+        int config;
+    } cases[] = {
+        {"a C: path in the process's prefix",
+         dir.file("wine64-preloader"),
+         "C:\\Program Files\\Hollow Knight\\hollow_knight.exe",
+         {"WINEPREFIX=" + prefix},
+         2},
+        {"a Z: path, in another case", dir.file("wine"), windowsCeleste, {"HOME=/nowhere"}, 3},
+        {"a native binary in its folder", native + "/deadcells", native + "/deadcells", {}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::SpawnedProcess game(ZANTOR_WINE_LIKE, c.path, c.argv0, c.environment);
+        now += AutoProfileService::kScanInterval;
+        service.process(now);
+        ASSERT_FALSE(switches.empty());
+        EXPECT_EQ(switches.back().config, c.config);
+        game.end();
+        now += AutoProfileService::kScanInterval;
+        service.process(now);
+        EXPECT_EQ(switches.back(), (Switch{1, ""}));
+    }
+}
+
+// A game installed while the rules are carried out is matched within a few scans: the libraries
+// are read again when their files change, not at every scan.
+TEST_F(AutoProfileServiceTest, AGameInstalledLaterIsMatchedOnceItsLibraryChanges) {
+    const std::string home = dir.file("user"), name = "Zantor Later " + game;
+    std::filesystem::create_directories(home);
+    const char* was = std::getenv("HOME");
+    const std::string savedHome = was ? was : "";
+    ::setenv("HOME", home.c_str(), 1);
+    saveRules({{name, 3}});
+    AutoProfileService service(profiles, file, hooks());
+    if (was)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    auto now = AutoProfileService::Clock::now();
+    service.process(now);
+
+    const std::string library = home + "/.local/share/Steam";
+    const std::string folder = library + "/steamapps/common/Later";
+    std::filesystem::create_directories(folder);
+    test::SpawnedProcess running(ZANTOR_WINE_LIKE, folder + "/later", folder + "/later");
+    now += AutoProfileService::kScanInterval;
+    service.process(now);
+    EXPECT_TRUE(switches.empty()) << "not installed yet";
+    test::writeFile(library + "/steamapps/appmanifest_70.acf",
+                    "\"AppState\"\n{\n\t\"appid\"\t\"70\"\n\t\"name\"\t\"" + name +
+                        "\"\n\t\"installdir\"\t\"Later\"\n}\n");
+    for (unsigned i = 0; i < AutoProfileService::kGamesCheckEvery && switches.empty(); ++i) {
+        now += AutoProfileService::kScanInterval;
+        service.process(now);
+    }
+    EXPECT_EQ(switches, (std::vector<Switch>{{3, name}}));
 }
 
 TEST(ProcessScanner, FindsThisProcessByNameAndExecutable) {

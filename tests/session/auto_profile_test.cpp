@@ -2,6 +2,7 @@
 #include "session/auto_profile_switch.h"
 #include "session/program_rule_index.h"
 
+#include "platform/games/game_source.h"
 #include "platform/profile/profile_store.h"
 #include "support/temp_home.h"
 
@@ -155,11 +156,15 @@ TEST(AutoProfileMatch, FocusedBeatsRunningAndTheFirstListedRunningRuleWins) {
     }
 }
 
-TEST(AutoProfileMatch, SteamGamesByLibraryNameOrAppIdAndProtonWindowClasses) {
-    SteamLibrary library;
-    library.games = {{"620", "Portal 2"}, {"1086940", "Baldur's Gate 3"}};
-    const std::vector<AutoProfileRule> rules = {
-        {"steam:1091500", 1}, {"portal 2", 2}, {"Steam:1086940", 3}, {"Baldur's Gate 3", 4}};
+TEST(AutoProfileMatch, GamesByLibraryNameOrKeyAndProtonWindowClasses) {
+    GameLibrary library;
+    library.games = {{"steam", "620", "Portal 2", {}, {}, {}},
+                     {"steam", "1086940", "Baldur's Gate 3", {}, {}, {}},
+                     {"lutris", "hollow-knight", "Hollow Knight", {}, {}, {}}};
+    const std::vector<AutoProfileRule> rules = {{"steam:1091500", 1},     {"portal 2", 2},
+                                                {"Steam:1086940", 3},     {"Baldur's Gate 3", 4},
+                                                {"steam_app_1245620", 5}, {"HOLLOW KNIGHT", 1},
+                                                {"lutris:celeste", 2}};
     const ProgramRuleIndex index(rules, library);
     const struct {
         ProgramNames names;
@@ -170,6 +175,10 @@ TEST(AutoProfileMatch, SteamGamesByLibraryNameOrAppIdAndProtonWindowClasses) {
         {{"STEAM_APP_620"}, 1},
         {{"Portal 2"}, 1}, // a program of the game's name
         {{"steam:1086940"}, 2},
+        {{"steam_app_1245620"}, 4}, // a rule typed as the window class
+        {{"steam:1245620"}, 4},     // …matches the game's processes too
+        {{"lutris:hollow-knight"}, 5},
+        {{"lutris:celeste"}, 6},
         {{"steam_app_62"}, std::nullopt},
         {{"steam_app_620x"}, std::nullopt},
         {{"steam:"}, std::nullopt},
@@ -179,14 +188,37 @@ TEST(AutoProfileMatch, SteamGamesByLibraryNameOrAppIdAndProtonWindowClasses) {
     for (const auto& c : cases)
         EXPECT_EQ(index.firstMatch(c.names), c.rule) << c.names.front();
 
-    RunningProcess game{42, "bg3", "bg3", "", "1086940", ""};
+    RunningProcess game;
+    game.name = game.executable = "bg3";
+    game.gameKeys = {"steam:1086940"};
     EXPECT_EQ(index.ruleOf(game), 2u);
-    game = {43, "Cyberpunk2077.e", "wine64-preloader", "Cyberpunk2077.exe", "", "1091500"};
-    EXPECT_EQ(index.ruleOf(game), 0u) << "by SteamGameId";
-    EXPECT_EQ(steamAppIdOfRule("Baldur's gate 3", library), "1086940");
-    EXPECT_EQ(steamAppIdOfRule("steam:42", library), "42");
-    EXPECT_EQ(steamAppIdOfRule("bg3", library), "");
-    EXPECT_EQ(steamAppIdOfRule("steam:4x", library), "");
+    game.gameKeys = {"steam:1245620"};
+    EXPECT_EQ(index.ruleOf(game), 4u) << "by the id Steam put in its environment";
+}
+
+// The name a rule gives a game: its launcher's name and the game's id, whether it is installed
+// or only named by key.
+TEST(AutoProfileMatch, RulesSayWhichGameTheyName) {
+    GameLibrary library;
+    library.games = {{"steam", "1086940", "Baldur's Gate 3", {}, {}, {}},
+                     {"epic", "Fortnite", "Fortnite", {}, {}, {}}};
+    const struct {
+        const char* program;
+        std::optional<std::string> named; // "<source> <id>"
+    } cases[] = {
+        {"Baldur's gate 3", "Steam 1086940"},
+        {"steam:42", "Steam 42"},
+        {"steam_app_42", "Steam 42"},
+        {"EPIC:fortnite", "Heroic (Epic) Fortnite"},
+        {"bg3", std::nullopt},
+        {"steam:4x", std::nullopt},
+        {"nosuch:1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto game = gameNamedBy(c.program, library);
+        EXPECT_EQ(game ? std::optional(game->source + " " + game->id) : std::nullopt, c.named)
+            << c.program;
+    }
 }
 
 TEST(AutoProfileSwitchTest, SwitchesToRulesAndBackToTheConfigurationBeforeTheFirst) {

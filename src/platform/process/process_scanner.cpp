@@ -1,8 +1,8 @@
 #include "platform/process/process_scanner.h"
 
+#include "platform/games/game_source.h"
 #include "platform/process/process_table.h"
 #include "platform/read_all.h"
-#include "platform/steam/steam_library.h"
 #include "platform/unique_fd.h"
 
 #include <dirent.h>
@@ -26,8 +26,7 @@ constexpr std::size_t kCommandLineBytes = 4096;
 constexpr std::size_t kEnvironmentBytes = 256 * 1024;
 constexpr std::array<std::string_view, 4> kWineLoaders = {"wine", "wine64", "wine-preloader",
                                                           "wine64-preloader"};
-constexpr std::string_view kSteamAppId = "SteamAppId=";
-constexpr std::string_view kSteamGameId = "SteamGameId=";
+constexpr std::string_view kWinePrefix = "WINEPREFIX=";
 
 std::optional<std::string> readProcFile(const std::string& path, std::size_t maxBytes) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -54,31 +53,34 @@ std::string commandBaseName(std::string_view commandLine) {
                                                        : commandLine.substr(slash + 1));
 }
 
-void readSteamIds(std::string_view environment, RunningProcess& process) {
-    process.steamAppId.clear();
-    process.steamGameId.clear();
+void readEnvironment(std::string_view environment, RunningProcess& process) {
+    process.gameKeys.clear();
+    process.winePrefix.clear();
     // Only whole entries: the one a size limit cut has no NUL after it.
     for (auto end = environment.find('\0'); end != std::string_view::npos;
          end = environment.find('\0')) {
         const std::string_view entry = environment.substr(0, end);
         environment.remove_prefix(end + 1);
-        for (auto [prefix, id] : {std::pair{kSteamAppId, &process.steamAppId},
-                                  std::pair{kSteamGameId, &process.steamGameId}})
-            if (entry.starts_with(prefix) && isSteamAppId(entry.substr(prefix.size())))
-                *id = entry.substr(prefix.size());
+        if (entry.starts_with(kWinePrefix))
+            process.winePrefix = entry.substr(kWinePrefix.size());
+        else if (auto key = gameKeyOfEnvironmentEntry(entry);
+                 key && std::find(process.gameKeys.begin(), process.gameKeys.end(), *key) ==
+                            process.gameKeys.end())
+            process.gameKeys.push_back(std::move(*key));
     }
-    if (process.steamGameId == process.steamAppId)
-        process.steamGameId.clear();
 }
 
 void readDetails(RunningProcess& process, const std::string& procRoot) {
     const std::string dir = procRoot + "/" + std::to_string(process.pid);
     process.commandName.clear();
+    process.commandPath.clear();
     if (commandNameHelps(process))
-        if (auto commandLine = readProcFile(dir + "/cmdline", kCommandLineBytes))
+        if (auto commandLine = readProcFile(dir + "/cmdline", kCommandLineBytes)) {
             process.commandName = commandBaseName(*commandLine);
+            process.commandPath = commandLine->substr(0, commandLine->find('\0'));
+        }
     if (auto environment = readProcFile(dir + "/environ", kEnvironmentBytes))
-        readSteamIds(*environment, process);
+        readEnvironment(*environment, process);
 }
 
 std::optional<int> pidOf(const char* name) {
@@ -91,12 +93,16 @@ std::optional<int> pidOf(const char* name) {
     return pid > 0 ? std::optional<int>(pid) : std::nullopt;
 }
 
-std::string executableBaseName(std::string_view path) {
+std::string executablePathOf(std::string_view target) {
     constexpr std::string_view kDeleted = " (deleted)";
-    if (path.ends_with(kDeleted))
-        path.remove_suffix(kDeleted.size());
+    if (target.ends_with(kDeleted))
+        target.remove_suffix(kDeleted.size());
+    return std::string(target);
+}
+
+std::string executableBaseName(std::string_view path) {
     const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return executablePathOf(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 std::optional<RunningProcess> processOf(int pid, const std::string& procRoot,
@@ -105,7 +111,8 @@ std::optional<RunningProcess> processOf(int pid, const std::string& procRoot,
     UniqueFd comm(::open((dir + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
     if (!comm.valid())
         return std::nullopt;
-    RunningProcess process{pid, {}, {}, {}, {}, {}};
+    RunningProcess process;
+    process.pid = pid;
     if (auto text = readAll(comm.get(), kCommBytes)) {
         process.name = std::move(*text);
         if (!process.name.empty() && process.name.back() == '\n')
@@ -113,8 +120,10 @@ std::optional<RunningProcess> processOf(int pid, const std::string& procRoot,
     }
     char target[PATH_MAX];
     const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target);
-    if (n > 0)
-        process.executable = executableBaseName(std::string_view(target, std::size_t(n)));
+    if (n > 0) {
+        process.executablePath = executablePathOf(std::string_view(target, std::size_t(n)));
+        process.executable = executableBaseName(process.executablePath);
+    }
     if (reading == ProcessReading::kEverything)
         readDetails(process, procRoot);
     return process;

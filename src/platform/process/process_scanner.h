@@ -15,10 +15,13 @@ struct RunningProcess {
     // Base name of argv[0] (after either slash), read only where it may name the program better:
     // a name the kernel cut, or a Windows program under Wine's loader. Empty otherwise.
     std::string commandName;
-    // The Steam game it was started for: SteamAppId and SteamGameId of its environment, where
-    // they are numbers (the second empty when the same).
-    std::string steamAppId;
-    std::string steamGameId;
+    std::string executablePath; // the whole target of /proc/PID/exe; empty where unread
+    std::string commandPath;    // argv[0] whole, where commandName is read
+    std::string winePrefix;     // WINEPREFIX of its environment
+    // The games its environment names as a launcher names them for the games it starts
+    // ("<source>:<id>"), each once.
+    std::vector<std::string> gameKeys;
+    bool operator==(const RunningProcess&) const = default;
 };
 
 // What processOf reads besides the names: the command line where it helps, and the environment.
@@ -31,14 +34,16 @@ bool isWineLoader(std::string_view executable);
 bool commandNameHelps(const RunningProcess& process);
 // The base name of the first word of a NUL-separated command line, after '/' or '\\'.
 std::string commandBaseName(std::string_view commandLine);
-// SteamAppId and SteamGameId of a NUL-separated environment into `process`.
-void readSteamIds(std::string_view environment, RunningProcess& process);
-// Reads the command name, where it helps, and the Steam ids of a process read by its names.
+// The game keys and WINEPREFIX of a NUL-separated environment into `process`.
+void readEnvironment(std::string_view environment, RunningProcess& process);
+// Reads the command name, where it helps, and the environment of a process read by its names.
 void readDetails(RunningProcess& process, const std::string& procRoot = "/proc");
 
 // The base name of the target of a process's exe link or of a path: "game" for
 // "/usr/bin/game (deleted)", the form a replaced executable reads as.
 std::string executableBaseName(std::string_view path);
+// The path an exe link's target names: the target without " (deleted)".
+std::string executablePathOf(std::string_view target);
 
 // The processes of /proc (`procRoot` for tests) that count for this user's rules: those of the
 // user's own (another local user's program must not switch this user's mouse), this process

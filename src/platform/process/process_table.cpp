@@ -58,8 +58,8 @@ void ProcessTable::reread(Changes& changes, bool listingAll) {
                 if (other && !young)
                     readDetails(*again, root_);
                 if (other || (young && (again->commandName != entry.process.commandName ||
-                                        again->steamAppId != entry.process.steamAppId ||
-                                        again->steamGameId != entry.process.steamGameId))) {
+                                        again->gameKeys != entry.process.gameKeys ||
+                                        again->winePrefix != entry.process.winePrefix))) {
                     entry.process = std::move(*again);
                     changes.seen.push_back(entry.process);
                 }

@@ -56,8 +56,7 @@ std::string programName(const std::string& dir) {
 } // namespace
 
 std::vector<UserProgram> userPrograms(uid_t uid, const std::vector<int>& windowPids,
-                                      const std::string& procRoot,
-                                      std::vector<std::string>* steamAppIds) {
+                                      const std::string& procRoot) {
     std::map<std::string, bool> found; // name → has a window
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(procRoot.c_str()), ::closedir);
     if (!dir)
@@ -77,14 +76,6 @@ std::vector<UserProgram> userPrograms(uid_t uid, const std::vector<int>& windowP
             std::find(windowPids.begin(), windowPids.end(), pid) != windowPids.end();
         bool& hasWindow = found[std::move(name)];
         hasWindow = hasWindow || window;
-        if (steamAppIds) {
-            RunningProcess process{pid, {}, {}, {}, {}, {}};
-            readDetails(process, procRoot);
-            for (std::string* id : {&process.steamAppId, &process.steamGameId})
-                if (!id->empty() &&
-                    std::find(steamAppIds->begin(), steamAppIds->end(), *id) == steamAppIds->end())
-                    steamAppIds->push_back(std::move(*id));
-        }
     }
     std::vector<UserProgram> programs;
     for (const auto& [name, window] : found)

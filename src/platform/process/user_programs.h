@@ -17,10 +17,8 @@ struct UserProgram {
 
 // The programs user `uid` runs now (`procRoot` for tests): kernel threads and other users'
 // processes are left out. Each name once; those with a window (a process of `windowPids`)
-// first, then by name. `steamAppIds`, where given, gets the app ids of the Steam games that run
-// (of SteamAppId and SteamGameId in their environment), each once.
+// first, then by name.
 std::vector<UserProgram> userPrograms(uid_t uid, const std::vector<int>& windowPids,
-                                      const std::string& procRoot = "/proc",
-                                      std::vector<std::string>* steamAppIds = nullptr);
+                                      const std::string& procRoot = "/proc");
 
 } // namespace zantor

@@ -1,4 +1,4 @@
-#include "platform/steam/vdf_reader.h"
+#include "platform/games/steam/vdf_reader.h"
 
 #include "platform/text.h"
 
