@@ -5,6 +5,7 @@
 #include "config/config_file.h"
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace zantor::cli {
@@ -102,6 +103,15 @@ std::string changesInSettingNames(std::string_view changes) {
             text += (i ? ", " : "") + names[i];
         text += more;
     }
+    return text;
+}
+
+std::string localTime(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    char text[32] = "?";
+    if (::localtime_r(&t, &parts))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
     return text;
 }
 
