@@ -115,4 +115,18 @@ std::string localTime(std::int64_t seconds) {
     return text;
 }
 
+std::optional<KeptVersions> openHistory(const GlobalOptions& options, const char* command,
+                                        std::ostream& err) {
+    // Needs no readable config.ini: the history is the way back when it is damaged.
+    auto session = CliSession::make(options, err);
+    if (!session)
+        return std::nullopt;
+    auto entries = session->history.list();
+    if (!entries) {
+        err << "zantorctl " << command << ": " << entries.error().message << '\n';
+        return std::nullopt;
+    }
+    return KeptVersions{std::move(session), std::move(*entries)};
+}
+
 } // namespace zantor::cli

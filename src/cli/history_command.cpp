@@ -26,15 +26,10 @@ std::string changesOf(const profile::HistoryEntry& e) {
 }
 
 int historyCommand(const GlobalOptions& options, bool json, std::ostream& out, std::ostream& err) {
-    // Needs no readable config.ini: the history is the way back when it is damaged.
-    const auto session = CliSession::make(options, err);
-    if (!session)
+    const auto kept = openHistory(options, "history", err);
+    if (!kept)
         return kExitError;
-    const auto entries = session->history.list();
-    if (!entries) {
-        err << "zantorctl history: " << entries.error().message << '\n';
-        return kExitError;
-    }
+    const auto* entries = &kept->entries;
     if (json) {
         auto versions = nlohmann::ordered_json::array();
         for (const auto& e : *entries) {

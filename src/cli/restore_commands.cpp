@@ -94,14 +94,11 @@ int sendWhenConfig(const Brought& brought, std::unique_ptr<CliSession> session,
 
 int restoreCommand(const GlobalOptions& options, std::uint64_t number, std::ostream& out,
                    std::ostream& err) {
-    auto session = CliSession::make(options, err);
-    if (!session)
+    auto kept = openHistory(options, "restore", err);
+    if (!kept)
         return kExitError;
-    const auto entries = session->history.list();
-    if (!entries) {
-        err << "zantorctl restore: " << entries.error().message << '\n';
-        return kExitError;
-    }
+    auto& [session, list] = *kept;
+    const auto* entries = &list;
     const auto found = std::find_if(entries->begin(), entries->end(),
                                     [&](const auto& e) { return e.number == number; });
     if (found == entries->end()) {
@@ -125,14 +122,11 @@ int restoreCommand(const GlobalOptions& options, std::uint64_t number, std::ostr
 }
 
 int undoCommand(const GlobalOptions& options, std::ostream& out, std::ostream& err) {
-    auto session = CliSession::make(options, err);
-    if (!session)
+    auto kept = openHistory(options, "undo", err);
+    if (!kept)
         return kExitError;
-    const auto entries = session->history.list();
-    if (!entries) {
-        err << "zantorctl undo: " << entries.error().message << '\n';
-        return kExitError;
-    }
+    auto& [session, list] = *kept;
+    const auto* entries = &list;
     const std::vector<std::uint64_t> undoable = profile::SaveHistory::undoable(*entries);
     // A version that matches the files already (nothing it could change) is passed over: undoing
     // it would keep nothing, and the next undo would stop at it again.

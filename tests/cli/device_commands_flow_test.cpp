@@ -214,7 +214,7 @@ TEST_F(DeviceFlowTest, PressAndInjectCarryOutHostSideButtons) {
     EXPECT_NE(err.str().find("is not @MS:HEX"), std::string::npos);
 }
 
-// A `zantorctl --simulate listen` of its own, read as it runs; with `traced`, its trace (on
+// A `zantorctl --simulate listen` of its own, read as it runs; with Trace::On, its trace (on
 // standard error) is read with its output.
 class ListenProcess {
 public:
