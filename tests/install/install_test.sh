@@ -174,7 +174,7 @@ for f in ./usr/bin/zantorctl ./usr/lib/udev/rules.d/70-zantor.rules \
          ./usr/share/doc/zantorctl/copyright; do
     contents "$cli" | grep -qx "$f" || fail "zantorctl misses $f"
 done
-contents "$cli" | grep -q '^\./usr/lib/.*zantor/zantorctl-commands\.so$' ||
+contents "$cli" | grep -qx '\./usr/libexec/zantor/zantorctl-commands\.so' ||
     fail "zantorctl misses the module of its commands"
 ! contents "$cli" | grep -E '\.jpg$|/bin/zantor$' || fail "zantorctl carries the window's files"
 dpkg-deb --fsys-tarfile "$cli" | tar -xO ./usr/lib/systemd/user/zantor-listen.service |
