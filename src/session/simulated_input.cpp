@@ -88,8 +88,11 @@ void playSimulatedInput(simulator::SimulatedMouse& mouse, const device::HostButt
     const auto start = std::chrono::steady_clock::now();
     auto before = buttons.actionsStarted();
     for (const auto& input : inputs) {
-        // Deliberately a sleep: the inputs are timed as the user gave them.
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(input.ms));
+        // Deliberately a sleep: the inputs are timed as the user gave them. In steps, so that a
+        // program that ends is not held by an input timed far ahead.
+        const auto due = start + std::chrono::milliseconds(input.ms);
+        while (std::chrono::steady_clock::now() < due && !stopped(stop))
+            std::this_thread::sleep_until(std::min(due, std::chrono::steady_clock::now() + 20ms));
         if (stopped(stop))
             return;
         before = buttons.actionsStarted();

@@ -246,11 +246,19 @@ public:
         if (output_ >= 0)
             ::close(output_);
     }
-    // Reads until `marker` has appeared; false at the end of the output, or after 10 s.
-    bool readUntil(const std::string& marker) {
+    // Reads until `marker` has appeared `times` times; false at the end of the output, or after
+    // 10 s.
+    bool readUntil(const std::string& marker, int times = 1) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto seen = [&] {
+            int count = 0;
+            for (auto at = text_.find(marker); at != std::string::npos;
+                 at = text_.find(marker, at + 1))
+                ++count;
+            return count >= times;
+        };
         char buffer[256];
-        while (text_.find(marker) == std::string::npos) {
+        while (!seen()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             pollfd readable{output_, POLLIN, 0};
@@ -357,7 +365,21 @@ TEST_F(DeviceFlowTest, APressReachesTheSimulatedMouseOfTheRunningListen) {
     ASSERT_TRUE(next.readUntil("listening to the mouse")) << next.text();
     ASSERT_EQ(run({"--simulate", "inject", "@0:right:down", "@30:right:up"}), kExitOk) << err.str();
     EXPECT_TRUE(next.readUntil(keyA)) << next.text();
+    // An inject whose release is timed far ahead does not hold the listen at its end: the inject
+    // is told the listen ended.
+    std::ostringstream injectOut, injectErr;
+    int injected = -1;
+    std::thread inject([&] {
+        injected = runZantorctl(
+            {"--home", home.path(), "--simulate", "inject", "@0:right:down", "@600000:right:up"},
+            injectOut, injectErr);
+    });
+    EXPECT_TRUE(next.readUntil(keyA, 2)) << next.text();
     EXPECT_EQ(next.interrupt(), 0) << next.text();
+    inject.join();
+    EXPECT_EQ(injected, kExitError);
+    EXPECT_EQ(injectErr.str(),
+              "zantorctl inject: the program that runs the simulated mouse ended\n");
     EXPECT_TRUE(socketOf().empty()) << "the listen that ended took its socket along";
 }
 
