@@ -30,9 +30,10 @@ int runLoadedCommands(int argc, char** argv) {
     const auto entry =
         handle ? reinterpret_cast<ModuleMain>(::dlsym(handle, kEntryPoint)) : nullptr;
     if (!entry) {
+        // dlerror() names the module.
         const char* why = ::dlerror();
-        std::cerr << "zantorctl: cannot load its commands from " << module << ": "
-                  << (why ? why : "no entry point") << " (reinstall zantorctl)\n";
+        std::cerr << "zantorctl: cannot load its commands: "
+                  << (why ? why : module + ": no entry point") << " (reinstall zantorctl)\n";
         return kExitError;
     }
     // Never unloaded: threads the commands started may still run their last lines at exit.

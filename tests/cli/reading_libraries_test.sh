@@ -24,8 +24,21 @@ done
 libs=$(loaded decode 06F50100000000)
 grep -q 'zantorctl-commands' <<< "$libs" || fail "zantorctl decode does not load its module"
 grep -q 'libudev' <<< "$libs" || fail "the module brings no libudev"
-[ "$("$zantorctl" decode 06F50100000000 | head -n 1)" != "" ] || fail "zantorctl decode said nothing"
-# The help lists every command, the ones of the module too.
-"$zantorctl" --help | grep -q '^  listen' || fail "the help misses listen"
-"$zantorctl" get --help | grep -q 'Exit status' || fail "get's help misses its footer"
+[ -n "$("$zantorctl" decode 06F50100000000)" ] || fail "zantorctl decode said nothing"
+# The help lists every command, the ones of the module too (read whole: grep -q would end the
+# writer early).
+help=$("$zantorctl" --help)
+grep -q '^  listen' <<< "$help" || fail "the help misses listen"
+help=$("$zantorctl" get --help)
+grep -q 'Exit status' <<< "$help" || fail "get's help misses its footer"
+# Without its module the program still reads, and says why it cannot do the rest.
+alone=$(mktemp -d)
+trap 'rm -rf "$home" "$alone"' EXIT
+cp "$zantorctl" "$alone/"
+"$alone/zantorctl" --home "$home" get dpi 2 > /dev/null || fail "get needs the module"
+status=0
+"$alone/zantorctl" --home "$home" decode 06F50100000000 > /dev/null 2> "$alone/err" || status=$?
+[ "$status" = 1 ] || fail "decode without the module exits $status"
+grep -q '^zantorctl: cannot load its commands: .*zantorctl-commands.so.* (reinstall zantorctl)$' "$alone/err" ||
+    fail "decode without the module says: $(cat "$alone/err")"
 echo "ok"
