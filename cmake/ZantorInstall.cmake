@@ -2,6 +2,8 @@
 # except that the autostart entry of a /usr install goes to /etc/xdg/autostart, the one place
 # desktops read it.
 #   <prefix>/bin                      zantor, zantorctl
+#   <prefix>/libexec/zantor           zantorctl-commands.so, the commands zantorctl loads for all
+#                                     but the reading ones
 #   <prefix>/share/zantor             the read-only data: skins, layouts, built-in macros, and
 #                                     in defaults/ the first copy of each user file
 #   <prefix>/lib/udev/rules.d         the rule that gives the logged-in user the mouse

@@ -1,6 +1,6 @@
 # bash completion for zantorctl                                       -*- shell-script -*-
 
-_zantorctl_commands="show get profiles set macros macro apply export import reset history restore listen auto notifications devices decode press inject doctor help"
+_zantorctl_commands="show get profiles set macros macro apply export import reset history restore undo listen auto notifications devices decode press inject doctor help"
 _zantorctl_settings="button dpi dpi-on dpi-active dpi-colour lighting lighting-speed cycle-colours pointer-speed scroll-lines polling-rate fire-interval wheel"
 _zantorctl_buttons="left right middle forward back dpi K0 K1 K2 K3 K4 K5"
 _zantorctl_functions=$'Left Click\nRight Click\nMiddle Click\nBack\nForward\nDPI Cycle\nRapid Fire\nDouble Click\nScroll Up\nScroll Down\nDPI Up\nDPI Down\nDisable Button\nWeb Home\nMedia Player\nE-mail\nVolume Up\nVolume Down\nPrevious Track\nNext Track\nMute\nPlay/Pause\nCalculator\nCopy\nPaste\nCut\nUndo\nRedo\nSelect All\nSave\nSwitch Window\nOpen Calculator\nOpen Terminal'

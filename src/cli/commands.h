@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,20 @@ void addInjectCommand(CLI::App& zantorctl, Invocation& run);
 void addAutoCommand(CLI::App& zantorctl, Invocation& run);
 void addNotificationsCommand(CLI::App& zantorctl, Invocation& run);
 void addDoctorCommand(CLI::App& zantorctl, Invocation& run);
-// history and restore
 void addHistoryCommand(CLI::App& zantorctl, Invocation& run);
+// restore and undo
+void addRestoreCommands(CLI::App& zantorctl, Invocation& run);
 
-// The whole tool: global options, then a command. Reports sent to or read from the mouse
-// (--trace) go to `err` with the messages, so `out` holds only the command's result.
+// The tool with `commands`: global options, then one of them. Reports sent to or read from the
+// mouse (--trace) go to `err` with the messages, so `out` holds only the command's result.
+int runCommands(const Arguments& args, std::ostream& out, std::ostream& err,
+                std::span<const CommandRegistration> commands);
+// The whole tool, every command.
 int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err);
+// Whether `args` run one of the commands that only read the files (show, get, profiles, macros,
+// history), which runReadingCommand() runs as runZantorctl() would; the help, a mistyped command
+// and every other command are the whole tool's.
+bool readsOnly(const Arguments& args);
+int runReadingCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 } // namespace zantor::cli

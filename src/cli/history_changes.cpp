@@ -5,6 +5,7 @@
 #include "config/config_file.h"
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace zantor::cli {
@@ -103,6 +104,29 @@ std::string changesInSettingNames(std::string_view changes) {
         text += more;
     }
     return text;
+}
+
+std::string localTime(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    char text[32] = "?";
+    if (::localtime_r(&t, &parts))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
+std::optional<KeptVersions> openHistory(const GlobalOptions& options, const char* command,
+                                        std::ostream& err) {
+    // Needs no readable config.ini: the history is the way back when it is damaged.
+    auto session = CliSession::make(options, err);
+    if (!session)
+        return std::nullopt;
+    auto entries = session->history.list();
+    if (!entries) {
+        err << "zantorctl " << command << ": " << entries.error().message << '\n';
+        return std::nullopt;
+    }
+    return KeptVersions{std::move(session), std::move(*entries)};
 }
 
 } // namespace zantor::cli

@@ -3,6 +3,7 @@
 #include "cli/device_commands.h"
 #include "cli/device_session.h"
 #include "cli/setting_edits.h"
+#include "config/app_paths.h"
 #include "config/config_file.h"
 #include "platform/desktop/bus/resume_watch.h"
 #include "platform/desktop/focus/session_focus.h"
@@ -13,6 +14,7 @@
 #include "session/host_side.h"
 #include "session/running_session.h"
 #include "session/session_loop.h"
+#include "session/simulated_mouse_server.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,64 +31,40 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// After the last press or report: wait for the action it started to end. A report that starts
-// nothing (a button the mouse carries out itself) leaves nothing to wait for.
-void waitForActions(const device::HostButtons& buttons, std::uint32_t startedBefore) {
-    const auto grace = std::chrono::steady_clock::now() + 100ms;
-    while (buttons.busy() ||
-           (buttons.actionsStarted() == startedBefore && std::chrono::steady_clock::now() < grace))
-        std::this_thread::sleep_for(1ms);
-}
-
-// Until the listener has read every report the simulated mouse sent (and --trace has printed
-// it): stopping earlier would leave the last of them, a release say, unread and untraced.
-void waitForReportsTaken(const device::HostButtons& buttons,
-                         const simulator::SimulatedMouse& mouse) {
-    std::uint32_t sent = 0;
-    for (const auto& entry : mouse.trace())
-        sent += entry.direction == '<' ? 1 : 0;
-    const auto limit = std::chrono::steady_clock::now() + 1s;
-    while (buttons.reportsTaken() < sent && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(1ms);
-}
-
 bool parseNumber(std::string_view text, int& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// "@MS:HEX": a report and when to deliver it.
-// A report to deliver, or a button of the mouse to press or release, MS ms after the start.
-struct TimedReport {
-    int ms = 0;
-    std::vector<std::uint8_t> bytes;
-    std::optional<int> button; // program button 0…5, instead of bytes
-    bool down = false;
-};
-
-bool parseSpec(const std::string& spec, TimedReport& report) {
+// "@MS:HEX" or "@MS:BUTTON:down|up": a report to deliver, or a button of the mouse to press or
+// release, MS ms after the start.
+std::optional<session::SimulatedInput> parseSpec(const std::string& spec) {
+    session::SimulatedInput input;
     const auto colon = spec.find(':');
     if (!spec.starts_with("@") || colon == std::string::npos ||
-        !parseNumber(std::string_view(spec).substr(1, colon - 1), report.ms) || report.ms < 0)
-        return false;
+        !parseNumber(std::string_view(spec).substr(1, colon - 1), input.ms) || input.ms < 0)
+        return std::nullopt;
     const std::string hex = spec.substr(colon + 1);
     // @MS:BUTTON:down|up, the button as set names it.
     if (const auto second = hex.find(':'); second != std::string::npos) {
         const std::string_view action = std::string_view(hex).substr(second + 1);
-        report.button = buttonOf(std::string_view(hex).substr(0, second));
-        report.down = action == "down";
-        return report.button && (action == "down" || action == "up");
+        const auto button = buttonOf(std::string_view(hex).substr(0, second));
+        if (!button || (action != "down" && action != "up"))
+            return std::nullopt;
+        input.deviceButton = deviceButtonOrder[std::size_t(*button)];
+        input.down = action == "down";
+        return input;
     }
     if (hex.empty() || hex.size() % 2 != 0)
-        return false;
+        return std::nullopt;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
         unsigned byte = 0;
         const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
         if (error != std::errc() || end != hex.data() + i + 2)
-            return false;
-        report.bytes.push_back(std::uint8_t(byte));
+            return std::nullopt;
+        input.report.push_back(std::uint8_t(byte));
     }
-    return true;
+    return input;
 }
 
 // The simulated mouse, pushed the current configuration as the window does at start-up, with
@@ -134,6 +112,32 @@ bool simulatedOnly(const GlobalOptions& options, const char* command, std::ostre
     return options.simulate;
 }
 
+// Plays the inputs on the simulated mouse of the program that runs on the home (listen, the
+// window), or when none runs, on one of this run's own, pushed the current configuration.
+int playInputs(const GlobalOptions& options, const std::vector<session::SimulatedInput>& inputs,
+               const char* command, std::ostream& out, std::ostream& err) {
+    if (const auto paths = AppPaths::homeFor(AppPaths::runningExecutable(), options.home)) {
+        const auto served = session::playOnServedMouse(paths->exeDir, inputs);
+        if (!served) {
+            err << "zantorctl " << command << ": " << served.error().message << '\n';
+            return kExitError;
+        }
+        if (*served) {
+            if (options.trace)
+                err << "zantorctl " << command << ": played on the simulated mouse of the program "
+                    << "running on " << paths->exeDir << "; its trace shows the reports\n";
+            return kExitOk;
+        }
+    }
+    int failure = kExitError;
+    auto run = SimulatedRun::start(options, out, err, failure);
+    if (!run)
+        return failure;
+    session::playSimulatedInput(*run->session->simulated(), run->buttons(), inputs);
+    run->stop();
+    return kExitOk;
+}
+
 int pressCommand(const GlobalOptions& options, const std::string& word, int hold, std::ostream& out,
                  std::ostream& err) {
     if (!simulatedOnly(options, "press", err))
@@ -147,63 +151,33 @@ int pressCommand(const GlobalOptions& options, const std::string& word, int hold
             << "' is not a button; valid: left, right, middle, forward, back, dpi, K0 to K5\n";
         return kExitUsage;
     }
-    int failure = kExitError;
-    auto run = SimulatedRun::start(options, out, err, failure);
-    if (!run)
-        return failure;
-    const auto before = run->buttons().actionsStarted();
     const int deviceButton = deviceButtonOrder[std::size_t(*button)];
-    run->session->simulated()->pressButton(deviceButton);
-    std::this_thread::sleep_for(std::chrono::milliseconds(hold));
-    run->session->simulated()->releaseButton(deviceButton);
-    waitForReportsTaken(run->buttons(), *run->session->simulated());
-    waitForActions(run->buttons(), before);
-    run->stop();
-    return kExitOk;
+    return playInputs(options,
+                      {{.ms = 0, .deviceButton = deviceButton, .down = true},
+                       {.ms = hold, .deviceButton = deviceButton, .down = false}},
+                      "press", out, err);
 }
 
 int injectCommand(const GlobalOptions& options, const Arguments& args, std::ostream& out,
                   std::ostream& err) {
     if (!simulatedOnly(options, "inject", err))
         return kExitUsage;
-    std::vector<TimedReport> reports;
+    std::vector<session::SimulatedInput> inputs;
     for (const auto& spec : args) {
-        TimedReport report;
-        if (!parseSpec(spec, report)) {
+        auto input = parseSpec(spec);
+        if (!input) {
             err << "zantorctl inject: '" << spec
                 << "' is not @MS:HEX or @MS:BUTTON:down|up (like @0:06F50100000000, "
                    "@0:back:down)\n";
             return kExitUsage;
         }
-        reports.push_back(std::move(report));
+        inputs.push_back(std::move(*input));
     }
-    if (reports.empty()) {
+    if (inputs.empty()) {
         err << "zantorctl inject: expected one or more @MS:HEX or @MS:BUTTON:down|up\n";
         return kExitUsage;
     }
-    std::stable_sort(reports.begin(), reports.end(),
-                     [](const auto& a, const auto& b) { return a.ms < b.ms; });
-    int failure = kExitError;
-    auto run = SimulatedRun::start(options, out, err, failure);
-    if (!run)
-        return failure;
-    const auto start = std::chrono::steady_clock::now();
-    auto before = run->buttons().actionsStarted();
-    for (const auto& report : reports) {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(report.ms));
-        before = run->buttons().actionsStarted();
-        auto& mouse = *run->session->simulated();
-        if (!report.button)
-            mouse.injectInputReport(report.bytes);
-        else if (report.down)
-            mouse.pressButton(deviceButtonOrder[std::size_t(*report.button)]);
-        else
-            mouse.releaseButton(deviceButtonOrder[std::size_t(*report.button)]);
-    }
-    waitForReportsTaken(run->buttons(), *run->session->simulated());
-    waitForActions(run->buttons(), before);
-    run->stop();
-    return kExitOk;
+    return playInputs(options, inputs, "inject", out, err);
 }
 
 // Takes the host-buttons lock, waiting while the window (or another listen) carries out the
@@ -274,16 +248,17 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
         err << "zantorctl: changes other programs make are followed at the next start: "
             << failure.message << '\n';
     link.Scan();
-    if (session->mousePresent()) {
+    const bool present = session->mousePresent();
+    if (present)
         running.push("push at start", showPush);
+    running.startButtons(makeSessionNotifier("zantor"));
+    // Said once the buttons are carried out (and a simulated mouse is served to other programs).
+    if (present)
         out << "listening to the mouse; Ctrl+C ends\n";
-    } else {
-        // Access may come later (a udev rule and its "change" event): each change rescans.
+    else // access may come later (a udev rule and its "change" event): each change rescans
         out << "no ZANTOR mouse found" << noMouseReason(link)
             << "; waiting for one (Ctrl+C ends)\n";
-    }
     out.flush();
-    running.startButtons(makeSessionNotifier("zantor"));
     // The buttons first: following the focus may wait on a desktop that does not answer.
     running.startAutoProfiles();
 

@@ -20,15 +20,18 @@ namespace {
 enum class ShowForm { Text, Json, RawJson };
 
 // One zantorctl run showing configuration `number` (default: the current one), loaded with the
-// library's macros as the window lists them; nullopt when it could not be, told on err.
+// library's macros as the window lists them (unless `macros` is Without: a setting that names
+// none); nullopt when it could not be, told on err.
 struct Shown {
     std::unique_ptr<CliSession> session;
     int n = 0;
     int current = 0;
 };
 
+enum class Macros { With, Without };
+
 std::optional<Shown> openShown(const GlobalOptions& options, std::optional<int> number,
-                               std::ostream& err) {
+                               std::ostream& err, Macros macros = Macros::With) {
     auto session = CliSession::open(options, err);
     if (!session)
         return std::nullopt;
@@ -42,15 +45,20 @@ std::optional<Shown> openShown(const GlobalOptions& options, std::optional<int> 
     }
     // A configuration's copy is only as new as its last save (and a kill between `macro new`'s
     // two saves leaves it older), so the library is what is listed.
-    macro::loadMacroLibrary(settings.macroFiles(), session->paths.macroFile(settings.language),
-                            settings.macros);
+    if (macros == Macros::With)
+        macro::loadMacroLibrary(settings.macroFiles(), session->paths.macroFile(settings.language),
+                                settings.macros);
     return Shown{std::move(session), n, current};
 }
 
 // The loaded configuration in the words of set, functions by the English menus' names (set
-// takes either language's).
-nlohmann::ordered_json inSetsWords(CliSession& session, int n, int current) {
-    const auto english = skin::loadFunctionNames(session.profiles, session.paths, 1);
+// takes either language's; Without: by their codes, for a setting that names no function).
+nlohmann::ordered_json inSetsWords(CliSession& session, int n, int current,
+                                   Macros functions = Macros::With) {
+    std::optional<skin::FunctionNames> english;
+    if (functions == Macros::With)
+        if (auto loaded = skin::loadFunctionNames(session.profiles, session.paths, 1))
+            english = std::move(*loaded);
     return settingsToJson(session.settings, n, current, english ? &*english : nullptr);
 }
 
@@ -76,12 +84,6 @@ int showCommand(const GlobalOptions& options, std::optional<int> number, ShowFor
 // zantorctl get SETTING [BUTTON|LEVEL]: the value as set takes it.
 int getCommand(const GlobalOptions& options, std::optional<int> number, const Arguments& words,
                std::ostream& out, std::ostream& err) {
-    auto shown = openShown(options, number, err);
-    if (!shown)
-        return kExitError;
-    const auto& [session, n, current] = *shown;
-    const auto all = inSetsWords(*session, n, current);
-
     const std::string& name = words[0];
     const auto edit = std::find_if(settingEdits().begin(), settingEdits().end(),
                                    [&](const SettingEdit& e) { return e.name == name; });
@@ -92,6 +94,14 @@ int getCommand(const GlobalOptions& options, std::optional<int> number, const Ar
         err << '\n';
         return kExitUsage;
     }
+    // Only the buttons name functions, macros among them: the other settings need neither the
+    // macro library nor the menus' names.
+    const Macros macros = name == "button" ? Macros::With : Macros::Without;
+    auto shown = openShown(options, number, err, macros);
+    if (!shown)
+        return kExitError;
+    const auto& [session, n, current] = *shown;
+    const auto all = inSetsWords(*session, n, current, macros);
     const nlohmann::ordered_json& value = all[std::string(name)];
     // Those that set gives one value per button or level name it first.
     if (value.is_object()) {

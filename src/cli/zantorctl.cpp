@@ -4,18 +4,10 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace zantor::cli {
 namespace {
-
-// Every command of the tool. A new command is one function that adds it, listed here.
-constexpr CommandRegistration kCommands[]{
-    addShowCommand,   addGetCommand,           addProfilesCommand, addSetCommand,
-    addMacrosCommand, addMacroCommand,         addApplyCommand,    addExportCommand,
-    addImportCommand, addResetCommand,         addHistoryCommand,  addListenCommand,
-    addAutoCommand,   addNotificationsCommand, addDevicesCommand,  addDecodeCommand,
-    addPressCommand,  addInjectCommand,        addDoctorCommand,
-};
 
 constexpr const char* kFooter =
     "Exit status: 0 done, 1 error, 2 no mouse found, 3 no mouse matches --device,\n"
@@ -127,7 +119,8 @@ std::string commandLine(const Arguments& args) {
 
 } // namespace
 
-int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err) {
+int runCommands(const Arguments& args, std::ostream& out, std::ostream& err,
+                std::span<const CommandRegistration> commands) {
     Invocation run{.out = out, .err = err};
     run.options.commandLine = commandLine(args);
     CLI::App app("Reads and changes the ZANTOR mouse's settings, and drives the mouse.",
@@ -154,7 +147,7 @@ int runZantorctl(const Arguments& args, std::ostream& out, std::ostream& err) {
                  "print every report sent to or read from the mouse (to standard error)");
     // Global options are also taken after the command: zantorctl show --home DIR.
     app.fallthrough();
-    for (const CommandRegistration add : kCommands)
+    for (const CommandRegistration add : commands)
         add(app, run);
     // Listed with the commands; run before the parser (helpRequest).
     app.add_subcommand("help", "Show the help of the tool or of one command: help [COMMAND]");

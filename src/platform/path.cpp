@@ -14,4 +14,11 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::uint64_t pathHash(std::string_view path) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : path)
+        hash = (hash ^ c) * 0x100000001b3ull;
+    return hash;
+}
+
 } // namespace zantor

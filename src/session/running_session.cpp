@@ -1,6 +1,7 @@
 #include "session/running_session.h"
 
 #include "config/settings.h"
+#include "platform/log.h"
 #include "session/session.h"
 
 namespace zantor::session {
@@ -15,6 +16,7 @@ RunningSession::RunningSession(Session& session, Front front, std::string action
 
 // The buttons' threads end before the worker they post to.
 RunningSession::~RunningSession() {
+    served_.reset();
     if (host_)
         host_->stop();
 }
@@ -33,6 +35,15 @@ void RunningSession::startButtons(std::unique_ptr<DesktopNotifier> notifier) {
                             }},
         std::move(notifier), &worker_);
     host_->start();
+    if (!session_.simulated)
+        return;
+    auto served = SimulatedMouseServer::start(session_.paths.exeDir, *session_.simulated,
+                                              host_->buttons(), [this] { return !worker_.busy(); });
+    if (served)
+        served_ = std::move(*served);
+    else
+        logDebug("the simulated mouse is not served to other programs: %s",
+                 served.error().message.c_str());
 }
 
 void RunningSession::startAutoProfiles() {
@@ -86,6 +97,7 @@ std::vector<LoopClient*> RunningSession::clients() {
 }
 
 void RunningSession::finish() {
+    served_.reset(); // before the buttons it plays on
     worker_.finish();
     if (!host_)
         return;

@@ -7,6 +7,7 @@
 #include "session/host_side.h"
 #include "session/loop_client.h"
 #include "session/session_worker.h"
+#include "session/simulated_mouse_server.h"
 
 #include <functional>
 #include <memory>
@@ -41,7 +42,8 @@ public:
     RunningSession& operator=(const RunningSession&) = delete;
 
     // The host-side buttons, once the caller holds the host-buttons lock; `notifier` shows the
-    // change notices.
+    // change notices. A simulated mouse is served to the press and inject of other programs of
+    // the home from then on.
     void startButtons(std::unique_ptr<DesktopNotifier> notifier);
     // From now on the rules act.
     void startAutoProfiles();
@@ -81,6 +83,7 @@ private:
     ConfigFileFollower files_;
     ConfigurationSwitch configurations_;
     std::unique_ptr<HostSide> host_;
+    std::unique_ptr<SimulatedMouseServer> served_;
     std::optional<Sent> sent_;
 };
 

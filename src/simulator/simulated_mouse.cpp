@@ -147,7 +147,8 @@ public:
     Status sendFeatureReport(std::span<const std::uint8_t> report) override {
         std::lock_guard lock(core_->mutex);
         if (mode_ != hid::OpenMode::Write)
-            return Error{EBADF, "the simulated mouse was not opened for writing"};
+            return Error{EBADF,
+                         "this handle of the simulated mouse was opened to read, not to send"};
         if (!core_->alive(attach_))
             return gone();
         if (core_->refusal != 0)
@@ -168,7 +169,8 @@ public:
     Result<std::size_t> readInputReport(std::span<std::uint8_t> buffer) override {
         std::unique_lock lock(core_->mutex);
         if (mode_ != hid::OpenMode::Read)
-            return Error{EBADF, "the simulated mouse was not opened for reading"};
+            return Error{EBADF,
+                         "this handle of the simulated mouse was opened to send, not to read"};
         for (;;) {
             if (reader_->interrupted)
                 return Error{ECANCELED, "read from the simulated mouse interrupted"};

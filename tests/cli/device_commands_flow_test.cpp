@@ -4,9 +4,12 @@
 #include "platform/files/user_lock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -211,10 +214,12 @@ TEST_F(DeviceFlowTest, PressAndInjectCarryOutHostSideButtons) {
     EXPECT_NE(err.str().find("is not @MS:HEX"), std::string::npos);
 }
 
-// A `zantorctl --simulate listen` of its own, read as it runs.
+// A `zantorctl --simulate listen` of its own, read as it runs; with Trace::On, its trace (on
+// standard error) is read with its output.
 class ListenProcess {
 public:
-    explicit ListenProcess(const std::string& home) {
+    enum class Trace { Off, On };
+    explicit ListenProcess(const std::string& home, Trace trace = Trace::Off) {
         const std::string program = std::string(ZANTOR_BINARY_DIR) + "/zantorctl";
         int output[2];
         if (::pipe(output) != 0)
@@ -222,8 +227,14 @@ public:
         child_ = ::fork();
         if (child_ == 0) {
             ::dup2(output[1], STDOUT_FILENO);
-            ::execl(program.c_str(), "zantorctl", "--home", home.c_str(), "--simulate", "listen",
-                    nullptr);
+            if (trace == Trace::On)
+                ::dup2(output[1], STDERR_FILENO);
+            if (trace == Trace::On)
+                ::execl(program.c_str(), "zantorctl", "--home", home.c_str(), "--simulate",
+                        "--trace", "listen", nullptr);
+            else
+                ::execl(program.c_str(), "zantorctl", "--home", home.c_str(), "--simulate",
+                        "listen", nullptr);
             ::_exit(127);
         }
         ::close(output[1]);
@@ -235,16 +246,36 @@ public:
         if (output_ >= 0)
             ::close(output_);
     }
-    // Reads until `marker` has appeared; false at the end of the output.
-    bool readUntil(const std::string& marker) {
+    // Reads until `marker` has appeared `times` times; false at the end of the output, or after
+    // 10 s.
+    bool readUntil(const std::string& marker, int times = 1) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto seen = [&] {
+            int count = 0;
+            for (auto at = text_.find(marker); at != std::string::npos;
+                 at = text_.find(marker, at + 1))
+                ++count;
+            return count >= times;
+        };
         char buffer[256];
-        while (text_.find(marker) == std::string::npos) {
+        while (!seen()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd readable{output_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, int(left.count())) <= 0)
+                return false;
             const ssize_t n = ::read(output_, buffer, sizeof buffer);
             if (n <= 0)
                 return false;
             text_.append(buffer, std::size_t(n));
         }
         return true;
+    }
+    // Killed as a crash would end it, leaving what it had made behind.
+    void kill() {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+        status_ = 128 + SIGKILL;
     }
     // Ctrl+C; the exit status, or -1 when the process did not exit by itself.
     int interrupt() {
@@ -292,6 +323,64 @@ TEST_F(DeviceFlowTest, ASecondListenerWaitsAndTakesOver) {
     ASSERT_TRUE(next.readUntil("listening to the mouse")) << next.text();
     EXPECT_FALSE(UserLock::take(kHostButtonsLock)) << "the listener holds the lock now";
     EXPECT_EQ(next.interrupt(), 0) << next.text();
+}
+
+// One simulated mouse per home: the press of another program reaches the mouse a running listen
+// simulates, and the listen plays the button's macro. A listen killed without its cleaning up
+// leaves a socket no one answers at; a press then runs a mouse of its own, and the next listen
+// serves the home again.
+TEST_F(DeviceFlowTest, APressReachesTheSimulatedMouseOfTheRunningListen) {
+    ASSERT_EQ(run({"macro", "new", "Mine", "A:down", "A:up"}), kExitOk) << err.str();
+    ASSERT_EQ(run({"--simulate", "set", "button", "right", "Mine"}), kExitOk) << err.str();
+    // The listen's trace: the host reports the key of the macro, A (usage 04), to the mouse.
+    const std::string keyA = "> 07 15 04 00";
+    const auto socketOf = [this] {
+        std::vector<std::filesystem::path> sockets;
+        for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+            if (entry.path().extension() == ".sock")
+                sockets.push_back(entry.path());
+        return sockets;
+    };
+    {
+        ListenProcess listen(home.path(), ListenProcess::Trace::On);
+        ASSERT_TRUE(listen.readUntil("listening to the mouse")) << listen.text();
+        ASSERT_EQ(socketOf().size(), 1u);
+        struct stat st {};
+        ASSERT_EQ(::stat(socketOf().front().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+        ASSERT_EQ(run({"--simulate", "--trace", "press", "right"}), kExitOk) << err.str();
+        EXPECT_NE(err.str().find("played on the simulated mouse of the program running on"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(err.str().find(keyA), std::string::npos) << "no mouse of its own";
+        EXPECT_TRUE(listen.readUntil(keyA)) << listen.text();
+        listen.kill();
+    }
+    ASSERT_EQ(socketOf().size(), 1u) << "what the killed listen left";
+    ASSERT_EQ(run({"--simulate", "--trace", "press", "right"}), kExitOk) << err.str();
+    EXPECT_NE(err.str().find(keyA), std::string::npos) << "a mouse of its own:\n" << err.str();
+
+    ListenProcess next(home.path(), ListenProcess::Trace::On);
+    ASSERT_TRUE(next.readUntil("listening to the mouse")) << next.text();
+    ASSERT_EQ(run({"--simulate", "inject", "@0:right:down", "@30:right:up"}), kExitOk) << err.str();
+    EXPECT_TRUE(next.readUntil(keyA)) << next.text();
+    // An inject whose release is timed far ahead does not hold the listen at its end: the inject
+    // is told the listen ended.
+    std::ostringstream injectOut, injectErr;
+    int injected = -1;
+    std::thread inject([&] {
+        injected = runZantorctl(
+            {"--home", home.path(), "--simulate", "inject", "@0:right:down", "@600000:right:up"},
+            injectOut, injectErr);
+    });
+    EXPECT_TRUE(next.readUntil(keyA, 2)) << next.text();
+    EXPECT_EQ(next.interrupt(), 0) << next.text();
+    inject.join();
+    EXPECT_EQ(injected, kExitError);
+    EXPECT_EQ(injectErr.str(),
+              "zantorctl inject: the program that runs the simulated mouse ended\n");
+    EXPECT_TRUE(socketOf().empty()) << "the listen that ended took its socket along";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// zantorctl history and restore: the versions that saves replaced, and the way back.
+// zantorctl history, restore and undo: the versions that saves replaced, and the way back.
 #include "cli_test_home.h"
 
 namespace zantor::cli {
@@ -46,6 +46,51 @@ TEST_F(HistoryCommandTest, ListsWhatEachCommandReplacedAndRestoreUndoesIt) {
     EXPECT_EQ(run({"restore", "0"}), kExitUsage);
     EXPECT_EQ(run({"restore", "x"}), kExitUsage);
     EXPECT_EQ(configFile(), now);
+}
+
+// Undo steps back one action at a time, every file of an action at once, as an editor's does;
+// after a new action the next undo takes that one back.
+TEST_F(HistoryCommandTest, UndoStepsBackOneActionAtATime) {
+    EXPECT_EQ(run({"undo"}), kExitError);
+    EXPECT_EQ(err.str(), "zantorctl undo: nothing to undo: no versions are kept yet\n");
+    const auto files = [this] {
+        return std::pair(configFile(), zantor::test::readFile(home.file("Macro_EN.dat")));
+    };
+    const auto shipped = files();
+    ASSERT_EQ(run({"set", "fire-interval", "40"}), kExitOk) << err.str();
+    const auto afterFirst = files();
+    ASSERT_EQ(run({"macro", "new", "Mine", "A:down", "A:up"}), kExitOk) << err.str();
+    const auto afterSecond = files();
+    ASSERT_EQ(run({"set", "pointer-speed", "3"}), kExitOk) << err.str();
+
+    ASSERT_EQ(run({"undo"}), kExitOk) << err.str();
+    EXPECT_EQ(files(), afterSecond);
+    EXPECT_NE(out.str().find("Undid zantorctl --home " + home.path() + " set pointer-speed 3 of "),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("skins/config/config.ini is back as before it (version 3)"),
+              std::string::npos)
+        << out.str();
+    ASSERT_EQ(run({"undo"}), kExitOk) << err.str();
+    EXPECT_EQ(files(), afterFirst); // both files of the macro's action
+    EXPECT_NE(out.str().find("Macro_EN.dat, skins/config/config.ini are back as before it "
+                             "(version 2)"),
+              std::string::npos)
+        << out.str();
+    ASSERT_EQ(run({"history"}), kExitOk);
+    EXPECT_NE(out.str().find(" undo (brought back 2)"), std::string::npos) << out.str();
+
+    // A new action, then undo: that action goes, then the one before the undone ones.
+    ASSERT_EQ(run({"set", "scroll-lines", "7"}), kExitOk) << err.str();
+    ASSERT_EQ(run({"undo"}), kExitOk) << err.str();
+    EXPECT_EQ(files(), afterFirst);
+    ASSERT_EQ(run({"undo"}), kExitOk) << err.str();
+    EXPECT_EQ(files(), shipped);
+    EXPECT_EQ(run({"undo"}), kExitError);
+    EXPECT_NE(err.str().find("nothing to undo: every kept version is undone already"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(files(), shipped);
 }
 
 // The reset saves config.ini once per configuration; it keeps one version (the library, which a

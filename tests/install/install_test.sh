@@ -79,6 +79,9 @@ fi
 first=$work/first-user
 mkdir -p "$first"
 env -u XDG_DATA_HOME HOME="$first" "$prefix/bin/zantorctl" show > /dev/null
+# Every command but the reading ones comes from the module installed with it.
+"$prefix/bin/zantorctl" decode 06F50100000000 > /dev/null ||
+    fail "the installed zantorctl cannot load its commands"
 seeded=$(cd "$first/.local/share/zantor" && find . -type f | sort | tr '\n' ' ')
 [ "$seeded" = "./Macro_CN.dat ./Macro_EN.dat ./skins/config/config.ini " ] ||
     fail "a first start copied more than the user's files: $seeded"
@@ -171,6 +174,8 @@ for f in ./usr/bin/zantorctl ./usr/lib/udev/rules.d/70-zantor.rules \
          ./usr/share/doc/zantorctl/copyright; do
     contents "$cli" | grep -qx "$f" || fail "zantorctl misses $f"
 done
+contents "$cli" | grep -qx '\./usr/libexec/zantor/zantorctl-commands\.so' ||
+    fail "zantorctl misses the module of its commands"
 ! contents "$cli" | grep -E '\.jpg$|/bin/zantor$' || fail "zantorctl carries the window's files"
 dpkg-deb --fsys-tarfile "$cli" | tar -xO ./usr/lib/systemd/user/zantor-listen.service |
     grep -qx 'ExecStart=/usr/bin/zantorctl listen' || fail "the unit does not start /usr/bin/zantorctl"

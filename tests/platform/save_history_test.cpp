@@ -270,5 +270,56 @@ TEST_F(SaveHistoryTest, ReplaceBringsAVersionBackAndKeepsTheOneItReplaces) {
     EXPECT_EQ(history.keptFile("../elsewhere.ini"), "");
 }
 
+// What the next undo brings back, from the history as it lists it (newest first): each action
+// adds its version, each undo takes away the version it brought back and any later one.
+TEST(SaveHistoryUndo, RepeatedUndosGoFurtherBackAndANewActionIsUndoneFirst) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint64_t> undoes; // of entries 1, 2, ... in order; 0: an action
+        std::vector<std::uint64_t> undoable;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"no versions", {}, {}},
+        {"three actions", {0, 0, 0}, {3, 2, 1}},
+        {"one undo", {0, 0, 0, 3}, {2, 1}},
+        {"two undos", {0, 0, 0, 3, 2}, {1}},
+        {"all undone", {0, 0, 0, 3, 2, 1}, {}},
+        {"an action after an undo", {0, 0, 0, 3, 0}, {5, 2, 1}},
+        {"then two undos", {0, 0, 0, 3, 0, 5, 2}, {1}},
+        {"a restore counts as an action", {0, 0, 0, 0, 4}, {3, 2, 1}},
+        // The oldest versions were pruned: what an undo names is gone already.
+        {"pruned", {0, 0, 0, 1, 0}, {5}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SaveHistory::Entry> entries;
+        for (std::size_t i = 0; i < c.undoes.size(); ++i)
+            entries.insert(entries.begin(),
+                           SaveHistory::Entry{.number = i + 1, .undoes = c.undoes[i]});
+        if (std::string(c.name) == "pruned")
+            entries.erase(entries.end() - 3, entries.end()); // 1 to 3 gone
+        EXPECT_EQ(SaveHistory::undoable(entries), c.undoable);
+    }
+}
+
+// An undo's version says which version it brought back; readers that know no undo read the rest.
+TEST(SaveHistoryUndo, TheUndoneVersionIsKeptInTheHeader) {
+    HistoryEntry entry{.number = 4, .time = 1, .action = "zantorctl undo", .undoes = 3};
+    entry.files.push_back(KeptFile{"config.ini", "Config1: DPI1", 3, "abc"});
+    const std::string text = formatHistoryEntry(entry);
+    EXPECT_NE(text.find("\nundoes=3\n"), std::string::npos) << text;
+    const auto read = parseHistoryEntry(text);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(read->undoes, 3u);
+    EXPECT_EQ(read->files.at(0).text, "abc");
+    entry.undoes = 0;
+    EXPECT_EQ(formatHistoryEntry(entry).find("undoes="), std::string::npos);
+    std::string bad = text;
+    bad.replace(bad.find("undoes=3"), 8, "undoes=x");
+    EXPECT_FALSE(parseHistoryEntry(bad));
+}
+
 } // namespace
 } // namespace zantor::profile

@@ -3,11 +3,13 @@
 #include "platform/profile/profile_store.h"
 #include "session/running_session.h"
 #include "session/session.h"
+#include "session/simulated_mouse_server.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -102,6 +104,35 @@ TEST_F(RunningSessionTest, AResumeSendsTheRecordAgain) {
     running->resumed({});
     running->worker().finish();
     EXPECT_EQ(reportsSent(), sent + device::kPushReports);
+}
+
+// The window and listen alike serve their simulated mouse once they carry out its buttons: an
+// input another program of the home plays reaches this mouse, and the buttons read it. Once the
+// session ends nobody serves the home, and that program plays on a mouse of its own.
+TEST_F(RunningSessionTest, ItsSimulatedMouseIsServedToTheOtherProgramsOfTheHome) {
+    ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+    const std::vector<SimulatedInput> level{{.ms = 0, .report = {0x06, 0xF5, 3, 0, 0, 0, 0, 0}}};
+    const auto before = playOnServedMouse(home.path(), level);
+    ASSERT_TRUE(before) << before.error().message;
+    EXPECT_FALSE(*before) << "served before the buttons are carried out";
+
+    running->startButtons(nullptr);
+    const auto played = playOnServedMouse(home.path(), level);
+    ASSERT_TRUE(played) << played.error().message;
+    EXPECT_TRUE(*played);
+    const auto trace = mouse().trace();
+    EXPECT_NE(std::find_if(trace.begin(), trace.end(),
+                           [&](const auto& entry) {
+                               return entry.direction == '<' && entry.bytes == level[0].report;
+                           }),
+              trace.end());
+    EXPECT_GE(running->host()->buttons().reportsTaken(), 1u) << "the buttons read it";
+
+    running->finish();
+    const auto after = playOnServedMouse(home.path(), level);
+    ASSERT_TRUE(after) << after.error().message;
+    EXPECT_FALSE(*after);
+    ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace

@@ -28,7 +28,7 @@ helpers=$5
 source "$(dirname "$0")/compositor_support.sh"
 
 wl_setup
-cp "$zantorctl" "$helpers/toplevel" "$work/bin/"
+cp "$zantorctl" "$(dirname "$zantorctl")/zantorctl-commands.so" "$helpers/toplevel" "$work/bin/"
 home=$work/home
 # The home is laid out as the README says, without kwin/: KWin's script comes with the program,
 # from <prefix>/share/zantor as an install puts it beside bin/.

@@ -23,7 +23,7 @@ if [ -z "$shell" ] || [ "$shell" -ge 45 ]; then
     exit 77
 fi
 wl_setup
-cp "$zantorctl" "$helpers/toplevel" "$work/bin/"
+cp "$zantorctl" "$(dirname "$zantorctl")/zantorctl-commands.so" "$helpers/toplevel" "$work/bin/"
 home=$work/home
 uuid=zantor-focus@zantor.github.io
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -24,6 +24,7 @@ qt_plugins=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so'
 wl_setup
 cp "$helpers/activation_token" "$work/bin/"
 cp "$zantorctl" "$work/bin/zantorctl"
+cp "$(dirname "$zantorctl")/zantorctl-commands.so" "$work/bin/" # the commands it loads
 python=/usr/bin/python3 # the one the distribution's Python packages are for
 "$python" -c 'from gi.repository import Gio' 2>/dev/null ||
     { echo "SKIPPED: python3-gi is not installed"; exit 77; }

@@ -25,6 +25,7 @@ qt_plugins=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so'
 
 wl_setup
 cp "$zantorctl" "$work/bin/zantorctl"
+cp "$(dirname "$zantorctl")/zantorctl-commands.so" "$work/bin/" # the commands it loads
 start_sway 'default_floating_border none' 'default_border none' \
     'bar {' 'position top' 'tray_output *' '}'
 start_pointer

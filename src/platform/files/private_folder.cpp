@@ -63,7 +63,7 @@ Result<std::string> usersOwnFolder(const std::string& folder) {
         if (st.st_uid != me &&
             (::stat(folderOf(folder).c_str(), &holder) != 0 || holder.st_uid != me))
             return Error{EPERM, "the data folder " + folder + " is a link made by " +
-                                    owner(st.st_uid) + "; it is not followed"};
+                                    owner(st.st_uid) + ", so it is not used"};
         std::error_code error;
         target = std::filesystem::canonical(folder, error).string();
         if (error || ::stat(target.c_str(), &st) != 0)

@@ -66,7 +66,7 @@ std::string temporaryPrefix(const std::string& path) {
 }
 
 Status commitFiles(const std::vector<FileChange>& files, SaveHistory* history,
-                   std::string_view action, SaveHistory::Runs runs, const CommitPlace& place) {
+                   const SaveHistory::Keeping& keeping, const CommitPlace& place) {
     if (files.empty())
         return Ok{};
     std::vector<Rename> fileRenames;
@@ -89,7 +89,7 @@ Status commitFiles(const std::vector<FileChange>& files, SaveHistory* history,
             if (f.before && history->keeps(f.named))
                 replaced.push_back({f.named, *f.before, f.changes});
         if (!replaced.empty()) {
-            auto prepared = history->prepare(action, replaced, runs);
+            auto prepared = history->prepare(keeping, replaced);
             if (!prepared) {
                 removeAll(fileRenames);
                 return Error{prepared.error().code, "not saved: " + prepared.error().message};

@@ -27,7 +27,7 @@ struct CommitPlace {
 };
 
 // Replaces every file of `files` or none, keeping the versions they replace in `history` (when
-// given) as one version named `action`:
+// given) as one version, as `keeping` says:
 // 1. each new text is written beside its file and flushed, and the version to keep beside its
 //    place in the history; a failure here removes them all and changes nothing;
 // 2. with more than one rename, the intent record naming them is written and flushed;
@@ -36,7 +36,7 @@ struct CommitPlace {
 // 4. the folders are flushed, the record goes and the history is pruned.
 // The caller holds the store's lock and the files' locks.
 Status commitFiles(const std::vector<FileChange>& files, SaveHistory* history,
-                   std::string_view action, SaveHistory::Runs runs, const CommitPlace& place);
+                   const SaveHistory::Keeping& keeping, const CommitPlace& place);
 
 // The hidden name prefix of the files written beside `path` (".config.ini.tmp-").
 std::string temporaryPrefix(const std::string& path);

@@ -120,6 +120,9 @@ std::string formatHistoryEntry(const HistoryEntry& entry) {
     std::string data = std::string(kMagic) + "number=" + std::to_string(entry.number) +
                        "\ntime=" + std::to_string(entry.time) +
                        "\naction=" + headerValue(entry.action);
+    // Readers that know no undo skip the line, as they skip any key they do not know.
+    if (entry.undoes != 0)
+        data += "\nundoes=" + std::to_string(entry.undoes);
     for (const KeptFile& f : entry.files)
         data += "\nfile=" + headerValue(f.file) + "\nchanges=" + headerValue(f.changes) +
                 "\nbytes=" + std::to_string(f.text.size());
@@ -162,7 +165,7 @@ bool readVersion1(const std::vector<std::pair<std::string_view, std::string_view
     return true;
 }
 
-// Version 2: number, time and action, then file, changes and bytes for each file in turn.
+// Version 2: number, time, action and undoes, then file, changes and bytes for each file in turn.
 bool readVersion2(const std::vector<std::pair<std::string_view, std::string_view>>& fields,
                   HistoryEntry& entry) {
     bool number = false, time = false;
@@ -178,6 +181,8 @@ bool readVersion2(const std::vector<std::pair<std::string_view, std::string_view
                 time = parseNumber(value, entry.time);
             else if (key == "action")
                 entry.action = value;
+            else if (key == "undoes" && !parseNumber(value, entry.undoes))
+                return false;
         } else if (key == "changes") {
             entry.files.back().changes = value;
         } else if (key == "bytes" && !parseNumber(value, entry.files.back().bytes)) {

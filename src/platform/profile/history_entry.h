@@ -18,14 +18,17 @@ struct KeptFile {
 };
 
 // One kept version as its history file holds it: what one action replaced, every file of it.
-// A header of "key=value" lines after the line "zantor history 2" (number, time, action, then
-// file, changes and bytes for each file), an empty line, then the files' texts one after the
-// other. The header alone says everything a listing shows, so a listing never reads the texts.
-// Version 1 files, of one file each, read as they always did.
+// A header of "key=value" lines after the line "zantor history 2" (number, time, action, undoes
+// when set, then file, changes and bytes for each file), an empty line, then the files' texts one
+// after the other. The header alone says everything a listing shows, so a listing never reads the
+// texts. Version 1 files, of one file each, read as they always did.
 struct HistoryEntry {
     std::uint64_t number = 0;
     std::int64_t time = 0; // seconds since the epoch
     std::string action;    // the command or window action that replaced them
+    // The version an undo brought back; 0 for any other action. What the next undo brings back
+    // follows from it (SaveHistory::undoTarget).
+    std::uint64_t undoes = 0;
     std::vector<KeptFile> files;
     // Why the version cannot be brought back (cut short, a foreign file); empty when whole.
     // A damaged entry's other fields are what its header still says, if anything.

@@ -411,6 +411,11 @@ Status ProfileStore::Change::commit() {
     return store_->commitOpen();
 }
 
+void ProfileStore::Change::markUndoOf(std::uint64_t number) {
+    if (store_ && outer_)
+        store_->open_->undoes = number;
+}
+
 void ProfileStore::endChange() {
     for (const auto& [path, file] : open_->files)
         if (file.changed)
@@ -506,7 +511,9 @@ Status ProfileStore::commitOpen() {
     const CommitPlace place =
         home_.empty() ? CommitPlace{}
                       : CommitPlace{home_ + "/" + kCommitRecord, home_ + "/" + kReadersLock};
-    Status committed = commitFiles(files, history_, open_->action, open_->runs, place);
+    Status committed =
+        commitFiles(files, history_,
+                    {.action = open_->action, .runs = open_->runs, .undoes = open_->undoes}, place);
     // Committed or not, the change starts again from the files as they are now.
     for (const FileChange& f : files) {
         struct stat st {};

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -134,6 +135,9 @@ public:
         Status commit();
         // Whether this change commits, or is part of one begun before it on this thread.
         bool outer() const { return outer_; }
+        // The change is an undo that brings back kept version `number`: its own kept version
+        // says so, which tells the next undo where to go on from.
+        void markUndoOf(std::uint64_t number);
 
     private:
         friend class ProfileStore;
@@ -241,6 +245,7 @@ private:
     struct OpenChange {
         std::string action;
         Runs runs = Runs::EachKept;
+        std::uint64_t undoes = 0;
         std::map<std::string, Staged> files;        // by the path written
         std::map<std::string, std::string> written; // the path named -> the path written
         std::vector<std::string> order;             // the paths written, first written first

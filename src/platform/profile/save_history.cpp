@@ -93,8 +93,9 @@ bool SaveHistory::keeps(const std::string& path) const {
     return std::find(files_.begin(), files_.end(), path) != files_.end();
 }
 
-Result<std::optional<Rename>> SaveHistory::prepare(std::string_view action,
-                                                   const std::vector<Replaced>& files, Runs runs) {
+Result<std::optional<Rename>> SaveHistory::prepare(const Keeping& keeping,
+                                                   const std::vector<Replaced>& files) {
+    const std::string_view action = keeping.action;
     const auto failed = [&](Error error) {
         return Error{error.code, "cannot keep the version it replaces: " + error.message};
     };
@@ -112,10 +113,11 @@ Result<std::optional<Rename>> SaveHistory::prepare(std::string_view action,
                                            "it away to keep versions again"});
     HistoryEntry kept{.number = numbers.empty() ? 1 : numbers.back() + 1,
                       .time = std::time(nullptr),
-                      .action = std::string(action.empty() ? kNoAction : action)};
+                      .action = std::string(action.empty() ? kNoAction : action),
+                      .undoes = keeping.undoes};
     for (const Replaced& f : files)
         kept.files.push_back(KeptFile{relativeName(f.path), f.changes, f.text.size(), f.text});
-    if (runs == Runs::FirstKept && !numbers.empty()) {
+    if (keeping.runs == Runs::FirstKept && !numbers.empty()) {
         const UniqueFd newestFd = openEntry(folderFd.get(), numbers.back());
         const auto newest = newestFd.valid() ? readHistoryHeader(newestFd.get(), numbers.back())
                                              : Result<HistoryEntry>(Error{errno, {}});
@@ -184,6 +186,21 @@ Result<SaveHistory::Entry> SaveHistory::read(std::uint64_t number) const {
                      "version " + std::to_string(number) +
                          " is damaged and cannot be brought back: " + entry.error().message};
     return entry;
+}
+
+std::vector<std::uint64_t> SaveHistory::undoable(const std::vector<Entry>& entries) {
+    std::vector<std::uint64_t> stack; // oldest first
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        if (e->undoes == 0) {
+            stack.push_back(e->number);
+            continue;
+        }
+        // What the undo brought back, and what came after it, is done with; the undo's own
+        // version is a redo, not a step back.
+        while (!stack.empty() && stack.back() >= e->undoes)
+            stack.pop_back();
+    }
+    return {stack.rbegin(), stack.rend()};
 }
 
 void SaveHistory::removeLeftovers() const {

@@ -53,11 +53,18 @@ public:
         // button) keeps the version before the run, not twenty steps of it.
         FirstKept,
     };
+    // What an action keeps its version as: named by the action, and for an undo the version it
+    // brings back.
+    struct Keeping {
+        std::string_view action;
+        Runs runs = Runs::EachKept;
+        std::uint64_t undoes = 0;
+    };
     // The version to keep for an action that replaces `files`, written beside its final name,
     // with the rename that keeps it; nullopt when nothing is to be kept (a run of like saves).
     // Called by the store's commit, under its lock; the commit makes the rename, then prune().
-    Result<std::optional<Rename>> prepare(std::string_view action,
-                                          const std::vector<Replaced>& files, Runs runs);
+    Result<std::optional<Rename>> prepare(const Keeping& keeping,
+                                          const std::vector<Replaced>& files);
     // Removes the oldest versions beyond kKept.
     void prune() const;
 
@@ -66,6 +73,11 @@ public:
     // Version `number` whole, its text included; an error saying why when it is missing or
     // damaged.
     Result<Entry> read(std::uint64_t number) const;
+    // The versions an undo may still bring back, newest first, from `entries` as list() gives
+    // them: as an editor's undo, each action that kept a version adds it, and each undo takes
+    // away the version it brought back and any later one, so repeated undos go further back and
+    // an undo after a new action undoes that action. The first is what the next undo brings back.
+    static std::vector<std::uint64_t> undoable(const std::vector<Entry>& entries);
     // Removes what a writer killed before its rename left in the folder. The caller holds the
     // store's lock, so no save is under way.
     void removeLeftovers() const;

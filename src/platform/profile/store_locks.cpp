@@ -36,11 +36,9 @@ Result<UniqueFd> lockWaiting(UniqueFd fd, const std::string& lockPath) {
 }
 
 Result<UniqueFd> lockInRuntimeFolder(const std::string& resolvedPath) {
-    std::uint64_t hash = 0xcbf29ce484222325ull; // FNV-1a: two paths of one hash only share a lock
-    for (const unsigned char c : resolvedPath)
-        hash = (hash ^ c) * 0x100000001b3ull;
     char name[32];
-    std::snprintf(name, sizeof name, "save-%016llx", static_cast<unsigned long long>(hash));
+    std::snprintf(name, sizeof name, "save-%016llx",
+                  static_cast<unsigned long long>(pathHash(resolvedPath)));
     const auto lockPath = UserLock::pathOf(name);
     if (!lockPath)
         return Error{lockPath.error().code,
