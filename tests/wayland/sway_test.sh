@@ -6,6 +6,7 @@
 # - after "Hide to tray", a second start shows the window again;
 # - keys typed while recording (the window has the focus) are recorded as typed, also through
 #   the keymap of a virtual keyboard;
+# - a message box stays in front of the window it blocks when the window is clicked;
 # - the menus answer the keyboard: a button slot's menu and the event list's (Shift+F10).
 #   sway_test.sh ZANTOR_BINARY ZANTORCTL_BINARY RESOURCES_DIR HELPERS_DIR [SHOTS_DIR]
 # SHOTS_DIR, when given, keeps the screenshots. Exits 77 (skipped) when sway, grim or wtype is
@@ -123,6 +124,57 @@ expected="[↓]A [↑]A [↓]B [↑]B [↓]C [↑]C [↓]LSHIFT [↓]X [↑]X [�
 expected+=" [↓]LCONTROL [↓]C [↑]C [↑]LCONTROL"
 [ "$recorded" = "$expected" ] || fail "typing recorded: $recorded
 expected: $expected"
+
+# --- A box stays in front of the window it blocks: adding the name again says "Repeat name";
+# a click on the window (sway raises a clicked window) brings the box back on top, focused.
+zantor_windows() { # the program's floating windows, bottom to top: "WIDTHxHEIGHT focused visible"
+    swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    for window in node.get("floating_nodes", []):
+        if window.get("app_id") == "zantor":
+            print("%dx%d %s %s" % (window["rect"]["width"], window["rect"]["height"],
+                                   window["focused"], window.get("visible")))
+    for child in node.get("nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))'
+}
+box_on_top() { # the top window is not the main one, and it has the focus and shows
+    local top
+    top=$(zantor_windows | tail -n 1)
+    [ "$(zantor_windows | wc -l)" = 2 ] && [ "${top%% *}" != 800x600 ] && [ "${top#* }" = "True True" ]
+}
+focus_moves() { # which of the program's windows took the focus, in order: main or box
+    python3 -c '
+import json, sys
+for line in open(sys.argv[1]):
+    try:
+        event = json.loads(line)
+    except ValueError:
+        continue
+    window = event.get("container") or {}
+    if event.get("change") == "focus" and window.get("app_id") == "zantor":
+        print("main" if window["rect"]["width"] == 800 else "box")' "$work/focus.log" | tr '\n' ' '
+}
+click_in advance 2 # the name again
+wait_for 10 box_on_top || fail "the \"Repeat name\" box did not open in front: $(zantor_windows)"
+swaymsg -m -t subscribe '["window"]' >>"$work/focus.log" 2>&1 &
+wl_pids+=($!)
+# Listening once a mark (a window event of its own) comes through.
+listening() {
+    swaymsg '[app_id=zantor] mark --add --toggle zantor-probe' >/dev/null
+    grep -q '"change": "mark"' "$work/focus.log"
+}
+wait_for 10 listening || fail "sway's window events did not start"
+for round in 1 2; do
+    click_at $((wx + 60)) $((wy + 300)) # the window, beside the box: sway raises and focuses it
+    moved_back() { [[ "$(focus_moves)" == *"main box "* ]] && box_on_top; }
+    wait_for 10 moved_back ||
+        fail "a click on the window left the box behind it ($round): $(zantor_windows); focus: $(focus_moves)"
+    : >"$work/focus.log"
+done
+as_user wtype -s 500 -k Return # the box has the keys: it closes
+wait_for 10 eval '[ "$(zantor_windows | wc -l)" = 1 ]' || fail "the box did not close: $(zantor_windows)"
 
 # --- The menus by keyboard: the event list's by Shift+F10 (Add Forward, Left Button, Down), then
 # the right button's slot menu, Up round to the user macros, Right into them, Return on the first.

@@ -29,6 +29,8 @@ public:
     // Sends a request and waits (at most a second) for its reply; events that arrive in the
     // meantime are kept for takeMessage().
     Result<std::string> request(std::uint32_t type, const std::string& payload);
+    // Runs a command (kRunCommand); an error when sway refuses any part of it.
+    Status run(const std::string& command);
     // Reads what arrived without blocking; false once sway closed the connection.
     bool receive();
     // The next whole message received, oldest first.
