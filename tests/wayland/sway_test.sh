@@ -5,7 +5,7 @@
 # - dragging empty skin moves the window (the compositor's move);
 # - after "Hide to tray", a second start shows the window again;
 # - keys typed while recording (the window has the focus) are recorded as typed, also through
-#   the keymap of a virtual keyboard;
+#   the keymap of a virtual keyboard: digits and symbols, and modifiers it gives as state only;
 # - a message box stays in front of the window it blocks when the window is clicked;
 # - the menus answer the keyboard: a button slot's menu and the event list's (Shift+F10).
 #   sway_test.sh ZANTOR_BINARY ZANTORCTL_BINARY RESOURCES_DIR HELPERS_DIR [SHOTS_DIR]
@@ -114,6 +114,13 @@ if [ -n "$shots" ]; then screenshot "$shots/sway-recording.png"; fi
 # wtype brings a keymap of its own (its first key on keycode 9, Escape's, the next on 10, …):
 # the keys are recorded as typed, not by those positions.
 as_user wtype -s 500 abc -P Shift_L -k x -p Shift_L -k F5 -P Control_L -k c -p Control_L
+# Digits and symbols land on keycodes of the digit row; modifiers come as state only (Ctrl set
+# around F5, the capital B with no Shift at all): each is recorded as typed.
+as_user wtype -s 500 12
+as_user wtype -s 500 a-b
+as_user wtype -s 500 "the fox 12"
+as_user wtype -s 500 -M ctrl -k F5 -m ctrl
+as_user wtype -s 500 aB
 click_in advance 4 # stop
 click_in advance 5 # save the macros
 recorded=$(as_user zantorctl --home "$home" macros --json | python3 -c '
@@ -122,6 +129,12 @@ lines = json.load(sys.stdin)[-1]["lines"]
 print(" ".join(line for line in lines if not line.startswith(" ")))') || fail "zantorctl macros failed"
 expected="[↓]A [↑]A [↓]B [↑]B [↓]C [↑]C [↓]LSHIFT [↓]X [↑]X [↑]LSHIFT [↓]F5 [↑]F5"
 expected+=" [↓]LCONTROL [↓]C [↑]C [↑]LCONTROL"
+expected+=" [↓]1 [↑]1 [↓]2 [↑]2"
+expected+=" [↓]A [↑]A [↓]- [↑]- [↓]B [↑]B"
+expected+=" [↓]T [↑]T [↓]H [↑]H [↓]E [↑]E [↓]SPACE [↑]SPACE [↓]F [↑]F [↓]O [↑]O [↓]X [↑]X"
+expected+=" [↓]SPACE [↑]SPACE [↓]1 [↑]1 [↓]2 [↑]2"
+expected+=" [↓]LCONTROL [↓]F5 [↑]F5 [↑]LCONTROL"
+expected+=" [↓]A [↑]A [↓]LSHIFT [↓]B [↑]B [↑]LSHIFT"
 [ "$recorded" = "$expected" ] || fail "typing recorded: $recorded
 expected: $expected"
 
@@ -182,10 +195,10 @@ click_at $((wx + 368 + 80)) $((wy + 124 + 8)) # the event list's first line
 as_user wtype -s 500 -M shift -k F10 -m shift -s 300 -k Right -s 300 -k Right -s 300 -k Return
 sleep 0.3
 click_in advance 5 # save the macros
-# The typed macro's 16 events and the one the menu added.
-one_more_event() { last_macro_events && [ "$events" = 17 ]; }
+# The typed macro's 56 events and the one the menu added.
+one_more_event() { last_macro_events && [ "$events" = 57 ]; }
 wait_for 10 one_more_event ||
-    fail "the event list's menu by keyboard left ${events:-?} events, not 17: $listing"
+    fail "the event list's menu by keyboard left ${events:-?} events, not 57: $listing"
 click_in main 9
 click_in main 21 # the right button's slot: its menu opens
 as_user wtype -s 500 -k Up -s 200 -k Up -s 200 -k Right -s 200 -k Return
