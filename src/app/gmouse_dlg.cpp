@@ -20,6 +20,7 @@
 #include "platform/ui/window_activation.h"
 #include "skin/skin_loader.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -317,9 +318,13 @@ void CKOV_GMouseDlg::ShowFromTray(const QString& activationToken) {
     if (ended_)
         return;
     // Without a token a Wayland compositor neither unminimises nor activates the window, but a
-    // toplevel mapped anew starts shown. The state is cleared before showing, or Qt would map it
-    // minimised again.
-    if (std::exchange(minimisedByUs_, false) && isVisible() && ui::unminimisesOnlyByRemapping())
+    // toplevel mapped anew starts shown, and KWin and Mutter put it in front: so for a window we
+    // minimised, and for one open behind others (not while a box it opened waits: that would go
+    // with it). The state is cleared before showing, or Qt would map it minimised again.
+    const bool behind = activationToken.isEmpty() && !isActiveWindow() &&
+                        !QApplication::activeModalWidget() && ui::compositorMinimises();
+    if ((std::exchange(minimisedByUs_, false) || behind) && isVisible() &&
+        ui::unminimisesOnlyByRemapping())
         hide();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
