@@ -303,8 +303,15 @@ void CKOV_GMouseDlg::tellWayBackWithoutTray() {
                          "again shows it\n");
     const int language = ctx_.settings.language;
     trayMissingNotice_ = makeSessionNotifier("zantor", showOnClick(*this, language));
-    trayMissingNotice_->show(
-        {std::string(kWindowTitle), std::string(kRunningWithoutWindow.of(language)), {}});
+    trayMissingNotice_->show({.summary = std::string(kWindowTitle),
+                              .body = std::string(kRunningWithoutWindow.of(language)),
+                              .resident = true,
+                              .unshown = [](const std::string& why) {
+                                  std::fprintf(stderr,
+                                               "zantor: no notification server showed how to "
+                                               "bring the window back (%s)\n",
+                                               why.c_str());
+                              }});
 }
 
 void CKOV_GMouseDlg::startInTray() {

@@ -35,7 +35,7 @@ struct Call {
     std::vector<std::string> actions;
     dbus_uint32_t replaces = 0;
     dbus_int32_t expire = 0;
-    bool transient = false;
+    bool transient = false, resident = false;
     int iconWidth = 0;
     std::vector<unsigned char> firstPixel;
 };
@@ -50,6 +50,10 @@ void readHint(DBusMessageIter& entry, Call& call) {
         dbus_bool_t on = FALSE;
         dbus_message_iter_get_basic(&value, &on);
         call.transient = on;
+    } else if (std::string(key) == "resident") {
+        dbus_bool_t on = FALSE;
+        dbus_message_iter_get_basic(&value, &on);
+        call.resident = on;
     } else if (std::string(key) == "image-data") {
         DBusMessageIter image;
         dbus_message_iter_recurse(&value, &image);
@@ -188,11 +192,30 @@ TEST_F(NotifierTest, EachNotificationReplacesTheOneBeforeAndIsShortLived) {
     }
 }
 
-TEST_F(NotifierTest, WithoutAServerNothingIsShownAndALaterServerGetsTheNext) {
-    auto notifier = makeBlockingSessionNotifier("zantor");
-    notifier->show({"DPI 1 · 400 dpi", {}, 0xFF0000}); // nobody owns the name: an error reply
+TEST_F(NotifierTest, AResidentNoticeStaysUntilTheUserActs) {
     StandInServer server(address_);
-    notifier->show({"DPI 2 · 800 dpi", {}, 0x00FF00});
+    auto notifier = makeBlockingSessionNotifier("zantor");
+    notifier->show({.summary = "ZANTOR", .body = "Start ZANTOR again", .resident = true});
+    const auto calls = server.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].resident);
+    EXPECT_FALSE(calls[0].transient);
+    EXPECT_EQ(calls[0].expire, 0) << "it never expires";
+}
+
+TEST_F(NotifierTest, WithoutAServerNothingIsShownItSaysWhyAndALaterServerGetsTheNext) {
+    auto notifier = makeBlockingSessionNotifier("zantor");
+    std::vector<std::string> unshown;
+    const auto note = [&unshown](const std::string& why) {
+        unshown.push_back(why);
+    };
+    // Nobody owns the name: an error reply.
+    notifier->show({.summary = "DPI 1 · 400 dpi", .iconColour = 0xFF0000, .unshown = note});
+    ASSERT_EQ(unshown.size(), 1u);
+    EXPECT_NE(unshown[0].find("org.freedesktop.Notifications"), std::string::npos) << unshown[0];
+    StandInServer server(address_);
+    notifier->show({.summary = "DPI 2 · 800 dpi", .iconColour = 0x00FF00, .unshown = note});
+    EXPECT_EQ(unshown.size(), 1u) << "a shown notice is no failure";
     const auto calls = server.calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].summary, "DPI 2 · 800 dpi");
