@@ -1,9 +1,9 @@
 #include "platform/desktop/wayland/wayland_keymap.h"
 
+#include "platform/desktop/wayland/wayland_events.h"
 #include "platform/log.h"
 #include "platform/unique_fd.h"
 
-#include <poll.h>
 #include <sys/mman.h>
 #include <wayland-client.h>
 
@@ -138,20 +138,8 @@ int WaylandKeymap::fd() const {
 }
 
 bool WaylandKeymap::takeEvents() {
-    wl_display* display = connection_->display;
-    while (wl_display_prepare_read(display) != 0)
-        if (wl_display_dispatch_pending(display) < 0)
-            return false;
-    // A request the last events made (the keyboard of a new seat capability) leaves now.
-    wl_display_flush(display);
-    pollfd ready{.fd = wl_display_get_fd(display), .events = POLLIN, .revents = 0};
-    if (poll(&ready, 1, 0) > 0) {
-        if (wl_display_read_events(display) < 0)
-            return false;
-    } else {
-        wl_display_cancel_read(display);
-    }
-    return wl_display_dispatch_pending(display) >= 0;
+    // A request the last events made (the keyboard of a new seat capability) leaves too.
+    return takeWaylandEvents(connection_->display);
 }
 
 const std::optional<KeyboardLayout>& WaylandKeymap::current() {
