@@ -3,7 +3,8 @@
 # - the window is shaped: a pixel the mask leaves out shows the background, and its input
 #   region leaves that pixel out too;
 # - dragging empty skin moves the window (the compositor's move);
-# - after "Hide to tray", a second start shows the window again;
+# - after "Hide to tray", the tray menu opens at the icon, and a second start shows the window
+#   again;
 # - keys typed while recording (the window has the focus) are recorded as typed, also through
 #   the keymap of a virtual keyboard: digits and symbols, and modifiers it gives as state only;
 # - a message box stays in front of the window it blocks when the window is clicked;
@@ -211,6 +212,31 @@ wait_for 10 right_macro || fail "the right button's menu by keyboard did not giv
 click_in main 9
 click_in main 13
 wait_for 10 eval '! shown' || fail "the window did not hide"
+
+# --- The tray menu at the icon: swaybar draws no menu and asks the program to show its own at
+# the click. The icon is the bar's last item, at its right end.
+tray_menu() { # the menu's window: "x y width height"
+    swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    for window in node.get("floating_nodes", []) + node.get("nodes", []):
+        if window.get("app_id") == "zantor" and window["rect"]["width"] < 300:
+            r = window["rect"]
+            print(r["x"], r["y"], r["width"], r["height"])
+        walk(window)
+walk(json.load(sys.stdin))'
+}
+pointer abs 1268 8
+pointer "press right"
+pointer "release right"
+menu_at_icon() {
+    local x y w h
+    read -r x y w h < <(tray_menu) || return 1
+    [ "$x" -le 1268 ] && [ $((x + w)) -ge 1268 ] && [ "$y" -lt 60 ]
+}
+wait_for 10 menu_at_icon || fail "the tray menu is not at the icon: $(tray_menu)"
+as_user wtype -s 500 -k Escape
+wait_for 10 eval '[ -z "$(tray_menu)" ]' || fail "Escape did not close the tray menu"
 as_user zantor --simulate --home "$home" >"$work/second.out" 2>"$work/second.err" ||
     fail "the second start failed"
 wait_for 10 shown || fail "a second start did not show the window"

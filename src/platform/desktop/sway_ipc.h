@@ -17,6 +17,7 @@ class SwayIpc {
 public:
     enum Type : std::uint32_t {
         kRunCommand = 0,
+        kGetWorkspaces = 1,
         kSubscribe = 2,
         kGetTree = 4,
         kGetInputs = 100,

@@ -1,6 +1,6 @@
 #include "platform/ui/modal_keeper.h"
 
-#include "platform/desktop/sway_window_focus.h"
+#include "platform/desktop/sway_window.h"
 #include "platform/log.h"
 
 #include <QGuiApplication>
@@ -47,7 +47,7 @@ void ModalKeeper::focusMoved(QWindow* focused) {
     if (sway.isEmpty() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     if (const Status focused =
-            focusSwayWindow(sway.toStdString(), int(::getpid()), modal->width(), modal->height());
+            focusSwayWindow({sway.toStdString(), int(::getpid()), modal->width(), modal->height()});
         !focused)
         logDebug("modal window: not brought forward on sway: %s", focused.error().message.c_str());
 }
