@@ -1,5 +1,6 @@
 // The session-bus notifier against a stand-in notification server on a bus of the test's own.
 #include "platform/desktop/notify/desktop_notifier.h"
+#include "platform/desktop/notify/notification_server.h"
 #include "platform/desktop/notify/notification_worker.h"
 
 #include "support/hung_bus.h"
@@ -136,6 +137,15 @@ public:
 
 private:
     DBusMessage* answer(DBusMessage* message) {
+        if (dbus_message_is_method_call(message, "org.freedesktop.Notifications",
+                                        "GetServerInformation")) {
+            DBusMessage* reply = dbus_message_new_method_return(message);
+            const char* fields[] = {"stand-in", "zantor tests", "1", "1.2"};
+            dbus_message_append_args(reply, DBUS_TYPE_STRING, &fields[0], DBUS_TYPE_STRING,
+                                     &fields[1], DBUS_TYPE_STRING, &fields[2], DBUS_TYPE_STRING,
+                                     &fields[3], DBUS_TYPE_INVALID);
+            return reply;
+        }
         if (!dbus_message_is_method_call(message, "org.freedesktop.Notifications", "Notify"))
             return nullptr;
         {
@@ -220,6 +230,28 @@ TEST_F(NotifierTest, WithoutAServerNothingIsShownItSaysWhyAndALaterServerGetsThe
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].summary, "DPI 2 · 800 dpi");
     EXPECT_EQ(calls[0].replaces, 0u);
+}
+
+TEST_F(NotifierTest, TheServerIsNamedOrWhyNoneAnswersIsSaid) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    const auto none = notificationServerName();
+    ASSERT_FALSE(none);
+    EXPECT_NE(none.error().message.find("no notification server answered"), std::string::npos)
+        << none.error().message;
+    StandInServer server(address_);
+    const auto named = notificationServerName();
+    ASSERT_TRUE(named) << named.error().message;
+    EXPECT_EQ(*named, "stand-in");
+
+    test::TempDir runtime; // no bus at all
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const auto noBus = notificationServerName();
+    ASSERT_FALSE(noBus);
+    EXPECT_NE(noBus.error().message.find("no session bus"), std::string::npos)
+        << noBus.error().message;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
 }
 
 TEST_F(NotifierTest, WithoutASessionBusNothingFailsAndABusLaterIsUsed) {
