@@ -8,6 +8,7 @@
 #include "app/ui_texts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal_keeper.h"
 #include "platform/ui/single_instance.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int CKOV_GMouseApp::InitInstance() {
                         .printed = &std::cout,
                         .trace = options_.trace ? &std::cout : nullptr});
     const SkinnedMessages skinnedMessages(context);
+    const ui::ModalKeeper modalKeeper;
 
     // The simulated mouse lives in this process: no other program can act on its buttons.
     CKOV_GMouseDlg window(context, CKOV_GMouseDlg::Options{

@@ -20,6 +20,7 @@
 #include "platform/ui/window_activation.h"
 #include "skin/skin_loader.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -310,8 +311,15 @@ void CKOV_GMouseDlg::tellWayBackWithoutTray() {
                          "again shows it\n");
     const int language = ctx_.settings.language;
     trayMissingNotice_ = makeSessionNotifier("zantor", showOnClick(*this, language));
-    trayMissingNotice_->show(
-        {std::string(kWindowTitle), std::string(kRunningWithoutWindow.of(language)), {}});
+    trayMissingNotice_->show({.summary = std::string(kWindowTitle),
+                              .body = std::string(kRunningWithoutWindow.of(language)),
+                              .resident = true,
+                              .unshown = [](const std::string& why) {
+                                  std::fprintf(stderr,
+                                               "zantor: no notification server showed how to "
+                                               "bring the window back (%s)\n",
+                                               why.c_str());
+                              }});
 }
 
 void CKOV_GMouseDlg::startInTray() {
@@ -325,9 +333,13 @@ void CKOV_GMouseDlg::ShowFromTray(const QString& activationToken) {
     if (ended_)
         return;
     // Without a token a Wayland compositor neither unminimises nor activates the window, but a
-    // toplevel mapped anew starts shown. The state is cleared before showing, or Qt would map it
-    // minimised again.
-    if (std::exchange(minimisedByUs_, false) && isVisible() && ui::unminimisesOnlyByRemapping())
+    // toplevel mapped anew starts shown, and KWin and Mutter put it in front: so for a window we
+    // minimised, and for one open behind others (not while a box it opened waits: that would go
+    // with it). The state is cleared before showing, or Qt would map it minimised again.
+    const bool behind = activationToken.isEmpty() && !isActiveWindow() &&
+                        !QApplication::activeModalWidget() && ui::compositorMinimises();
+    if ((std::exchange(minimisedByUs_, false) || behind) && isVisible() &&
+        ui::unminimisesOnlyByRemapping())
         hide();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();

@@ -8,15 +8,19 @@
 #include "macro/macro_files.h"
 #include "macro/x_keycodes.h"
 #include "platform/desktop/keyboard_layout.h"
+#include "platform/desktop/wayland/wayland_keymap.h"
 #include "platform/ui/keyboard_capture.h"
 #include "skin/kov_menu.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSocketNotifier>
 #include <QWidget>
 
+#include <array>
 #include <chrono>
 #include <utility>
 
@@ -30,6 +34,22 @@ constexpr std::uint32_t kEscapeKeysym = 0xff1b;
 
 bool isEscape(const macro::KeyStroke& stroke) {
     return stroke.keysym == kEscapeKeysym;
+}
+
+// The toolkit's modifiers and the recorder's bits for them.
+constexpr std::array<std::pair<Qt::KeyboardModifier, macro::ModifierBit>, 4> kModifierBits{{
+    {Qt::ControlModifier, macro::kControlBit},
+    {Qt::ShiftModifier, macro::kShiftBit},
+    {Qt::AltModifier, macro::kAltBit},
+    {Qt::MetaModifier, macro::kSuperBit},
+}};
+
+std::uint8_t modifierBits(Qt::KeyboardModifiers modifiers) {
+    std::uint8_t bits = 0;
+    for (const auto& [modifier, bit] : kModifierBits)
+        if (modifiers & modifier)
+            bits |= bit;
+    return bits;
 }
 
 std::uint32_t steadyMilliseconds() {
@@ -88,18 +108,58 @@ void MacroEditorPanel::setShown(bool shown) {
                 &MacroEditorPanel::OnDelayEdited, Qt::QueuedConnection);
     }
     // The user may have switched layouts since: keys are named as the keyboard is now.
-    layout_ = KeyboardLayout::ofX11Display();
-    if (layout_)
-        editor_.setKeyLabeler(
-            [layout = *layout_](std::uint32_t keycode) { return layout.label(keycode); });
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        followCompositorKeymap();
     else
-        editor_.setKeyLabeler({});
+        followLayout(KeyboardLayout::ofX11Display());
     controls_->place(ctx_.layout, window_.rect());
     controls_->setFont(ctx_.fonts.small.of(ctx_.settings.language));
     controls_->setLanguage(ctx_.settings.language);
     controls_->eventList->setAccessibleDescription(qs(kEventListKeys.of(ctx_.settings.language)));
     controls_->setVisible(true);
     RefreshMacroEditor();
+}
+
+void MacroEditorPanel::followLayout(const std::optional<KeyboardLayout>& layout) {
+    layout_ = layout;
+    if (layout_)
+        editor_.setKeyLabeler(
+            [layout = *layout_](std::uint32_t keycode) { return layout.label(keycode); });
+    else
+        editor_.setKeyLabeler({});
+}
+
+void MacroEditorPanel::followCompositorKeymap() {
+    if (!keymap_) {
+        keymap_ = WaylandKeymap::open();
+        if (!keymap_)
+            return;
+        keymapEvents_ =
+            std::make_unique<QSocketNotifier>(keymap_->fd(), QSocketNotifier::Read, this);
+        connect(keymapEvents_.get(), &QSocketNotifier::activated, this, [this] {
+            if (!keymap_->takeEvents())
+                keymapEvents_->setEnabled(false); // the compositor went; the last keymap stays
+        });
+    }
+    if (const auto& sent = keymap_->current(); sent && sent->positional() && sent != layout_)
+        followLayout(sent);
+}
+
+macro::KeymapFit MacroEditorPanel::fitOf(std::uint32_t keycode, std::uint32_t keysym) {
+    using macro::KeymapFit;
+    if (keymap_) {
+        // What came before the key on the wire has arrived by now: this is its keymap.
+        if (const auto& sent = keymap_->current()) {
+            if (!sent->positional())
+                return KeymapFit::Differs;
+            if (sent != layout_)
+                followLayout(sent);
+            return sent->gives(keycode, keysym) ? KeymapFit::Fits : KeymapFit::Differs;
+        }
+    }
+    return !layout_                          ? KeymapFit::Unknown
+           : layout_->gives(keycode, keysym) ? KeymapFit::Fits
+                                             : KeymapFit::Differs;
 }
 
 void MacroEditorPanel::RefreshMacroEditor() {
@@ -276,6 +336,7 @@ void MacroEditorPanel::ToggleRecording() {
     if (!grabKeys())
         return;
     clock_.reset();
+    stateModifiers_.clear();
     editor_.ToggleRecording();
     sync();
 }
@@ -314,7 +375,9 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, macro::KeyDirection directio
         .keycode = event->nativeScanCode(),
         .keysym = event->nativeVirtualKey(),
         .time = clock_.time(std::uint32_t(event->timestamp()), steadyMilliseconds()),
-        .serverTime = event->timestamp() != 0};
+        .serverTime = event->timestamp() != 0,
+        .modifiers = modifierBits(event->modifiers()),
+        .fit = fitOf(event->nativeScanCode(), event->nativeVirtualKey())};
     bool changed = false;
     for (const macro::KeyStroke& real : repeats_.take(stroke))
         changed |= take(real);
@@ -346,13 +409,17 @@ bool MacroEditorPanel::flushEscape() {
 }
 
 bool MacroEditorPanel::record(const macro::KeyStroke& stroke) {
-    using macro::KeymapFit;
-    const KeymapFit fit = !layout_                                        ? KeymapFit::Unknown
-                          : layout_->gives(stroke.keycode, stroke.keysym) ? KeymapFit::Fits
-                                                                          : KeymapFit::Differs;
-    return editor_.captureKey(stroke.down ? macro::KeyDirection::Down : macro::KeyDirection::Up,
-                              macro::xKeyToVirtualKey(stroke.keycode, stroke.keysym, fit),
-                              stroke.time);
+    const macro::VirtualStroke key{
+        .down = stroke.down,
+        .virtualKey = macro::xKeyToVirtualKey(stroke.keycode, stroke.keysym, stroke.fit)};
+    bool recorded = false;
+    // A virtual keyboard's keymap comes with modifiers given as state.
+    for (const macro::VirtualStroke& each : stateModifiers_.take(
+             key, stroke.keysym, stroke.modifiers, stroke.fit == macro::KeymapFit::Differs))
+        recorded |=
+            editor_.captureKey(each.down ? macro::KeyDirection::Down : macro::KeyDirection::Up,
+                               each.virtualKey, stroke.time);
+    return recorded;
 }
 
 void MacroEditorPanel::flushRelease() {

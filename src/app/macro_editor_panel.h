@@ -2,6 +2,7 @@
 
 #include "macro/key_repeat_filter.h"
 #include "macro/macro_editor.h"
+#include "macro/state_modifiers.h"
 #include "macro/stroke_clock.h"
 #include "platform/desktop/keyboard_layout.h"
 #include "skin/menu_keys.h"
@@ -15,8 +16,13 @@
 #include <optional>
 
 class QKeyEvent;
+class QSocketNotifier;
 class QString;
 class QWidget;
+
+namespace zantor {
+class WaylandKeymap;
+}
 
 namespace zantor::app {
 
@@ -91,6 +97,12 @@ private:
     void flushRelease();
     // At the recording's limit: stops it, lets the keyboard go and says so.
     void stopIfFull();
+    // Whether a key came through the keyboard's own layout, asked of the keymap it came with.
+    macro::KeymapFit fitOf(std::uint32_t keycode, std::uint32_t keysym);
+    // Names keys as `layout` labels them.
+    void followLayout(const std::optional<KeyboardLayout>& layout);
+    // On Wayland, follows the keymap the compositor sends with the keys.
+    void followCompositorKeymap();
 
     AppContext& ctx_;
     QWidget& window_;
@@ -100,9 +112,15 @@ private:
     bool shown_ = false;
     macro::KeyRepeatFilter repeats_;
     QTimer releaseTimer_;
-    // The keyboard's layout as the page was opened; nullopt without X (XWayland in a Wayland
-    // session). Names the keys, and tells keys typed through another keymap.
+    // The keyboard's layout: on X11 (XWayland too) as the page was opened, on Wayland the last
+    // one the compositor sent for a real keyboard; nullopt while neither is known. Names the
+    // keys, and tells keys typed through another keymap.
     std::optional<KeyboardLayout> layout_;
+    // The keymap the compositor sends with the keys (native Wayland only).
+    std::unique_ptr<WaylandKeymap> keymap_;
+    std::unique_ptr<QSocketNotifier> keymapEvents_;
+    // Modifiers a virtual keyboard gives as state, recorded as strokes of their own.
+    macro::StateModifiers stateModifiers_;
     macro::StrokeClock clock_;
     std::optional<macro::KeyStroke> heldEscape_;
     QTimer escapeTimer_;

@@ -5,6 +5,7 @@
 #include "app/app_options.h"
 #include "app/ui_texts.h"
 #include "config/config_file.h"
+#include "platform/ui/menu_at_point.h"
 #include "session/change_notices.h"
 #include "skin/popup_menu_resources.h"
 
@@ -114,7 +115,7 @@ void TrayController::onTrayMenu(QPoint globalPosition) {
     QMenu* menu = ctx_.trayMenu.popup();
     if (!menu)
         return;
-    menu->exec(globalPosition); // a choice comes as its action's triggered()
+    ui::execMenuAtPoint(*menu, globalPosition); // a choice comes as its action's triggered()
 }
 
 void TrayController::onTrayCommand(int id) {

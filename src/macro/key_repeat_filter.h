@@ -1,5 +1,7 @@
 #pragma once
 
+#include "macro/x_keycodes.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,6 +17,8 @@ struct KeyStroke {
     // False when the stroke came without the server's time (the accessibility bridge hands keys
     // back so) and `time` is when it arrived: the two strokes of a repeat arrive apart.
     bool serverTime = true;
+    std::uint8_t modifiers = 0;         // the ModifierBits in force at the stroke
+    KeymapFit fit = KeymapFit::Unknown; // the keymap it came through, asked as it arrived
     bool operator==(const KeyStroke&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace zantor::macro {
 
@@ -84,6 +85,14 @@ constexpr std::uint8_t keysymToVirtualKey(std::uint32_t keysym) {
         if (key.keysym == keysym)
             return key.virtualKey;
     return 0;
+}
+
+// Whether a US keyboard types `keysym` with Shift: a capital, or a symbol on a key's upper level
+// ("!" on the 1 key). A macro holds keys, not symbols, so the Shift is a key of its own.
+constexpr bool typedWithShift(std::uint32_t keysym) {
+    constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
+    return (keysym >= 'A' && keysym <= 'Z') ||
+           (keysym < 0x80 && kShifted.find(char(keysym)) != std::string_view::npos);
 }
 
 } // namespace zantor::macro

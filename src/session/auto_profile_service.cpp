@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zantor::session {
@@ -37,6 +38,7 @@ void AutoProfileService::reload() {
         matched_.clear();
         table_ = ProcessTable();
         nextScan_.reset();
+        noWindowUntil_.reset();
         decide(); // the last rule gone: back to the configuration before the switch
         return;
     }
@@ -65,9 +67,13 @@ std::vector<int> AutoProfileService::fds() const {
 
 std::optional<AutoProfileService::Clock::duration>
 AutoProfileService::timeout(Clock::time_point now) const {
-    if (!nextScan_)
-        return std::nullopt;
-    return *nextScan_ > now ? *nextScan_ - now : Clock::duration::zero();
+    std::optional<Clock::duration> first;
+    for (const auto& due : {nextScan_, noWindowUntil_})
+        if (due) {
+            const Clock::duration left = *due > now ? *due - now : Clock::duration::zero();
+            first = first ? std::min(*first, left) : left;
+        }
+    return first;
 }
 
 void AutoProfileService::process(Clock::time_point now) {
@@ -82,11 +88,21 @@ void AutoProfileService::process(Clock::time_point now) {
             if (!focus_->takeChange())
                 break;
         }
+        if (!focusedNames_.empty())
+            noWindowUntil_.reset();
+        else if (!noWindowUntil_) // the first "no window" sets the bound; more do not extend it
+            noWindowUntil_ = now + kNoWindowHold;
         changed = true;
     }
     if (nextScan_ && *nextScan_ <= now) {
         changed = scan() || changed;
         nextScan_ = now + kScanInterval;
+    }
+    if (noWindowUntil_) {
+        if (*noWindowUntil_ > now)
+            return; // the hold's end decides, with what is known then
+        noWindowUntil_.reset();
+        changed = true;
     }
     if (changed || std::exchange(decidePending_, false))
         decide();

@@ -28,6 +28,9 @@ class AutoProfileService {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr auto kScanInterval = std::chrono::seconds(2);
+    // A desktop may report no focused window between two activations (KWin's script does):
+    // a "no window" decides only once no other report followed it for this long.
+    static constexpr auto kNoWindowHold = std::chrono::milliseconds(300);
 
     struct Hooks {
         std::function<int()> currentConfig;
@@ -52,7 +55,8 @@ public:
 
     // The fds to wait on for reading.
     std::vector<int> fds() const;
-    // Until the next scan is due; nullopt while there are no rules.
+    // Until the next scan or the end of a "no window" hold is due; nullopt while there are no
+    // rules.
     std::optional<Clock::duration> timeout(Clock::time_point now) const;
     // After an fd became readable or the timeout passed: takes what arrived, scans when due,
     // and switches when another rule decides.
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<FocusSource> focus_;
     ProgramNames focusedNames_;
     std::optional<Clock::time_point> nextScan_;
+    std::optional<Clock::time_point> noWindowUntil_; // a "no window" report waits until then
 };
 
 } // namespace zantor::session

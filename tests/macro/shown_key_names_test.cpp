@@ -44,6 +44,36 @@ TEST(KeyboardLayout, LabelsKeyPositionsAsTheLayoutPrintsThem) {
     EXPECT_FALSE(KeyboardLayout::fromKeymapText("not a keymap"));
 }
 
+TEST(KeyboardLayout, TellsAKeyboardsLayoutFromAVirtualKeyboardsKeymap) {
+    // A virtual keyboard (wtype) numbers just the symbols it types, from keycode 9 on.
+    constexpr std::string_view kTyped = R"keymap(xkb_keymap {
+xkb_keycodes "(unnamed)" {
+        minimum = 8;
+        maximum = 11;
+        <K1> = 9;
+        <K2> = 10;
+    };
+    xkb_types "(unnamed)" {include "complete"};
+    xkb_compatibility "(unnamed)" {include "complete"};
+    xkb_symbols "(unnamed)" {
+        key<K1>{[1]};
+        key<K2>{[2]};
+    };
+};
+)keymap";
+    const auto typed = KeyboardLayout::fromKeymapText(kTyped);
+    ASSERT_TRUE(typed);
+    EXPECT_TRUE(typed->gives(9, '1'));
+    EXPECT_TRUE(typed->gives(10, '2'));
+    EXPECT_FALSE(typed->positional());
+    for (const char* name : {"us", "de", "ru"}) {
+        SCOPED_TRACE(name);
+        const auto layout = KeyboardLayout::fromNames(name);
+        ASSERT_TRUE(layout);
+        EXPECT_TRUE(layout->positional());
+    }
+}
+
 TEST(ShownKeyName, TheLayoutsLabelWhereItDiffersFromUsElseTheUsName) {
     const KeyLabeler de = labelerOf("de"), ru = labelerOf("ru"), us = labelerOf("us");
     ASSERT_TRUE(de && ru && us);

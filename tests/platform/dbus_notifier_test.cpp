@@ -1,5 +1,6 @@
 // The session-bus notifier against a stand-in notification server on a bus of the test's own.
 #include "platform/desktop/notify/desktop_notifier.h"
+#include "platform/desktop/notify/notification_server.h"
 #include "platform/desktop/notify/notification_worker.h"
 
 #include "support/hung_bus.h"
@@ -35,7 +36,7 @@ struct Call {
     std::vector<std::string> actions;
     dbus_uint32_t replaces = 0;
     dbus_int32_t expire = 0;
-    bool transient = false;
+    bool transient = false, resident = false;
     int iconWidth = 0;
     std::vector<unsigned char> firstPixel;
 };
@@ -50,6 +51,10 @@ void readHint(DBusMessageIter& entry, Call& call) {
         dbus_bool_t on = FALSE;
         dbus_message_iter_get_basic(&value, &on);
         call.transient = on;
+    } else if (std::string(key) == "resident") {
+        dbus_bool_t on = FALSE;
+        dbus_message_iter_get_basic(&value, &on);
+        call.resident = on;
     } else if (std::string(key) == "image-data") {
         DBusMessageIter image;
         dbus_message_iter_recurse(&value, &image);
@@ -132,6 +137,15 @@ public:
 
 private:
     DBusMessage* answer(DBusMessage* message) {
+        if (dbus_message_is_method_call(message, "org.freedesktop.Notifications",
+                                        "GetServerInformation")) {
+            DBusMessage* reply = dbus_message_new_method_return(message);
+            const char* fields[] = {"stand-in", "zantor tests", "1", "1.2"};
+            dbus_message_append_args(reply, DBUS_TYPE_STRING, &fields[0], DBUS_TYPE_STRING,
+                                     &fields[1], DBUS_TYPE_STRING, &fields[2], DBUS_TYPE_STRING,
+                                     &fields[3], DBUS_TYPE_INVALID);
+            return reply;
+        }
         if (!dbus_message_is_method_call(message, "org.freedesktop.Notifications", "Notify"))
             return nullptr;
         {
@@ -188,15 +202,56 @@ TEST_F(NotifierTest, EachNotificationReplacesTheOneBeforeAndIsShortLived) {
     }
 }
 
-TEST_F(NotifierTest, WithoutAServerNothingIsShownAndALaterServerGetsTheNext) {
-    auto notifier = makeBlockingSessionNotifier("zantor");
-    notifier->show({"DPI 1 · 400 dpi", {}, 0xFF0000}); // nobody owns the name: an error reply
+TEST_F(NotifierTest, AResidentNoticeStaysUntilTheUserActs) {
     StandInServer server(address_);
-    notifier->show({"DPI 2 · 800 dpi", {}, 0x00FF00});
+    auto notifier = makeBlockingSessionNotifier("zantor");
+    notifier->show({.summary = "ZANTOR", .body = "Start ZANTOR again", .resident = true});
+    const auto calls = server.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].resident);
+    EXPECT_FALSE(calls[0].transient);
+    EXPECT_EQ(calls[0].expire, 0) << "it never expires";
+}
+
+TEST_F(NotifierTest, WithoutAServerNothingIsShownItSaysWhyAndALaterServerGetsTheNext) {
+    auto notifier = makeBlockingSessionNotifier("zantor");
+    std::vector<std::string> unshown;
+    const auto note = [&unshown](const std::string& why) {
+        unshown.push_back(why);
+    };
+    // Nobody owns the name: an error reply.
+    notifier->show({.summary = "DPI 1 · 400 dpi", .iconColour = 0xFF0000, .unshown = note});
+    ASSERT_EQ(unshown.size(), 1u);
+    EXPECT_NE(unshown[0].find("org.freedesktop.Notifications"), std::string::npos) << unshown[0];
+    StandInServer server(address_);
+    notifier->show({.summary = "DPI 2 · 800 dpi", .iconColour = 0x00FF00, .unshown = note});
+    EXPECT_EQ(unshown.size(), 1u) << "a shown notice is no failure";
     const auto calls = server.calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].summary, "DPI 2 · 800 dpi");
     EXPECT_EQ(calls[0].replaces, 0u);
+}
+
+TEST_F(NotifierTest, TheServerIsNamedOrWhyNoneAnswersIsSaid) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    const auto none = notificationServerName();
+    ASSERT_FALSE(none);
+    EXPECT_NE(none.error().message.find("no notification server answered"), std::string::npos)
+        << none.error().message;
+    StandInServer server(address_);
+    const auto named = notificationServerName();
+    ASSERT_TRUE(named) << named.error().message;
+    EXPECT_EQ(*named, "stand-in");
+
+    test::TempDir runtime; // no bus at all
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const auto noBus = notificationServerName();
+    ASSERT_FALSE(noBus);
+    EXPECT_NE(noBus.error().message.find("no session bus"), std::string::npos)
+        << noBus.error().message;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
 }
 
 TEST_F(NotifierTest, WithoutASessionBusNothingFailsAndABusLaterIsUsed) {

@@ -139,9 +139,28 @@ TEST_F(AutoProfileServiceTest, TheFocusedWindowBeatsARunningProgram) {
     service.process(now);
     EXPECT_EQ(switches.back(), (Switch{3, "viewer"}));
 
+    // "No window" between two activations switches nothing; one that lasts switches at the
+    // end of its hold.
+    const std::size_t before = switches.size();
     window.reset();
     focus->changed();
     service.process(now);
+    window = FocusedWindow{"main", "Viewer", 0};
+    focus->changed();
+    service.process(now + AutoProfileService::kNoWindowHold / 2);
+    service.process(now + AutoProfileService::kNoWindowHold * 2);
+    EXPECT_EQ(switches.size(), before) << "a passing \"no window\" switched";
+
+    window.reset();
+    focus->changed();
+    service.process(now);
+    EXPECT_EQ(switches.size(), before);
+    EXPECT_EQ(service.timeout(now), AutoProfileService::kNoWindowHold);
+    window.reset(); // reported again: the hold keeps its bound
+    focus->changed();
+    service.process(now + AutoProfileService::kNoWindowHold / 2);
+    EXPECT_EQ(switches.size(), before);
+    service.process(now + AutoProfileService::kNoWindowHold);
     EXPECT_EQ(switches.back(), (Switch{2, game}));
 
     // A window that names no rule, but whose process (_NET_WM_PID) does.
@@ -243,6 +262,7 @@ TEST_F(AutoProfileServiceTest, WindowsProgramsAndSteamGamesByTheNamesUsersKnow) 
     window.reset();
     focus->changed();
     service.process(now);
+    service.process(now + AutoProfileService::kNoWindowHold); // "no window" that lasts
     EXPECT_EQ(switches.back(), (Switch{1, ""}));
     EXPECT_EQ(service.autoProfiles().rules[1].program, "baldur's gate 3") << "kept as typed";
 }

@@ -5,7 +5,8 @@
 # compositor), with two native Wayland clients (the helper toplevel, with two app ids) and a rule
 # for each: focusing one, then the other, then the first again switches `zantorctl listen`'s
 # configuration within a second each time. Both clients run all along, so the running programs
-# alone cannot decide.
+# alone cannot decide; a third program with a rule runs too, and the focus moving between the
+# windows never passes through its configuration.
 # Then `apply` sets the pointer settings where the compositor keeps them: on sway through its
 # IPC, and sway reports the scroll factor of its pointer. A headless compositor has no libinput
 # device: sway shows no acceleration for its virtual pointer (its answer to the command is
@@ -74,6 +75,12 @@ esac
 ctl() { as_user zantorctl --simulate --home "$home" "$@"; }
 ctl auto add zantor-one 3 >/dev/null || fail "auto add failed"
 ctl auto add zantor-two 4 >/dev/null || fail "auto add failed"
+# A running program with a rule of its own, which decides only while no window of a rule has the
+# focus: a "no window" a compositor reports between two activations must not switch to it.
+ctl auto add zantor-three 5 >/dev/null || fail "auto add failed"
+cp /bin/sleep "$work/bin/zantor-three"
+as_user_exec zantor-three 1000 &
+wl_pids+=($!)
 
 for app in zantor-one zantor-two; do
     as_user_exec toplevel "$app" >"$work/$app.log" 2>&1 &
@@ -106,12 +113,16 @@ for app in zantor-one zantor-two; do
     done
 done
 
-for round in zantor-one:3 zantor-two:4 zantor-one:3; do
+running_switches() { grep -c 'for zantor-three$' "$work/listen.out" || true; }
+before=$(running_switches)
+for round in zantor-one:3 zantor-two:4 zantor-one:3 zantor-two:4 zantor-one:3 zantor-two:4; do
     app=${round%:*} config=${round#*:}
     focus_app "$app" || fail "$compositor could not focus $app"
     wait_for 1 is_current "$config" ||
         fail "focusing $app left configuration $(current) after 1 s, not $config"
 done
+[ "$(running_switches)" = "$before" ] ||
+    fail "between two windows the running program's rule switched: $(tr '\n' ' ' <"$work/listen.out")"
 echo "focus: both ways within 1 s on $compositor"
 if [ "$compositor" = kwin ]; then
     focus_line() { ctl auto list | sed -n 's/^focused window: //p'; }

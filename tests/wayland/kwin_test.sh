@@ -5,9 +5,11 @@
 #   with the focus, and it stays so;
 # - hidden again (the window manager's close hides to the tray, here minimises), a second start
 #   with the activation token a launcher gets brings it back, and so does one without;
+# - open behind another program's window, a start without a token brings it forward;
 # - hidden again, a click on the notice of an automatic switch brings it back: the desktop's
 #   notification server (a stand-in) hands over the activation token with the click.
 #   kwin_test.sh ZANTOR_BINARY RESOURCES_DIR HELPERS_DIR ZANTORCTL_BINARY
+# (HELPERS_DIR holds activation_token and toplevel.)
 # Exits 77 (skipped) when kwin_wayland is missing, or Qt has no Wayland platform (qt6-wayland).
 set -euo pipefail
 
@@ -22,7 +24,7 @@ qt_plugins=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so'
 [ -n "$qt_plugins" ] || { echo "SKIPPED: Qt's Wayland platform is not installed (qt6-wayland)"; exit 77; }
 
 wl_setup
-cp "$helpers/activation_token" "$work/bin/"
+cp "$helpers/activation_token" "$helpers/toplevel" "$work/bin/"
 cp "$zantorctl" "$work/bin/zantorctl"
 cp "$(dirname "$zantorctl")/zantorctl-commands.so" "$work/bin/" # the commands it loads
 python=/usr/bin/python3 # the one the distribution's Python packages are for
@@ -80,6 +82,13 @@ second_start third
 wait_for 10 in_state minimized=false || fail "a second start after hiding left the window minimised"
 hide_window second
 tokenless_start fourth
+
+# Open, but behind another program's window that has the focus: a start without a token brings
+# it forward.
+as_user_exec toplevel zk-front >"$work/zk-front.log" 2>&1 &
+wl_pids+=($!)
+wait_for 10 in_state active=false active || fail "another window did not take the focus: $(window_state active)"
+tokenless_start fifth
 
 hide_window again
 as_user activation_token >"$work/token" || fail "KWin gave no activation token"

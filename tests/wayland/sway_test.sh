@@ -3,9 +3,11 @@
 # - the window is shaped: a pixel the mask leaves out shows the background, and its input
 #   region leaves that pixel out too;
 # - dragging empty skin moves the window (the compositor's move);
-# - after "Hide to tray", a second start shows the window again;
+# - after "Hide to tray", the tray menu opens at the icon, and a second start shows the window
+#   again;
 # - keys typed while recording (the window has the focus) are recorded as typed, also through
-#   the keymap of a virtual keyboard;
+#   the keymap of a virtual keyboard: digits and symbols, and modifiers it gives as state only;
+# - a message box stays in front of the window it blocks when the window is clicked;
 # - the menus answer the keyboard: a button slot's menu and the event list's (Shift+F10).
 #   sway_test.sh ZANTOR_BINARY ZANTORCTL_BINARY RESOURCES_DIR HELPERS_DIR [SHOTS_DIR]
 # SHOTS_DIR, when given, keeps the screenshots. Exits 77 (skipped) when sway, grim or wtype is
@@ -114,6 +116,13 @@ if [ -n "$shots" ]; then screenshot "$shots/sway-recording.png"; fi
 # wtype brings a keymap of its own (its first key on keycode 9, Escape's, the next on 10, …):
 # the keys are recorded as typed, not by those positions.
 as_user wtype -s 500 abc -P Shift_L -k x -p Shift_L -k F5 -P Control_L -k c -p Control_L
+# Digits and symbols land on keycodes of the digit row; modifiers come as state only (Ctrl set
+# around F5, the capital B with no Shift at all): each is recorded as typed.
+as_user wtype -s 500 12
+as_user wtype -s 500 a-b
+as_user wtype -s 500 "the fox 12"
+as_user wtype -s 500 -M ctrl -k F5 -m ctrl
+as_user wtype -s 500 aB
 click_in advance 4 # stop
 click_in advance 5 # save the macros
 recorded=$(as_user zantorctl --home "$home" macros --json | python3 -c '
@@ -122,8 +131,65 @@ lines = json.load(sys.stdin)[-1]["lines"]
 print(" ".join(line for line in lines if not line.startswith(" ")))') || fail "zantorctl macros failed"
 expected="[↓]A [↑]A [↓]B [↑]B [↓]C [↑]C [↓]LSHIFT [↓]X [↑]X [↑]LSHIFT [↓]F5 [↑]F5"
 expected+=" [↓]LCONTROL [↓]C [↑]C [↑]LCONTROL"
+expected+=" [↓]1 [↑]1 [↓]2 [↑]2"
+expected+=" [↓]A [↑]A [↓]- [↑]- [↓]B [↑]B"
+expected+=" [↓]T [↑]T [↓]H [↑]H [↓]E [↑]E [↓]SPACE [↑]SPACE [↓]F [↑]F [↓]O [↑]O [↓]X [↑]X"
+expected+=" [↓]SPACE [↑]SPACE [↓]1 [↑]1 [↓]2 [↑]2"
+expected+=" [↓]LCONTROL [↓]F5 [↑]F5 [↑]LCONTROL"
+expected+=" [↓]A [↑]A [↓]LSHIFT [↓]B [↑]B [↑]LSHIFT"
 [ "$recorded" = "$expected" ] || fail "typing recorded: $recorded
 expected: $expected"
+
+# --- A box stays in front of the window it blocks: adding the name again says "Repeat name";
+# a click on the window (sway raises a clicked window) brings the box back on top, focused.
+zantor_windows() { # the program's floating windows, bottom to top: "WIDTHxHEIGHT focused visible"
+    swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    for window in node.get("floating_nodes", []):
+        if window.get("app_id") == "zantor":
+            print("%dx%d %s %s" % (window["rect"]["width"], window["rect"]["height"],
+                                   window["focused"], window.get("visible")))
+    for child in node.get("nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))'
+}
+box_on_top() { # the top window is not the main one, and it has the focus and shows
+    local top
+    top=$(zantor_windows | tail -n 1)
+    [ "$(zantor_windows | wc -l)" = 2 ] && [ "${top%% *}" != 800x600 ] && [ "${top#* }" = "True True" ]
+}
+focus_moves() { # which of the program's windows took the focus, in order: main or box
+    python3 -c '
+import json, sys
+for line in open(sys.argv[1]):
+    try:
+        event = json.loads(line)
+    except ValueError:
+        continue
+    window = event.get("container") or {}
+    if event.get("change") == "focus" and window.get("app_id") == "zantor":
+        print("main" if window["rect"]["width"] == 800 else "box")' "$work/focus.log" | tr '\n' ' '
+}
+click_in advance 2 # the name again
+wait_for 10 box_on_top || fail "the \"Repeat name\" box did not open in front: $(zantor_windows)"
+swaymsg -m -t subscribe '["window"]' >>"$work/focus.log" 2>&1 &
+wl_pids+=($!)
+# Listening once a mark (a window event of its own) comes through.
+listening() {
+    swaymsg '[app_id=zantor] mark --add --toggle zantor-probe' >/dev/null
+    grep -q '"change": "mark"' "$work/focus.log"
+}
+wait_for 10 listening || fail "sway's window events did not start"
+for round in 1 2; do
+    click_at $((wx + 60)) $((wy + 300)) # the window, beside the box: sway raises and focuses it
+    moved_back() { [[ "$(focus_moves)" == *"main box "* ]] && box_on_top; }
+    wait_for 10 moved_back ||
+        fail "a click on the window left the box behind it ($round): $(zantor_windows); focus: $(focus_moves)"
+    : >"$work/focus.log"
+done
+as_user wtype -s 500 -k Return # the box has the keys: it closes
+wait_for 10 eval '[ "$(zantor_windows | wc -l)" = 1 ]' || fail "the box did not close: $(zantor_windows)"
 
 # --- The menus by keyboard: the event list's by Shift+F10 (Add Forward, Left Button, Down), then
 # the right button's slot menu, Up round to the user macros, Right into them, Return on the first.
@@ -131,10 +197,10 @@ click_at $((wx + 368 + 80)) $((wy + 124 + 8)) # the event list's first line
 as_user wtype -s 500 -M shift -k F10 -m shift -s 300 -k Right -s 300 -k Right -s 300 -k Return
 sleep 0.3
 click_in advance 5 # save the macros
-# The typed macro's 16 events and the one the menu added.
-one_more_event() { last_macro_events && [ "$events" = 17 ]; }
+# The typed macro's 56 events and the one the menu added.
+one_more_event() { last_macro_events && [ "$events" = 57 ]; }
 wait_for 10 one_more_event ||
-    fail "the event list's menu by keyboard left ${events:-?} events, not 17: $listing"
+    fail "the event list's menu by keyboard left ${events:-?} events, not 57: $listing"
 click_in main 9
 click_in main 21 # the right button's slot: its menu opens
 as_user wtype -s 500 -k Up -s 200 -k Up -s 200 -k Right -s 200 -k Return
@@ -147,6 +213,31 @@ wait_for 10 right_macro || fail "the right button's menu by keyboard did not giv
 click_in main 9
 click_in main 13
 wait_for 10 eval '! shown' || fail "the window did not hide"
+
+# --- The tray menu at the icon: swaybar draws no menu and asks the program to show its own at
+# the click. The icon is the bar's last item, at its right end.
+tray_menu() { # the menu's window: "x y width height"
+    swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    for window in node.get("floating_nodes", []) + node.get("nodes", []):
+        if window.get("app_id") == "zantor" and window["rect"]["width"] < 300:
+            r = window["rect"]
+            print(r["x"], r["y"], r["width"], r["height"])
+        walk(window)
+walk(json.load(sys.stdin))'
+}
+pointer abs 1268 8
+pointer "press right"
+pointer "release right"
+menu_at_icon() {
+    local x y w h
+    read -r x y w h < <(tray_menu) || return 1
+    [ "$x" -le 1268 ] && [ $((x + w)) -ge 1268 ] && [ "$y" -lt 60 ]
+}
+wait_for 10 menu_at_icon || fail "the tray menu is not at the icon: $(tray_menu)"
+as_user wtype -s 500 -k Escape
+wait_for 10 eval '[ -z "$(tray_menu)" ]' || fail "Escape did not close the tray menu"
 as_user zantor --simulate --home "$home" >"$work/second.out" 2>"$work/second.err" ||
     fail "the second start failed"
 wait_for 10 shown || fail "a second start did not show the window"

@@ -4,6 +4,7 @@
 //   abs X Y       move to X,Y of the output (WIDTH x HEIGHT, the arguments)
 //   press         left button down
 //   release       left button up
+//   press right, release right   the same with the right button
 // While it runs, the seat has a pointer, so clients get pointer events at all.
 //   virtual_pointer WIDTH HEIGHT
 #define _POSIX_C_SOURCE 200809L
@@ -16,7 +17,7 @@
 #include "registry_globals.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
-enum { kLeftButton = 0x110 }; // BTN_LEFT
+enum { kLeftButton = 0x110, kRightButton = 0x111 }; // BTN_LEFT, BTN_RIGHT
 
 static uint32_t managerName, seatName;
 
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
             zwlr_virtual_pointer_v1_motion_absolute(pointer, now(), x, y, width, height);
         } else if (strncmp(line, "press", 5) == 0 || strncmp(line, "release", 7) == 0) {
             const uint32_t pressed = line[0] == 'p';
-            zwlr_virtual_pointer_v1_button(pointer, now(), kLeftButton, pressed);
+            const uint32_t button = strstr(line, "right") ? kRightButton : kLeftButton;
+            zwlr_virtual_pointer_v1_button(pointer, now(), button, pressed);
         } else {
             fprintf(stderr, "virtual_pointer: unknown command %s", line);
             continue;

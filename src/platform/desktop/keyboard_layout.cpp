@@ -4,6 +4,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -33,6 +34,16 @@ std::shared_ptr<xkb_keymap> shared(xkb_keymap* keymap) {
         return nullptr;
     return std::shared_ptr<xkb_keymap>(keymap, &xkb_keymap_unref);
 }
+
+// Keys by their XKB names and where the evdev numbering puts them: a corner of each row.
+constexpr std::array<std::pair<const char*, xkb_keycode_t>, 6> kPlacedKeys{{
+    {"ESC", 9},
+    {"AE01", 10},
+    {"AD01", 24},
+    {"AC01", 38},
+    {"AB01", 52},
+    {"SPCE", 65},
+}};
 
 } // namespace
 
@@ -79,7 +90,8 @@ std::optional<KeyboardLayout> KeyboardLayout::fromNames(std::string_view layout,
     return KeyboardLayout(std::move(keymap), 0);
 }
 
-std::optional<KeyboardLayout> KeyboardLayout::fromKeymapText(std::string_view text) {
+std::optional<KeyboardLayout> KeyboardLayout::fromKeymapText(std::string_view text,
+                                                             std::uint32_t group) {
     const Context context = newContext();
     if (!context || text.empty())
         return std::nullopt;
@@ -88,7 +100,9 @@ std::optional<KeyboardLayout> KeyboardLayout::fromKeymapText(std::string_view te
                                           XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!keymap)
         return std::nullopt;
-    return KeyboardLayout(std::move(keymap), 0);
+    // A group the keymap lacks wraps round, as the compositor's state does.
+    const xkb_layout_index_t groups = xkb_keymap_num_layouts(keymap.get());
+    return KeyboardLayout(std::move(keymap), groups > 0 ? group % groups : 0);
 }
 
 std::optional<std::string> KeyboardLayout::label(std::uint32_t xKeycode) const {
@@ -110,6 +124,12 @@ std::optional<std::string> KeyboardLayout::label(std::uint32_t xKeycode) const {
     if (size <= 1 || static_cast<unsigned char>(text[0]) <= 0x20 || text[0] == 0x7F)
         return std::nullopt;
     return std::string(text.data(), std::size_t(size - 1));
+}
+
+bool KeyboardLayout::positional() const {
+    return keymap_ && std::ranges::all_of(kPlacedKeys, [this](const auto& placed) {
+               return xkb_keymap_key_by_name(keymap_.get(), placed.first) == placed.second;
+           });
 }
 
 bool KeyboardLayout::gives(std::uint32_t xKeycode, std::uint32_t keysym) const {

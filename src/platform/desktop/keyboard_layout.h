@@ -21,8 +21,9 @@ public:
     // nullopt for names the XKB data does not know.
     static std::optional<KeyboardLayout> fromNames(std::string_view layout,
                                                    std::string_view variant = {});
-    // A layout from a keymap in XKB's text form, as a compositor sends it.
-    static std::optional<KeyboardLayout> fromKeymapText(std::string_view text);
+    // A layout from a keymap in XKB's text form, as a compositor sends it, in `group`.
+    static std::optional<KeyboardLayout> fromKeymapText(std::string_view text,
+                                                        std::uint32_t group = 0);
 
     // What the key at `xKeycode` is labelled with: its symbol without Shift, in upper case
     // ("Y", "Я", "Ä", "ß", "^" for a dead circumflex); nullopt for a key whose symbol is not
@@ -31,6 +32,14 @@ public:
     // Whether the key at `xKeycode` gives `keysym` at any level of any of the layout's groups:
     // if not, the key was typed through another keymap.
     bool gives(std::uint32_t xKeycode, std::uint32_t keysym) const;
+    // Whether the keymap numbers its keys by their places on a keyboard (Escape at 9, the digit
+    // row from 10, the letter rows from 24, 38 and 52), as the keymap of a real keyboard does.
+    // A virtual keyboard's own keymap (wtype's) numbers just the symbols it types: there a
+    // keycode says nothing about a key's place.
+    bool positional() const;
+
+    // The same keymap in the same group.
+    bool operator==(const KeyboardLayout&) const = default;
 
 private:
     KeyboardLayout(std::shared_ptr<xkb_keymap> keymap, std::uint32_t group)

@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 namespace zantor {
 namespace {
 
@@ -92,6 +94,22 @@ bool SwayIpc::receive() {
 
 std::optional<SwayIpc::Message> SwayIpc::takeMessage() {
     return frames_.takeNext();
+}
+
+Status SwayIpc::run(const std::string& command) {
+    const auto reply = request(kRunCommand, command);
+    if (!reply)
+        return reply.error();
+    // One result for each command: [{"success": true}] or with an "error".
+    using Json = nlohmann::json;
+    const Json results = Json::parse(*reply, nullptr, false);
+    if (!results.is_array() || results.empty())
+        return Error{EPROTO, "sway did not answer '" + command + "'"};
+    for (const Json& result : results)
+        if (!result.is_object() || !result.value("success", false))
+            return Error{EINVAL, "sway refused '" + command +
+                                     "': " + (result.is_object() ? result.value("error", "") : "")};
+    return Ok{};
 }
 
 } // namespace zantor

@@ -17,6 +17,7 @@ class SwayIpc {
 public:
     enum Type : std::uint32_t {
         kRunCommand = 0,
+        kGetWorkspaces = 1,
         kSubscribe = 2,
         kGetTree = 4,
         kGetVersion = 7,
@@ -30,6 +31,8 @@ public:
     // Sends a request and waits (at most a second) for its reply; events that arrive in the
     // meantime are kept for takeMessage().
     Result<std::string> request(std::uint32_t type, const std::string& payload);
+    // Runs a command (kRunCommand); an error when sway refuses any part of it.
+    Status run(const std::string& command);
     // Reads what arrived without blocking; false once sway closed the connection.
     bool receive();
     // The next whole message received, oldest first.

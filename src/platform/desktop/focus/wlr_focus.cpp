@@ -1,9 +1,9 @@
 #include "platform/desktop/focus/wlr_focus.h"
 
+#include "platform/desktop/wayland/wayland_events.h"
 #include "platform/desktop/wayland/wlr_toplevel_list.h"
 #include "platform/log.h"
 
-#include <poll.h>
 #include <wayland-client.h>
 #include <wlr-foreign-toplevel-management-unstable-v1-client-protocol.h>
 
@@ -135,21 +135,7 @@ public:
 
 private:
     // What has arrived, without waiting; false when the connection failed.
-    bool readEvents() {
-        wl_display* display = connection_.display();
-        while (wl_display_prepare_read(display) != 0)
-            if (wl_display_dispatch_pending(display) < 0)
-                return false;
-        wl_display_flush(display);
-        pollfd ready{wl_display_get_fd(display), POLLIN, 0};
-        if (poll(&ready, 1, 0) > 0) {
-            if (wl_display_read_events(display) < 0)
-                return false;
-        } else {
-            wl_display_cancel_read(display);
-        }
-        return wl_display_dispatch_pending(display) >= 0;
-    }
+    bool readEvents() { return takeWaylandEvents(connection_.display()); }
 
     static WlrToplevelList::Id idOf(zwlr_foreign_toplevel_handle_v1* handle) {
         return reinterpret_cast<WlrToplevelList::Id>(handle);

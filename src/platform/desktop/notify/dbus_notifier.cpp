@@ -17,6 +17,7 @@ namespace zantor {
 namespace {
 
 constexpr int kExpireMs = 2500;
+constexpr int kNeverExpires = 0;
 constexpr int kReplyTimeoutMs = 500;
 constexpr int kIconSide = 16;
 
@@ -52,9 +53,9 @@ void appendIcon(DBusMessageIter& hints, std::uint32_t rgb) {
     dbus_message_iter_close_container(&hints, &entry);
 }
 
-void appendTransient(DBusMessageIter& hints) {
+// hints[key] = true, for "transient" and "resident".
+void appendFlag(DBusMessageIter& hints, const char* key) {
     DBusMessageIter entry, variant;
-    const char* key = "transient";
     const dbus_bool_t yes = TRUE;
     dbus_message_iter_open_container(&hints, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
     dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
@@ -80,8 +81,11 @@ public:
 
     void show(const Notification& n) override {
         std::lock_guard lock(mutex_);
-        if (!connect())
+        if (!connect()) {
+            if (n.unshown)
+                n.unshown("no session bus");
             return;
+        }
         BusMessage call(dbus_message_new_method_call(kInterface, kPath, kInterface, "Notify"));
         if (!call)
             return;
@@ -91,7 +95,7 @@ public:
         const char* icon = "";
         const char* summary = n.summary.c_str();
         const char* body = n.body.c_str();
-        const dbus_int32_t expire = kExpireMs;
+        const dbus_int32_t expire = n.resident ? kNeverExpires : kExpireMs;
         dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &app);
         dbus_message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replaces_);
         dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &icon);
@@ -106,7 +110,7 @@ public:
         }
         dbus_message_iter_close_container(&args, &actions);
         dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &hints);
-        appendTransient(hints);
+        appendFlag(hints, n.resident ? "resident" : "transient");
         if (n.iconColour)
             appendIcon(hints, *n.iconColour);
         dbus_message_iter_close_container(&args, &hints);
@@ -118,6 +122,8 @@ public:
         if (!reply) {
             // No notification server: the usual case on a bare session, not a failure.
             logDebug("notification not shown: %s", error.message());
+            if (n.unshown)
+                n.unshown(error.message());
             if (!dbus_connection_get_is_connected(connection_.get()))
                 connection_.reset();
             return;

@@ -12,6 +12,11 @@ struct Notification {
     std::string summary;
     std::string body;
     std::optional<std::uint32_t> iconColour; // 0xRRGGBB: a square of it as the icon
+    // Kept on the screen until the user acts on it (no expiry, not transient): for what no
+    // other part of the desktop would tell.
+    bool resident = false;
+    // Runs on the notifier's thread when no notification server took the notice, with why.
+    std::function<void(const std::string& why)> unshown;
 };
 
 // Desktop notifications, short-lived, each replacing the one shown before. Without a session

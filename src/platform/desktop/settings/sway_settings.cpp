@@ -55,18 +55,7 @@ Status SwaySettings::run(const std::string& command) {
     auto ipc = SwayIpc::connect(socket_);
     if (!ipc)
         return ipc.error();
-    const auto reply = ipc->request(SwayIpc::kRunCommand, command);
-    if (!reply)
-        return reply.error();
-    // One result for each command: [{"success": true}] or with an "error".
-    const Json results = Json::parse(*reply, nullptr, false);
-    if (!results.is_array() || results.empty())
-        return Error{EPROTO, "sway did not answer '" + command + "'"};
-    for (const Json& result : results)
-        if (!result.is_object() || !result.value("success", false))
-            return Error{EINVAL, "sway refused '" + command +
-                                     "': " + (result.is_object() ? result.value("error", "") : "")};
-    return Ok{};
+    return ipc->run(command);
 }
 
 Result<int> SwaySettings::pointerSpeed() {
