@@ -6,6 +6,7 @@
 #include "app/ui_texts.h"
 #include "config/config_file.h"
 #include "session/change_notices.h"
+#include "skin/kov_menu.h"
 #include "skin/popup_menu_resources.h"
 
 #include <QAction>
@@ -111,10 +112,14 @@ void TrayController::RemoveTrayIcon() {
 }
 
 void TrayController::onTrayMenu(QPoint globalPosition) {
+    openMenu(globalPosition, skin::OpenedBy::Pointer);
+}
+
+void TrayController::openMenu(QPoint globalPosition, skin::OpenedBy by) {
     QMenu* menu = ctx_.trayMenu.popup();
-    if (!menu)
+    if (!menu || menu->isVisible())
         return;
-    menu->exec(globalPosition); // a choice comes as its action's triggered()
+    skin::execMenu(*menu, globalPosition, by); // a choice comes as its action's triggered()
 }
 
 void TrayController::onTrayCommand(int id) {
