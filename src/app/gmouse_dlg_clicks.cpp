@@ -398,9 +398,12 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
             return;
     }
 
-    skin::MenuContent content{ctx_.paths.skinsDir(), ctx_.fonts.small.of(s.language),
-                              ctx_.layout.functionNames, skin::userMacroNames(s.macros),
-                              s.config.buttonFunction[std::size_t(button)]};
+    skin::MenuContent content{ctx_.paths.skinsDir(),
+                              ctx_.fonts.small.of(s.language),
+                              ctx_.layout.functionNames,
+                              skin::userMacroNames(s.macros),
+                              s.config.buttonFunction[std::size_t(button)],
+                              s.language};
     // A choice only edits the configuration; saving and sending are the save and apply spots'.
     menu_ = new skin::CMenuDlg(
         std::move(content),

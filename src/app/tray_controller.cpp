@@ -7,6 +7,7 @@
 #include "config/config_file.h"
 #include "session/change_notices.h"
 #include "skin/kov_menu.h"
+#include "skin/kov_menu_accessible.h"
 #include "skin/popup_menu_resources.h"
 
 #include <QAction>
@@ -104,7 +105,9 @@ void TrayController::followMice() {
         });
     }
     const auto actions = menu->actions();
-    menu->insertMenu(actions.size() > 1 ? actions[actions.size() - 2] : nullptr, mouseMenu_.get());
+    QAction* heading = menu->insertMenu(actions.size() > 1 ? actions[actions.size() - 2] : nullptr,
+                                        mouseMenu_.get());
+    skin::describeSubmenuHeading(heading, skin::submenuHint(ctx_.settings.language));
 }
 
 void TrayController::RemoveTrayIcon() {
@@ -117,7 +120,7 @@ void TrayController::onTrayMenu(QPoint globalPosition) {
 
 void TrayController::openMenu(QPoint globalPosition, skin::OpenedBy by) {
     QMenu* menu = ctx_.trayMenu.popup();
-    if (!menu || menu->isVisible())
+    if (!menu)
         return;
     skin::execMenu(*menu, globalPosition, by); // a choice comes as its action's triggered()
 }

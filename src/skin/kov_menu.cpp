@@ -1,8 +1,8 @@
 #include "skin/kov_menu.h"
 
+#include "skin/kov_menu_accessible.h"
 #include "skin/menu_keys.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QKeyEvent>
 #include <QPainter>
@@ -122,9 +122,9 @@ private:
     }
 };
 
-// Highlights `item` of `menu` in one step, as an arrow key would, and tells assistive technology
-// of it once. A heading's sub-menu stays shut: setActiveAction opens the sub-menu of the item
-// it highlights at once, unless the item has none at that moment.
+// Highlights `item` of `menu` in one step, as an arrow key would; the menu tells assistive
+// technology of it. A heading's sub-menu stays shut: setActiveAction opens the sub-menu of the
+// item it highlights at once, unless the item has none at that moment.
 void highlight(QMenu& menu, QAction* item) {
     QMenu* submenu = item->menu();
     if (submenu)
@@ -132,11 +132,6 @@ void highlight(QMenu& menu, QAction* item) {
     menu.setActiveAction(item);
     if (submenu)
         item->setMenu(submenu);
-    if (QAccessible::isActive()) {
-        QAccessibleEvent focus(&menu, QAccessible::Focus);
-        focus.setChild(int(menu.actions().indexOf(item)));
-        QAccessible::updateAccessibility(&focus);
-    }
 }
 
 // A menu of ours: a typed letter jumps to the next item starting with it, without choosing it
@@ -240,7 +235,7 @@ void CKovMenu::DrawItem(QPainter& painter, const QRect& rect, const MenuEntry& e
     painter.restore();
 }
 
-void CKovMenu::load(std::span<const MenuItemResource> resource) {
+void CKovMenu::load(std::span<const MenuItemResource> resource, int language) {
     entries_.clear();
     menus_.clear();
     popup_ = nullptr;
@@ -272,6 +267,7 @@ void CKovMenu::load(std::span<const MenuItemResource> resource) {
             QMenu* submenu = menus_.back().get();
             submenu->setStyle(style_.get());
             added = parent->addMenu(submenu);
+            describeSubmenuHeading(added, submenuHint(language));
             levels.push_back(submenu);
         } else if (item.id == 0) {
             parent->addSeparator();
@@ -286,11 +282,11 @@ void CKovMenu::load(std::span<const MenuItemResource> resource) {
 
 void LoadPopupMenus(CKovMenu& contextMenu, CKovMenu& trayMenu, int language) {
     if (language != 0) {
-        contextMenu.load(kContextMenuEnglish);
-        trayMenu.load(kTrayMenuEnglish);
+        contextMenu.load(kContextMenuEnglish, language);
+        trayMenu.load(kTrayMenuEnglish, language);
     } else {
-        contextMenu.load(kContextMenuKorean);
-        trayMenu.load(kTrayMenuKorean);
+        contextMenu.load(kContextMenuKorean, language);
+        trayMenu.load(kTrayMenuKorean, language);
     }
 }
 

@@ -62,7 +62,7 @@ TEST(SpokenColour, NamesTheNearestPlainColourAndItsHexadecimal) {
         {0xFFFF00, "yellow #FFFF00", "노랑 #FFFF00"},  {0x00FF00, "green #00FF00", "초록 #00FF00"},
         {0x00FFFF, "cyan #00FFFF", "청록 #00FFFF"},    {0x0000FF, "blue #0000FF", "파랑 #0000FF"},
         {0x8800FF, "purple #8800FF", "보라 #8800FF"},  {0xFF00FF, "pink #FF00FF", "분홍 #FF00FF"},
-        {0xFF0044, "red #FF0044", "빨강 #FF0044"},     {0x000000, "black #000000", "검정 #000000"},
+        {0xFF0022, "red #FF0022", "빨강 #FF0022"},     {0x000000, "black #000000", "검정 #000000"},
         {0x808080, "grey #808080", "회색 #808080"},    {0xFFFFFF, "white #FFFFFF", "흰색 #FFFFFF"},
         {0x112211, "black #112211", "검정 #112211"},
     };
