@@ -97,8 +97,8 @@ public:
     QString text(QAccessible::Text t) const override {
         if (!menu_)
             return {};
-        if (t == QAccessible::Name)
-            return menu_->textOf(heading_, row_);
+        if (t == QAccessible::Name) // blanks a name ends with are not read out
+            return menu_->textOf(heading_, row_).trimmed();
         if (t == QAccessible::Description && childCount() > 0)
             return submenuHint(menu_->language());
         return {};
