@@ -18,7 +18,7 @@ set(may_cli       cli session skin simulator device config macro protocol platfo
 set(layers platform protocol macro config device skin simulator session app cli)
 
 # Files that may include Qt: the window layer, the skinned windows, the window program.
-set(qt_files "^(platform/ui/|app/|skin/(kov_menu|menu_dlg|menu_keys|menu_window|message_dlg|region_from_mask|skin_accessible|skin_image|warning_dlg)\\.)")
+set(qt_files "^(platform/ui/|app/|skin/(kov_menu|kov_menu_accessible|menu_dlg|menu_keys|menu_window|message_dlg|region_from_mask|skin_accessible|skin_image|warning_dlg)\\.)")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(faults "")

@@ -27,7 +27,7 @@ void CEditHelper::focusOutEvent(QFocusEvent* event) {
     list_->endEdit(EditEnd::Keep);
 }
 
-CEditableListBox::CEditableListBox(QWidget* parent) : QListWidget(parent) {
+CEditableListBox::CEditableListBox(QWidget* parent) : FocusedRowList(parent) {
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -83,11 +83,11 @@ void CEditableListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 // Right clicks go by their release (mouseReleaseEvent); a desktop's own menu key comes here.
+// The press's menu event is taken too, or the window would open its own menu under the list's.
 void CEditableListBox::contextMenuEvent(QContextMenuEvent* event) {
-    if (event->reason() != QContextMenuEvent::Keyboard) {
-        event->ignore();
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Keyboard)
         return;
-    }
     emit menuKeyPressed(menuPoint());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/focused_row_list.h"
+
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 
 namespace zantor::app {
@@ -27,7 +28,7 @@ private:
 enum class EditEnd { Keep, Discard };
 
 // A list box whose rows can be edited in place; the event list of the macro editor.
-class CEditableListBox final : public QListWidget {
+class CEditableListBox final : public FocusedRowList {
     Q_OBJECT
 public:
     explicit CEditableListBox(QWidget* parent);

@@ -58,6 +58,9 @@ void tellMouseHostLeaves(device::DeviceContext& device) {
         logDebug("exit: the mouse was not told that the host leaves");
 }
 
+// How long a save's button reads "Saved".
+constexpr std::chrono::milliseconds kSavedNoteShown{2000};
+
 } // namespace
 
 CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
@@ -93,12 +96,18 @@ CKOV_GMouseDlg::CKOV_GMouseDlg(AppContext& context, Options options)
                    .saveMacros =
                        [this] {
                            saveOnWorker(session::saveMacrosAndRecord, "window: macro editor Save",
-                                        kMacrosNotSaved);
+                                        kMacrosNotSaved, PageState::Saved::Macros);
                        }}) {
     // Every pixel comes from the skin: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    savedNoteTimer_.setSingleShot(true);
+    savedNoteTimer_.setInterval(kSavedNoteShown);
+    connect(&savedNoteTimer_, &QTimer::timeout, this, [this] {
+        state_.saved = PageState::Saved::None;
+        update();
+    });
     // The painted hot spots take the keyboard focus themselves (gmouse_dlg_keyboard.cpp).
     setFocusPolicy(Qt::StrongFocus);
     PageAccessible::install(this);
@@ -521,6 +530,12 @@ void CKOV_GMouseDlg::leaveEvent(QEvent*) {
 void CKOV_GMouseDlg::keyPressEvent(QKeyEvent* event) {
     if (macroPanel_.captureKey(event, macro::KeyDirection::Down))
         return;
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        event->accept();
+        openWindowMenu(mapToGlobal(keyboardMenuPoint()), skin::OpenedBy::Keyboard);
+        return;
+    }
     const bool plain =
         event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
     if (plain && spotKey(event->key())) {

@@ -24,6 +24,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QPainter;
@@ -140,6 +141,9 @@ public:
     void activateSpotSoon(int index);
     // Moves the page's slider (the fire interval) by `step` milliseconds, within its range.
     void stepSlider(int step);
+    // The tray menu's entries from the window, tray or not: a right click, Shift+F10 or the Menu
+    // key opens the tray menu at `globalPosition`. Not while recording.
+    void openWindowMenu(QPoint globalPosition, skin::OpenedBy by);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -149,6 +153,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -197,8 +202,12 @@ private:
     // Saves a copy of the record on the worker; `failure` is told if it fails.
     using SaveJob = Status (*)(session::Session&, const session::RecordSnapshot&,
                                std::string_view action);
-    // Runs a save on the worker as one change named `action`; a failure is told by `failure`.
-    void saveOnWorker(SaveJob job, std::string action, const UiText& failure);
+    // Runs a save on the worker as one change named `action`; a failure is told by `failure`,
+    // a success by `note` on the save's button.
+    void saveOnWorker(SaveJob job, std::string action, const UiText& failure,
+                      PageState::Saved note);
+    // The button of a save that succeeded reads "Saved" for a moment (and says so).
+    void showSaved(PageState::Saved note);
     // Apply and Save of the zeros an unreadable file left: refused, and told. True if refused.
     bool refuseUnreadSettings();
     void sendToTray();
@@ -227,6 +236,8 @@ private:
     // Arrow keys, Space and Enter on the hot spots; false for other keys.
     bool spotKey(int key);
     void moveFocus(SpotMove move);
+    // Where a menu opened by the keyboard shows: on the hot spot or control the keyboard is on.
+    QPoint keyboardMenuPoint() const;
     void paintFocusRing(QPainter& painter);
 
     AppContext& ctx_;
@@ -280,6 +291,7 @@ private:
     bool spotActivation_ = false;
     // The ring shows once the keyboard moved; a click hides it.
     bool focusRingShown_ = false;
+    QTimer savedNoteTimer_;
 };
 
 } // namespace zantor::app

@@ -3,6 +3,7 @@
 #include "app/gmouse_dlg.h"
 
 #include "app/hit_test.h"
+#include "app/page_accessible.h"
 #include "app/qt_colour.h"
 #include "app/qt_rect.h"
 #include "app/ui_texts.h"
@@ -212,19 +213,30 @@ bool CKOV_GMouseDlg::refuseUnreadSettings() {
 }
 
 void CKOV_GMouseDlg::save() {
-    saveOnWorker(session::saveRecord, actionName(Command::Save), kSaveFailed);
+    saveOnWorker(session::saveRecord, actionName(Command::Save), kSaveFailed,
+                 PageState::Saved::Frame);
 }
 
-void CKOV_GMouseDlg::saveOnWorker(SaveJob job, std::string action, const UiText& failure) {
+void CKOV_GMouseDlg::saveOnWorker(SaveJob job, std::string action, const UiText& failure,
+                                  PageState::Saved note) {
     // The job keeps no pointer to the window; only its result, run by the window, does.
     running_.worker().post(
-        [this, job, action = std::move(action), &failure, &session = ctx_,
+        [this, job, action = std::move(action), &failure, note, &session = ctx_,
          record = session::snapshotOf(ctx_.settings)]() -> session::SessionWorker::Done {
             Status saved = job(session, record, action);
-            return [this, &failure, saved = std::move(saved)] {
+            return [this, &failure, note, saved = std::move(saved)] {
+                if (saved)
+                    showSaved(note);
                 reportSaveFailure(saved, failure);
             };
         });
+}
+
+void CKOV_GMouseDlg::showSaved(PageState::Saved note) {
+    state_.saved = note;
+    savedNoteTimer_.start();
+    update();
+    PageAccessible::follow(this);
 }
 
 void CKOV_GMouseDlg::sendToTray() {
@@ -386,9 +398,12 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
             return;
     }
 
-    skin::MenuContent content{ctx_.paths.skinsDir(), ctx_.fonts.small.of(s.language),
-                              ctx_.layout.functionNames, skin::userMacroNames(s.macros),
-                              s.config.buttonFunction[std::size_t(button)]};
+    skin::MenuContent content{ctx_.paths.skinsDir(),
+                              ctx_.fonts.small.of(s.language),
+                              ctx_.layout.functionNames,
+                              skin::userMacroNames(s.macros),
+                              s.config.buttonFunction[std::size_t(button)],
+                              s.language};
     // A choice only edits the configuration; saving and sending are the save and apply spots'.
     menu_ = new skin::CMenuDlg(
         std::move(content),

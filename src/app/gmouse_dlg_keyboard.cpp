@@ -5,9 +5,11 @@
 
 #include "app/page_accessible.h"
 #include "app/qt_rect.h"
+#include "app/tray_controller.h"
 #include "config/mouse_config.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QPainter>
 
@@ -128,6 +130,35 @@ void CKOV_GMouseDlg::activateSpotSoon(int index) {
         Qt::QueuedConnection);
 }
 
+void CKOV_GMouseDlg::openWindowMenu(QPoint globalPosition, skin::OpenedBy by) {
+    if (!tray_ || macroPanel_.recording() || ended_)
+        return;
+    closeFunctionMenu();
+    tray_->openMenu(globalPosition, by);
+}
+
+QPoint CKOV_GMouseDlg::keyboardMenuPoint() const {
+    const auto all = spots();
+    if (hasFocus() && focusSpot_ >= 0 && focusSpot_ < int(all.size())) {
+        const skin::Rect& r = all[std::size_t(focusSpot_)].rect;
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    if (const QWidget* control = focusWidget(); control && control != this && isAncestorOf(control))
+        return control->mapTo(this, control->rect().center());
+    return rect().center();
+}
+
+void CKOV_GMouseDlg::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openWindowMenu(mapToGlobal(keyboardMenuPoint()), skin::OpenedBy::Keyboard);
+        return;
+    }
+    // A right click on the skin; not outside the window's shape.
+    if (shape_.region.contains(event->pos()))
+        openWindowMenu(event->globalPos(), skin::OpenedBy::Pointer);
+}
+
 bool CKOV_GMouseDlg::spotKey(int key) {
     if (!hasFocus())
         return false;
@@ -174,24 +205,16 @@ bool CKOV_GMouseDlg::focusNextPrevChild(bool next) {
 
 void CKOV_GMouseDlg::focusInEvent(QFocusEvent* event) {
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
-        const auto all = spots();
-        focusSpot(moveSpotFocus(all, -1,
-                                event->reason() == Qt::TabFocusReason ? SpotMove::NextGroup
-                                                                      : SpotMove::PreviousGroup));
-    } else if (focusRingShown_ && focusSpot_ >= 0 && QAccessible::isActive()) {
-        // Back from a menu or a dialog: the hot spot the keyboard is on is told again, after
-        // what the toolkit tells of the window.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (hasFocus() && focusSpot_ >= 0) {
-                    QAccessibleEvent focus(this, QAccessible::Focus);
-                    focus.setChild(focusSpot_);
-                    QAccessible::updateAccessibility(&focus);
-                }
-            },
-            Qt::QueuedConnection);
+        focusSpot_ = moveSpotFocus(spots(), -1,
+                                   event->reason() == Qt::TabFocusReason ? SpotMove::NextGroup
+                                                                         : SpotMove::PreviousGroup);
+        focusRingShown_ = focusSpot_ >= 0;
     }
+    // The toolkit tells of the window as focused once this returns: the hot spot the keyboard is
+    // on is told after that (Tab back from a field, back from a menu or a dialog), or a screen
+    // reader would read the frame last.
+    if (focusRingShown_ && focusSpot_ >= 0)
+        PageAccessible::tellFocusSoon(this);
     QWidget::focusInEvent(event);
     update();
 }

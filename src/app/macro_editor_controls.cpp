@@ -82,7 +82,7 @@ QPalette controlPalette(QPalette palette) {
 
 MacroEditorControls::MacroEditorControls(QWidget* parent)
     : repeatField(makeField(parent, "repeatCount")), nameField(makeField(parent, "macroName")),
-      macroList(new QListWidget(parent)), eventList(new CEditableListBox(parent)) {
+      macroList(new FocusedRowList(parent)), eventList(new CEditableListBox(parent)) {
     // The name field of a record holds 19 UTF-16 units and its ending zero.
     nameField->setMaxLength(int(macro::kMaxNameUnits));
     repeatField->setMaxLength(6);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/focused_row_list.h"
 #include "macro/macro_editor.h"
 #include "skin/skin_layout.h"
 

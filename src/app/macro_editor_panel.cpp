@@ -20,6 +20,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <utility>
@@ -78,7 +79,7 @@ MacroEditorPanel::MacroEditorPanel(AppContext& context, QWidget& window, Hooks h
     escapeTimer_.setInterval(kLongEscape);
     connect(&escapeTimer_, &QTimer::timeout, this, [this] {
         heldEscape_.reset(); // the way out, not a key of the macro
-        stopRecording();
+        stopRecording(RecordingEnd::LongEscape);
     });
 }
 
@@ -106,6 +107,7 @@ void MacroEditorPanel::setShown(bool shown) {
         // Queued: the edit field is on its way out when it reports.
         connect(controls_->eventList, &CEditableListBox::editEnded, this,
                 &MacroEditorPanel::OnDelayEdited, Qt::QueuedConnection);
+        controls_->eventList->installEventFilter(this);
     }
     // The user may have switched layouts since: keys are named as the keyboard is now.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
@@ -115,7 +117,7 @@ void MacroEditorPanel::setShown(bool shown) {
     controls_->place(ctx_.layout, window_.rect());
     controls_->setFont(ctx_.fonts.small.of(ctx_.settings.language));
     controls_->setLanguage(ctx_.settings.language);
-    controls_->eventList->setAccessibleDescription(qs(kEventListKeys.of(ctx_.settings.language)));
+    describeEventList(qs(kEventListKeys.of(ctx_.settings.language)));
     controls_->setVisible(true);
     RefreshMacroEditor();
 }
@@ -324,31 +326,67 @@ void MacroEditorPanel::OnDelayEdited(int row, const QString& text, bool keep) {
 }
 
 void MacroEditorPanel::ToggleRecording() {
-    controls_->eventList->setFocus();
     if (editor_.recording()) {
-        stopRecording();
+        controls_->eventList->setFocus();
+        stopRecording(RecordingEnd::Button);
         return;
     }
     if (editor_.view().macroRows.empty()) {
+        controls_->eventList->setFocus();
         showMessage(macro::EditorMessage::SelectFirst);
         return;
     }
-    if (!grabKeys())
+    if (!grabKeys()) {
+        controls_->eventList->setFocus();
         return;
+    }
     clock_.reset();
     stateModifiers_.clear();
     editor_.ToggleRecording();
+    // Told before the keyboard reaches the list, so its focus reads the recording's hint.
+    describeEventList(qs(kEventListRecording.of(ctx_.settings.language)));
+    controls_->eventList->setFocus();
     sync();
 }
 
-void MacroEditorPanel::stopRecording() {
+void MacroEditorPanel::stopRecording(RecordingEnd how) {
     flushRelease();
     escapeTimer_.stop();
     heldEscape_.reset();
-    if (editor_.recording())
+    const bool ended = editor_.recording();
+    if (ended)
         editor_.ToggleRecording();
     releaseKeys();
     sync();
+    if (!ended || !controls_)
+        return;
+    struct Told {
+        RecordingEnd how;
+        const UiText& text;
+    };
+    static constexpr std::array<Told, 4> kTold{{{RecordingEnd::Button, kRecordingEndedByButton},
+                                                {RecordingEnd::LongEscape, kRecordingEndedByEscape},
+                                                {RecordingEnd::Full, kRecordingEndedFull},
+                                                {RecordingEnd::Other, kRecordingEnded}}};
+    const auto told =
+        std::find_if(kTold.begin(), kTold.end(), [how](const Told& t) { return t.how == how; });
+    const int events = int(editor_.view().eventRows.size() / 2);
+    describeEventList(qs(told->text.of(ctx_.settings.language)).arg(events));
+}
+
+void MacroEditorPanel::describeEventList(const QString& description) {
+    if (!controls_ || controls_->eventList->accessibleDescription() == description)
+        return;
+    controls_->eventList->setAccessibleDescription(description);
+}
+
+bool MacroEditorPanel::eventFilter(QObject* watched, QEvent* event) {
+    // What the list said of the recording is for the moment it ended: once the keyboard leaves,
+    // the list's own hint is back for the next visit.
+    if (controls_ && watched == controls_->eventList && event->type() == QEvent::FocusOut &&
+        !editor_.recording())
+        describeEventList(qs(kEventListKeys.of(ctx_.settings.language)));
+    return QObject::eventFilter(watched, event);
 }
 
 bool MacroEditorPanel::grabKeys() {
@@ -431,7 +469,7 @@ void MacroEditorPanel::flushRelease() {
 void MacroEditorPanel::stopIfFull() {
     if (!editor_.recordingFull())
         return;
-    stopRecording();
+    stopRecording(RecordingEnd::Full);
     ctx_.dialogs->message(&window_, qs(kRecordingFull.of(ctx_.settings.language)), {});
 }
 

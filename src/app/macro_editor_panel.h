@@ -71,13 +71,21 @@ public:
     void ShowEventListMenu(QPoint position, skin::OpenedBy by = skin::OpenedBy::Pointer);
     void onEventListCommand(int id);
 
+    // How a recording ended, as the event list tells it.
+    enum class RecordingEnd { Button, LongEscape, Full, Other };
     // Stops a running recording and lets the keyboard go.
-    void stopRecording();
+    void stopRecording(RecordingEnd how = RecordingEnd::Other);
     // A key stroke that reached the window; false when no recording runs.
     bool captureKey(QKeyEvent* event, macro::KeyDirection direction);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void sync();
+    // The event list's description, told to assistive technology when it changes: a screen
+    // reader on the list speaks it (a recording's start and end).
+    void describeEventList(const QString& description);
     void pullFields();
     void showMessage(macro::EditorMessage message);
     void ImportMacroLibrary();

@@ -19,8 +19,10 @@ constexpr std::array kRoles{QAccessible::PushButton, QAccessible::CheckBox,
 
 using SpotKey = PageAccessible::SpotKey;
 
+// A toggle (the record button) is one object whose name follows its state, told by a name
+// change: a screen reader on it hears "Recording: stop" and back, not a new object.
 SpotKey keyOf(const PageSpot& spot) {
-    return SpotKey{spot.layout, spot.entry, spot.role, spot.name};
+    return SpotKey{spot.layout, spot.entry, spot.role, spot.toggle ? std::string() : spot.name};
 }
 
 // One hot spot of the window's page, found by what it is (SpotKey), not by where it is in the
@@ -47,7 +49,7 @@ public:
         const auto spot = current();
         switch (t) {
         case QAccessible::Name:
-            return qs(key_.name);
+            return qs(spot ? spot->name : key_.name);
         case QAccessible::Description:
             return spot ? qs(spot->description) : QString();
         case QAccessible::Value:
@@ -290,6 +292,17 @@ void PageAccessible::follow(CKOV_GMouseDlg* window) {
         self->tell();
 }
 
+void PageAccessible::tellFocusSoon(CKOV_GMouseDlg* window) {
+    if (!QAccessible::isActive() && !listener())
+        return;
+    auto* self = dynamic_cast<PageAccessible*>(QAccessible::queryAccessibleInterface(window));
+    if (!self)
+        return;
+    self->toldFocus_ = -1; // told anew, even where it is the spot told last
+    QMetaObject::invokeMethod(
+        window, [window = QPointer(window)] { follow(window); }, Qt::QueuedConnection);
+}
+
 void PageAccessible::tell() {
     const auto now = dialog()->spots();
     if (!told_) {
@@ -330,6 +343,8 @@ void PageAccessible::tellSpots(const std::vector<PageSpot>& now) {
             send(iface, QAccessible::ObjectCreated);
             continue;
         }
+        if (before->name != spot.name)
+            send(iface, QAccessible::NameChanged);
         if (before->checked != spot.checked) {
             QAccessible::State changed;
             changed.checked = true;

@@ -36,12 +36,16 @@ public:
     // left or joined the page, toggles, values and descriptions. The window calls it whenever
     // it repaints, since every change it shows is repainted.
     static void follow(CKOV_GMouseDlg* window);
+    // The hot spot the keyboard is on is told again once the event loop is back, after what the
+    // toolkit tells of the window getting the focus.
+    static void tellFocusSoon(CKOV_GMouseDlg* window);
     // Where what follow() tells goes: the toolkit's bridge to assistive technology while it is
     // active, or `listener` when one is set, bridge or not (a test listens so).
     using Listener = std::function<void(QAccessibleEvent&)>;
     static void setListener(Listener listener);
 
-    // What a spot is for its whole life: a spot whose role or name changes is another object.
+    // What a spot is for its whole life: a spot whose role or name changes is another object,
+    // but for a toggle, whose name follows its state.
     struct SpotKey {
         SpotLayout layout;
         int entry;

@@ -1,6 +1,7 @@
 #include "app/page_plan.h"
 
 #include "app/hit_test.h"
+#include "app/ui_texts.h"
 #include "config/advanced_hot_spots.h"
 #include "config/colour_hot_spots.h"
 #include "config/main_hot_spots.h"
@@ -200,6 +201,8 @@ private:
         for (int t = 0; t < count; ++t) {
             if (in_.state.page == Page::Main && ms::kButtonSlots.contains(t))
                 text(PaintOp::Kind::TextLeft, main(t), slotName(t - ms::kButtonSlots.first));
+            else if (t == ms::kSave && in_.state.saved == PageState::Saved::Frame)
+                text(centred, main(t), std::string(kSavedNote.of(in_.language)));
             else if (t < own || in_.state.page == Page::Main)
                 text(centred, main(t), main(t).caption);
             else if (in_.state.page == Page::Colour)
@@ -229,6 +232,8 @@ private:
             caption = in_.state.recording ? names.recording : names.idle;
         } else if (j == as::kEditorTitle && in_.state.recording && in_.state.keysFromWindowOnly) {
             caption = in_.language == 0 ? kWindowKeysKorean : kWindowKeysEnglish;
+        } else if (j == as::kSaveMacros && in_.state.saved == PageState::Saved::Macros) {
+            caption = kSavedNote.of(in_.language);
         } else if (j == as::kFireReadout) {
             caption = std::to_string(c_.fireTime) + "ms";
         }

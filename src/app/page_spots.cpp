@@ -1,5 +1,6 @@
 #include "app/page_spots.h"
 
+#include "app/colour_words.h"
 #include "app/ui_texts.h"
 #include "config/advanced_hot_spots.h"
 #include "config/colour_hot_spots.h"
@@ -86,6 +87,13 @@ private:
         return qs(text(t)).arg(a).arg(b).toStdString();
     }
 
+    // "Saved" for the save button whose save just succeeded: a screen reader on it hears the
+    // description change.
+    std::string savedNote(bool saveButton, PageState::Saved which) const {
+        return saveButton && in_.state.saved == which ? std::string(text(kSavedNote))
+                                                      : std::string();
+    }
+
     // Starts a new group for the spots added next.
     void group() { ++group_; }
     void add(SpotLayout layout, int entry, SpotRole role, std::string name, bool checked = false,
@@ -137,8 +145,11 @@ private:
             addMain(ms::kDpiEnableMarks.at(level), SpotRole::CheckBox, text(kDpiOnName, level + 1),
                     c_.dpiEnabled[std::size_t(level)]);
         group();
+        // A swatch says the colour it shows.
         for (int level = 0; level < kDpiLevelCount; ++level)
-            addMain(ms::kDpiSwatches.at(level), SpotRole::Button, text(kDpiColourName, level + 1));
+            add(SpotLayout::Main, ms::kDpiSwatches.at(level), SpotRole::Button,
+                text(kDpiColourName, level + 1), false,
+                spokenColour(c_.dpiDisplayColour[std::size_t(level)], in_.language));
         for (int level = 0; level < kDpiLevelCount; ++level) {
             group();
             for (int step = 0; step < kDpiStepCount; ++step)
@@ -155,7 +166,8 @@ private:
             if (entry == as::kRecord)
                 recordButton();
             else
-                add(kA, entry, SpotRole::Button, caption(kA, entry));
+                add(kA, entry, SpotRole::Button, caption(kA, entry), false,
+                    savedNote(entry == as::kSaveMacros, PageState::Saved::Macros));
         }
         int mode = 0;
         const auto selected = in_.macros.selectedMacro;
@@ -240,7 +252,8 @@ private:
         }
         for (const int entry : {ms::kSendToTray, ms::kSave, ms::kApply}) {
             group();
-            addMain(entry, SpotRole::Button, mainCaption(entry));
+            add(SpotLayout::Main, entry, SpotRole::Button, mainCaption(entry), false,
+                savedNote(entry == ms::kSave, PageState::Saved::Frame));
         }
         group();
         addMain(ms::kMinimise, SpotRole::Button, std::string(text(kMinimiseName)));

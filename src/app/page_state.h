@@ -36,6 +36,9 @@ struct PageState {
     // the macro editor's title says so.
     bool keysFromWindowOnly = false;
     PreviewLook preview;
+    // A save just succeeded: its button reads "Saved" for a moment.
+    enum class Saved : std::uint8_t { None, Frame, Macros };
+    Saved saved = Saved::None;
 };
 
 } // namespace zantor::app

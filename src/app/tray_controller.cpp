@@ -5,8 +5,9 @@
 #include "app/app_options.h"
 #include "app/ui_texts.h"
 #include "config/config_file.h"
-#include "platform/ui/menu_at_point.h"
 #include "session/change_notices.h"
+#include "skin/kov_menu.h"
+#include "skin/kov_menu_accessible.h"
 #include "skin/popup_menu_resources.h"
 
 #include <QAction>
@@ -104,7 +105,9 @@ void TrayController::followMice() {
         });
     }
     const auto actions = menu->actions();
-    menu->insertMenu(actions.size() > 1 ? actions[actions.size() - 2] : nullptr, mouseMenu_.get());
+    QAction* heading = menu->insertMenu(actions.size() > 1 ? actions[actions.size() - 2] : nullptr,
+                                        mouseMenu_.get());
+    skin::describeSubmenuHeading(heading, skin::submenuHint(ctx_.settings.language));
 }
 
 void TrayController::RemoveTrayIcon() {
@@ -112,10 +115,14 @@ void TrayController::RemoveTrayIcon() {
 }
 
 void TrayController::onTrayMenu(QPoint globalPosition) {
+    openMenu(globalPosition, skin::OpenedBy::Pointer);
+}
+
+void TrayController::openMenu(QPoint globalPosition, skin::OpenedBy by) {
     QMenu* menu = ctx_.trayMenu.popup();
     if (!menu)
         return;
-    ui::execMenuAtPoint(*menu, globalPosition); // a choice comes as its action's triggered()
+    skin::execMenu(*menu, globalPosition, by); // a choice comes as its action's triggered()
 }
 
 void TrayController::onTrayCommand(int id) {

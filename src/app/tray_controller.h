@@ -2,6 +2,7 @@
 
 #include "device/mouse_list.h"
 #include "platform/ui/tray_icon.h"
+#include "skin/menu_keys.h"
 
 #include <QMenu>
 #include <QObject>
@@ -53,6 +54,9 @@ public:
     void followMenu();
     // Opens the tray menu at `globalPosition`; what is chosen is carried out.
     void onTrayMenu(QPoint globalPosition);
+    // The same menu opened from the window (its right click, Shift+F10 or the Menu key), on
+    // every desktop, tray or not; opened by the keyboard it starts on its first entry.
+    void openMenu(QPoint globalPosition, skin::OpenedBy by);
     // A command of the tray menu (Show Window, Exit Driver, Game profiles…, Check set-up…, in
     // either language).
     void onTrayCommand(int id);

@@ -84,6 +84,20 @@ inline constexpr UiText kEventListKeys{
     "Menu key or Shift+F10: insert a mouse button, modify the delay, delete. Ctrl+A: modify the "
     "delay.",
     "메뉴 키 또는 Shift+F10: 마우스 버튼 삽입, 지연 편집, 삭제. Ctrl+A: 지연 편집."};
+// A save's button for a moment after it succeeded, shown and spoken.
+inline constexpr UiText kSavedNote{"Saved", "저장됨"};
+// The event list's hint while a recording runs: only what works then.
+inline constexpr UiText kEventListRecording{
+    "Recording: every key is recorded, Tab and Space too. Hold Escape for one second to stop.",
+    "녹화 중: Tab과 Space를 포함해 모든 키가 녹화됩니다. 멈추려면 Esc를 1초 동안 누르십시오."};
+// What the event list says as a recording ends, and how it ended; %1 is the macro's events.
+inline constexpr UiText kRecordingEndedByEscape{"Recording ended: Escape held. %1 events.",
+                                                "녹화 끝: Esc를 길게 눌렀습니다. 이벤트 %1개."};
+inline constexpr UiText kRecordingEndedByButton{"Recording ended by the Record button. %1 events.",
+                                                "녹화 버튼으로 녹화를 멈췄습니다. 이벤트 %1개."};
+inline constexpr UiText kRecordingEndedFull{"Recording ended: the macro is full. %1 events.",
+                                            "녹화 끝: 매크로가 가득 찼습니다. 이벤트 %1개."};
+inline constexpr UiText kRecordingEnded{"Recording ended. %1 events.", "녹화 끝. 이벤트 %1개."};
 inline constexpr UiText kNoBrowser{"No web browser opened the project's page.",
                                    "웹 브라우저가 프로젝트 페이지를 열지 못했습니다."};
 inline constexpr UiText kConfigNotLoaded{

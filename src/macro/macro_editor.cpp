@@ -257,6 +257,8 @@ void MacroEditor::delayEdited(int row, const std::string& text) {
         std::unique_lock guard(lock_);
         tables_.userMacros[std::size_t(macro)].delays[std::size_t(row / 2)] = value;
     }
+    // The edited pause is the working row from here: the selection stays on it.
+    context_.clickedRow = row;
     RefreshEventList(macro);
 }
 

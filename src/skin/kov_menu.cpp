@@ -1,9 +1,11 @@
 #include "skin/kov_menu.h"
 
+#include "platform/ui/menu_at_point.h"
+
+#include "skin/kov_menu_accessible.h"
 #include "skin/menu_keys.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleFactory>
@@ -122,13 +124,34 @@ private:
     }
 };
 
+// Highlights `item` of `menu` in one step, as an arrow key would; the menu tells assistive
+// technology of it. A heading's sub-menu stays shut: setActiveAction opens the sub-menu of the
+// item it highlights at once, unless the item has none at that moment.
+void highlight(QMenu& menu, QAction* item) {
+    QMenu* submenu = item->menu();
+    if (submenu)
+        item->setMenu(static_cast<QMenu*>(nullptr));
+    menu.setActiveAction(item);
+    if (submenu)
+        item->setMenu(submenu);
+}
+
 // A menu of ours: a typed letter jumps to the next item starting with it, without choosing it
-// or opening its submenu; Return does that.
+// or opening its submenu; Return does that. Its items are named without the blanks their texts
+// end with; those widen the item, as drawn.
 class KovPopup final : public QMenu {
 public:
     using QMenu::QMenu;
 
+    static constexpr const char* kDrawnText = "kovText";
+
 protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenu::initStyleOption(option, action);
+        if (const QVariant drawn = action->property(kDrawnText); drawn.isValid())
+            option->text = drawn.toString();
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         if (isJumpLetter(event->text(), event->modifiers()) && jumpTo(event->text())) {
             event->accept();
@@ -150,11 +173,8 @@ private:
         const int to = nextItemStartingWith(texts, from, letter);
         if (to < 0)
             return false;
-        // There by the steps of Down or Up: they highlight an item without opening its submenu.
-        QKeyEvent step(QEvent::KeyPress, from < 0 || to > from ? Qt::Key_Down : Qt::Key_Up,
-                       Qt::NoModifier);
-        for (qsizetype i = 0; i < items.size() && activeAction() != items[to]; ++i)
-            QMenu::keyPressEvent(&step);
+        if (items[to] != activeAction())
+            highlight(*this, items[to]);
         return true;
     }
 };
@@ -162,11 +182,20 @@ private:
 } // namespace
 
 QAction* execMenu(QMenu& menu, QPoint at, OpenedBy by) {
-    // Opened by the keyboard, the first item is highlighted once the menu shows, as Down does.
+    // Opened by the keyboard, the first item is highlighted once the menu shows.
     if (by == OpenedBy::Keyboard)
-        QCoreApplication::postEvent(&menu,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
-    return menu.exec(at);
+        QMetaObject::invokeMethod(
+            &menu,
+            [menu = &menu] {
+                for (QAction* item : menu->actions())
+                    if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
+                        if (menu->isVisible() && menu->activeAction() != item)
+                            highlight(*menu, item);
+                        return;
+                    }
+            },
+            Qt::QueuedConnection);
+    return ui::execMenuAtPoint(menu, at);
 }
 
 CKovMenu::CKovMenu() : style_(std::make_unique<KovMenuStyle>()) {}
@@ -208,7 +237,7 @@ void CKovMenu::DrawItem(QPainter& painter, const QRect& rect, const MenuEntry& e
     painter.restore();
 }
 
-void CKovMenu::load(std::span<const MenuItemResource> resource) {
+void CKovMenu::load(std::span<const MenuItemResource> resource, int language) {
     entries_.clear();
     menus_.clear();
     popup_ = nullptr;
@@ -234,27 +263,32 @@ void CKovMenu::load(std::span<const MenuItemResource> resource) {
                 popup_ = parent;
         }
         const QString text = entries_.back().text;
+        QAction* added = nullptr;
         if (item.id == kSubmenu) {
-            menus_.push_back(std::make_unique<KovPopup>(text));
+            menus_.push_back(std::make_unique<KovPopup>(text.trimmed()));
             QMenu* submenu = menus_.back().get();
             submenu->setStyle(style_.get());
-            parent->addMenu(submenu);
+            added = parent->addMenu(submenu);
+            describeSubmenuHeading(added, submenuHint(language));
             levels.push_back(submenu);
         } else if (item.id == 0) {
             parent->addSeparator();
         } else {
-            parent->addAction(text)->setData(item.id);
+            added = parent->addAction(text.trimmed());
+            added->setData(item.id);
         }
+        if (added && added->text() != text)
+            added->setProperty(KovPopup::kDrawnText, text);
     }
 }
 
 void LoadPopupMenus(CKovMenu& contextMenu, CKovMenu& trayMenu, int language) {
     if (language != 0) {
-        contextMenu.load(kContextMenuEnglish);
-        trayMenu.load(kTrayMenuEnglish);
+        contextMenu.load(kContextMenuEnglish, language);
+        trayMenu.load(kTrayMenuEnglish, language);
     } else {
-        contextMenu.load(kContextMenuKorean);
-        trayMenu.load(kTrayMenuKorean);
+        contextMenu.load(kContextMenuKorean, language);
+        trayMenu.load(kTrayMenuKorean, language);
     }
 }
 

@@ -30,9 +30,9 @@ public:
     CKovMenu();
     ~CKovMenu();
 
-    // Builds the menu from a resource, replacing what it held. Items past kMaxEntries are
-    // left out.
-    void load(std::span<const MenuItemResource> resource);
+    // Builds the menu from a resource, replacing what it held, its sub-menu headings described
+    // in interface language `language`. Items past kMaxEntries are left out.
+    void load(std::span<const MenuItemResource> resource, int language = 1);
     // The menu that is shown: the container's first submenu (null before a load).
     QMenu* popup() const { return popup_; }
     int entryCount() const { return int(entries_.size()); }

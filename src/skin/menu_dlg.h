@@ -21,6 +21,7 @@ struct MenuContent {
     FunctionNames functionNames;
     std::vector<std::string> userMacroNames;
     int currentCode = 0; // the function the button has now: its rows carry a check mark
+    int language = 1;    // of the interface: what a heading says of itself
 };
 
 // The second-level menu of one heading. It never takes the pointer or the keyboard: the
@@ -68,6 +69,7 @@ public:
     // second-level menu, open or not.
     int rowCountOf(int heading) const;
     QString textOf(int heading, int row) const;
+    int language() const { return content_.language; }
     bool isMarked(int heading, int row) const;
     // The row the pointer or the keyboard is on, on the level it is on.
     bool isHighlighted(int heading, int row) const;

@@ -14,6 +14,11 @@ int nextItemStartingWith(const QStringList& texts, int current, const QString& t
     return -1;
 }
 
+QString submenuHint(int language) {
+    return language == 0 ? QStringLiteral("오른쪽 화살표로 하위 메뉴를 엽니다")
+                         : QStringLiteral("Right arrow opens its menu");
+}
+
 bool isJumpLetter(const QString& text, Qt::KeyboardModifiers modifiers) {
     return text.size() >= 1 && text.at(0).isPrint() && !text.at(0).isSpace() &&
            (modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;

@@ -12,6 +12,10 @@ enum class OpenedBy { Pointer, Keyboard };
 // list, whose text (leading blanks left out) starts with `typed`, ignoring case; -1 for none.
 int nextItemStartingWith(const QStringList& texts, int current, const QString& typed);
 
+// What a sub-menu heading says of itself to assistive technology, in interface language
+// `language` (0 Korean): that Right opens it.
+QString submenuHint(int language);
+
 // Whether a key press is a letter to jump with: printable text, and no modifier beyond Shift.
 bool isJumpLetter(const QString& text, Qt::KeyboardModifiers modifiers);
 

@@ -1,6 +1,7 @@
 #include "skin/skin_accessible.h"
 
 #include "skin/menu_dlg.h"
+#include "skin/menu_keys.h"
 #include "skin/warning_dlg.h"
 
 #include <QAccessibleWidget>
@@ -94,7 +95,13 @@ public:
         return indexAmong(*this, child);
     }
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name && menu_ ? menu_->textOf(heading_, row_) : QString();
+        if (!menu_)
+            return {};
+        if (t == QAccessible::Name) // blanks a name ends with are not read out
+            return menu_->textOf(heading_, row_).trimmed();
+        if (t == QAccessible::Description && childCount() > 0)
+            return submenuHint(menu_->language());
+        return {};
     }
     QRect rect() const override {
         if (!menu_)

@@ -4,7 +4,9 @@
 #include "skin/skin_images.h"
 #include "tools/data/shipped_data.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -32,6 +34,11 @@ void WindowTest::TearDown() {
     if (window_) {
         window_->ExitProgram();
         window_->stopWorkers();
+        // The exit asked every event loop to end (QCoreApplication::exit): until the main loop
+        // runs again, a later test's menu or dialog would return at once, unshown. One turn of
+        // the main loop takes that back.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 }
 

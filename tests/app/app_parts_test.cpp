@@ -1,6 +1,7 @@
 // Fonts, the lighting preview, the command line and --render.
 #include "app/app_fonts.h"
 #include "app/app_options.h"
+#include "app/colour_words.h"
 #include "app/lighting_preview.h"
 #include "app/menu_font.h"
 #include "app_fixture.h"
@@ -48,6 +49,31 @@ TEST(AppFonts, BaseSizesFollowTheDisplayScaleAndOddScalesTakeTheNearest) {
 
 // The menus grow where their font needs it: no text is cut, at 96 and 144 dpi, the third
 // level too.
+// What a DPI swatch says it shows: a plain colour word and the colour's #RRGGBB.
+TEST(SpokenColour, NamesTheNearestPlainColourAndItsHexadecimal) {
+    struct Case {
+        std::uint32_t rgb;
+        const char* english;
+        const char* korean;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0xFF0000, "red #FF0000", "빨강 #FF0000"},     {0xFF8800, "orange #FF8800", "주황 #FF8800"},
+        {0xFFFF00, "yellow #FFFF00", "노랑 #FFFF00"},  {0x00FF00, "green #00FF00", "초록 #00FF00"},
+        {0x00FFFF, "cyan #00FFFF", "청록 #00FFFF"},    {0x0000FF, "blue #0000FF", "파랑 #0000FF"},
+        {0x8800FF, "purple #8800FF", "보라 #8800FF"},  {0xFF00FF, "pink #FF00FF", "분홍 #FF00FF"},
+        {0xFF0022, "red #FF0022", "빨강 #FF0022"},     {0x000000, "black #000000", "검정 #000000"},
+        {0x808080, "grey #808080", "회색 #808080"},    {0xFFFFFF, "white #FFFFFF", "흰색 #FFFFFF"},
+        {0x112211, "black #112211", "검정 #112211"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(spokenColour(ScreenColour::fromRgb(c.rgb), 1), c.english);
+        EXPECT_EQ(spokenColour(ScreenColour::fromRgb(c.rgb), 0), c.korean);
+    }
+}
+
 TEST(MenuFont, EveryMenuRowFitsItsText) {
     for (const int dpi : {96, 144}) {
         const AppFonts fonts = makeAppFonts(dpi);

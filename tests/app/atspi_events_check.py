@@ -7,7 +7,10 @@ checks what a screen reader is told (the events atspi_listen.py writes to EVENT_
    no object changes its role or name;
  - Space on "DPI level 5 on" sends its state-changed event;
  - a recording, with a key listener registered as Orca does, has real pauses; a short Escape is
-   recorded and one held for a second ends the recording, unrecorded.
+   recorded and one held for a second ends the recording, unrecorded;
+ - the record button stays one object whose name and pressed state change, told by events; the
+   event list's hint while recording names only what works then, and the list says how the
+   recording ended.
 Exits 1 with what was wrong. Each reading of the tree is made in a fresh process (dump mode):
 pyatspi keeps what it read once."""
 import json
@@ -21,11 +24,17 @@ NAMES = {
     "en": dict(main="BUTTONS & DPI", advanced="ADVANCED", lighting="LIGHTING",
                dpi_on="DPI level 5 on", add="Add", record="Record", recording="Recording: stop",
                name_field="New macro name", events="Events of the macro",
-               down=" down", up=" up", pause="pause ", escape="Escape"),
+               down=" down", up=" up", pause="pause ", escape="Escape",
+               recording_hint="Recording: every key is recorded, Tab and Space too. Hold Escape "
+                              "for one second to stop.",
+               ended_by_escape="Recording ended: Escape held. "),
     "ko": dict(main="버튼 · DPI", advanced="고급 설정", lighting="조명",
                dpi_on="DPI 레벨 5 사용", add="추가", record="녹화", recording="녹화 중: 멈춤",
                name_field="새 매크로 이름", events="매크로 이벤트 목록",
-               down=" 누름", up=" 뗌", pause="대기 ", escape="Escape"),
+               down=" 누름", up=" 뗌", pause="대기 ", escape="Escape",
+               recording_hint="녹화 중: Tab과 Space를 포함해 모든 키가 녹화됩니다. 멈추려면 Esc를 "
+                              "1초 동안 누르십시오.",
+               ended_by_escape="녹화 끝: Esc를 길게 눌렀습니다. "),
 }
 
 
@@ -195,9 +204,24 @@ if field is not None:
     # The bridge hands keys back late: the field has them all before Add is pressed.
     wait_tree("the name typed", lambda t: by_name(t).get(names["name_field"], {}).get("text") == typed)
     act(names["add"], ("Press",))
+    record_path = by_name(read_tree()).get(names["record"], {}).get("path")
+    recording_from = len(events())
     act(names["record"], ("Press",))
-    wait_tree("the record button says it records",
-              lambda t: by_name(t).get(names["recording"], {}).get("checked"))
+    tree = wait_tree("the record button says it records",
+                     lambda t: by_name(t).get(names["recording"], {}).get("checked"))
+    recording = by_name(tree).get(names["recording"], {})
+    if recording.get("path") != record_path:
+        failures.append("the record button became another object: %s, then %s"
+                        % (record_path, recording.get("path")))
+    hint = by_name(tree).get(names["events"], {}).get("description", "")
+    if hint != names["recording_hint"]:
+        failures.append("the event list's hint while recording is %r" % hint)
+    wait_event("the record button's name change to %r" % names["recording"],
+               lambda e: e[0] == "object:property-change:accessible-name"
+               and e[5] == record_path and e[4] == names["recording"])
+    wait_event("the record button's pressed state",
+               lambda e: e[0].startswith("object:state-changed:") and e[5] == record_path
+               and e[3] == "1")
     key("key", "--delay", "300", "a", "Escape", "b")
     key("keydown", "Escape")
     time.sleep(1.5)  # held for a second: the way out
@@ -215,8 +239,21 @@ if field is not None:
     if len(pauses) < 5 or min(pauses[1::2]) < 100:
         failures.append("pauses %s are not the time between the keys" % pauses)
     print("%s: recorded %s" % (language, lines))
-    wait_event("the record button's new object",
-               lambda e: e[0].startswith("object:children-changed:add") and e[4] == names["record"])
+    wait_event("the record button's name back to %r" % names["record"],
+               lambda e: e[0] == "object:property-change:accessible-name"
+               and e[5] == record_path and e[4] == names["record"])
+    wait_event("the event list telling that a long Escape ended the recording",
+               lambda e: e[0] == "object:property-change:accessible-description"
+               and e[2] == names["events"] and e[4].startswith(names["ended_by_escape"]))
+    if any(e[0].startswith("object:children-changed") and e[4] in (names["record"],
+                                                                   names["recording"])
+           for e in events()[recording_from:]):
+        failures.append("the record button was replaced by another object")
+    if failures:
+        print("events since the recording started:", file=sys.stderr)
+        for e in events()[recording_from:]:
+            if not e[0].startswith("focus") or e[1] != "list item":
+                print("  " + " | ".join(e), file=sys.stderr)
 
 if failures:
     print("\n".join(failures), file=sys.stderr)

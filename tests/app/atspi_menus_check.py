@@ -18,12 +18,13 @@ if len(sys.argv) > 1 and sys.argv[1] == "--listen":
 
     def on_focus(event):
         try:
-            print("focus\t%s\t%s" % (event.source.name, event.source.getRoleName()), flush=True)
+            print("focus\t%s\t%s\t%s" % (event.source.name, event.source.getRoleName(),
+                                          event.source.description), flush=True)
         except Exception as error:  # the source may be gone already
-            print("gone\t%s\t" % error, flush=True)
+            print("gone\t%s\t\t" % error, flush=True)
 
     pyatspi.Registry.registerEventListener(on_focus, "focus:")
-    print("ready\t\t", flush=True)
+    print("ready\t\t\t", flush=True)
     pyatspi.Registry.start()
     sys.exit(0)
 
@@ -33,6 +34,8 @@ window_id, home = sys.argv[1], sys.argv[2]
 config_file = os.path.join(home, "skins", "config", "config.ini")
 failures = []
 heard = []  # every focus event, for the report
+described = {}  # what each item heard last said of itself (its description)
+SUBMENU_HINT = "Right arrow opens its menu"
 
 
 def fail(what):
@@ -62,11 +65,12 @@ def next_focus(timeout):
         if left <= 0:
             return None
         try:
-            kind, name, role = events.get(timeout=left)
+            kind, name, role, description = events.get(timeout=left)
         except queue.Empty:
             return None
         if kind == "focus":
             heard.append((name, role))
+            described[name.strip()] = description
             return name.strip(), role
 
 
@@ -183,6 +187,9 @@ expect_focus("Right Click", "menu item")  # opened on the function the button ha
 for name in ("Left Click", "Preset Macros", "My Macros"):  # Up goes round
     key("Up")
     expect_focus(name, "menu item")
+if described.get("My Macros") != SUBMENU_HINT or described.get("Left Click"):
+    fail("the heading My Macros says %r, the item Left Click %r"
+         % (described.get("My Macros"), described.get("Left Click")))
 key("Right")
 macro = next_focus(10)
 if macro is None or macro[1] != "menu item":
@@ -326,6 +333,8 @@ key("Home")
 drain()
 key("shift+F10")
 expect_focus("Add Forward", "menu item")
+if described.get("Add Forward") != SUBMENU_HINT:
+    fail("the heading Add Forward says %r" % described.get("Add Forward"))
 key("Right")
 expect_focus("Left Button", "menu item")
 key("Right")
@@ -336,8 +345,11 @@ wait_until("Add Forward, Left Button, Down added no line (%s rows)" % rows(),
 after_insert = rows()
 key("Menu")
 expect_focus("Add Forward", "menu item")
-key("d")
-expect_focus("Delete", "menu item")
+drain()
+key("d")  # one move, heard once: no step through the items between
+got = next_focus(10)
+if got != ("Delete", "menu item"):
+    fail("d in the menu was heard as %s, not Delete" % (got,))
 key("Return")
 wait_until("Delete left %s rows of %s" % (rows(), after_insert), lambda: rows() < after_insert)
 

@@ -5,7 +5,9 @@
 # English and in Korean, with a key listener registered as Orca does: the events of a toggle
 # and a page change, and a recording ended by a long Escape with its real pauses. A third
 # argument names another check to run instead, on a fresh English window
-# (atspi_menus_check.py: the menus).
+# (atspi_menus_check.py: the menus), given the language as its third argument; it runs in the
+# languages ZANTOR_A11Y_LANGUAGES names (English alone unless set), and without a tray host when
+# ZANTOR_A11Y_NO_TRAY is set.
 #   e2e_accessibility_test.sh ZANTOR_BINARY RESOURCES_DIR [CHECK]
 # Exits 77 (skipped) without dbus-run-session, at-spi2-core, python3-pyatspi or the tools of
 # e2e_support.sh.
@@ -37,7 +39,7 @@ if [ -z "${ZANTOR_A11Y_SESSION:-}" ]; then
     runtime=$(mktemp -d "${TMPDIR:-/tmp}/zantor-a11y-XXXXXX")
     trap 'rm -rf "$runtime"' EXIT
     languages="en ko"
-    [ -n "$check" ] && languages=en # the other check reads the English names
+    [ -n "$check" ] && languages=${ZANTOR_A11Y_LANGUAGES:-en}
     for language in $languages; do
         mkdir -m 700 "$runtime/$language"
         env ZANTOR_A11Y_SESSION=$language XDG_RUNTIME_DIR="$runtime/$language" \
@@ -48,7 +50,9 @@ fi
 language=$ZANTOR_A11Y_SESSION
 
 source "$here/e2e_support.sh"
-start_trayer || start_trayer || fail "trayer did not start"
+if [ -z "${ZANTOR_A11Y_NO_TRAY:-}" ]; then
+    start_trayer || start_trayer || fail "trayer did not start"
+fi
 # A window manager, as on a desktop: it gives the window the keyboard back after a dialog.
 if command -v openbox >/dev/null; then
     openbox >"$work/openbox.log" 2>&1 &
@@ -67,9 +71,9 @@ xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync 
     fail "the window did not take the keyboard"
 
 if [ -n "$check" ]; then
-    timeout 80 "$python" "$here/$check" "$main" "$home" ||
-        fail "the accessible tree is not as expected"
-    echo "OK"
+    timeout 80 "$python" "$here/$check" "$main" "$home" "$language" ||
+        fail "the accessible tree is not as expected ($language)"
+    echo "OK ($language)"
     exit 0
 fi
 

@@ -150,7 +150,8 @@ TEST_F(MacroEditorWindow, TheKeyboardOpensAndUsesTheEventListMenu) {
     ASSERT_EQ(macros().userMacros[m].eventCount, 1);
     EXPECT_EQ(list.item(0)->text(), "[↓]L-KEY");
     EXPECT_EQ(firstHighlighted, std::vector<QString>{"Add Forward"});
-    EXPECT_EQ(chosenText, (std::vector<QString>{"Left Button", "Down "}));
+    EXPECT_EQ(chosenText, (std::vector<QString>{"Left Button", "Down"}))
+        << "named without the blank the resource's text ends with";
 
     chosenText.clear();
     answer({{Qt::Key_unknown, "d"}, {Qt::Key_Return, {}}});

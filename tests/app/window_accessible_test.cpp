@@ -127,6 +127,23 @@ TEST_F(WindowAccessible, APageChangeReplacesItsSpotsAndNoObjectChangesRoleOrName
     EXPECT_TRUE(children().at(caption(ms::kColourTab))->state().checked);
 }
 
+// A save that succeeded says so on its button, to the eye and the ear, for a moment; one that
+// failed does not (it says why in a message).
+TEST_F(WindowAccessible, SaveSaysSavedOnItsButtonForAMoment) {
+    const int save = spotIndex(caption(ms::kSave));
+    ASSERT_GE(save, 0);
+    window().focusSpot(save);
+    told_.clear();
+    key(Qt::Key_Space);
+    window().finishWork();
+    EXPECT_EQ(window().pageState().saved, PageState::Saved::Frame);
+    EXPECT_EQ(children().at(caption(ms::kSave))->text(QAccessible::Description), "Saved");
+    EXPECT_TRUE(toldOf(QAccessible::DescriptionChanged, caption(ms::kSave)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window().pageState().saved == PageState::Saved::None; }, 5000));
+    EXPECT_EQ(children().at(caption(ms::kSave))->text(QAccessible::Description), "");
+}
+
 TEST_F(WindowAccessible, AToggleByKeyOrActionTellsItsNewState) {
     config().dpiEnabled.fill(true);
     config().selectDpiLevel(0);

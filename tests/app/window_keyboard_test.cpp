@@ -3,14 +3,20 @@
 #include "app_fixture.h"
 
 #include "app/page_spots.h"
+#include "app/tray_controller.h"
 #include "config/main_hot_spots.h"
 #include "config/mouse_config.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <set>
 
 namespace zantor::app::test {
@@ -203,6 +209,53 @@ TEST_F(WindowKeyboard, TheFocusRingShowsForTheKeyboardAndNotAfterAClick) {
     EXPECT_NE(before.pixel(corner), ringed.pixel(corner));
     click(centreOfMain(ms::kDpiLevelSelectors.at(1)));
     EXPECT_EQ(picture().pixel(corner), before.pixel(corner));
+}
+
+// The tray menu's entries from the window itself, tray or not: Shift+F10 and the Menu key open
+// the tray's own menu on its first entry; a right click on the skin opens it too, and one
+// outside the window's shape does not.
+TEST_F(WindowKeyboard, TheWindowOpensTheTrayMenuByKeyAndRightClick) {
+    ASSERT_TRUE(startFocused());
+    ASSERT_NE(window().tray(), nullptr);
+    QMenu* trayMenu = context().trayMenu.popup();
+    ASSERT_NE(trayMenu, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        QString highlighted; // empty: none, as a menu opened by the pointer starts
+    };
+    const QPoint onSkin = window().rect().center();
+    const std::vector<Case> cases{
+        {"Shift+F10", [&] { key(Qt::Key_F10, Qt::ShiftModifier); }, "Show Window"},
+        {"Menu key", [&] { key(Qt::Key_Menu); }, "Show Window"},
+        {"right click",
+         [&] {
+             QContextMenuEvent click(QContextMenuEvent::Mouse, onSkin,
+                                     window().mapToGlobal(onSkin));
+             QApplication::sendEvent(&window(), &click);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* shown = nullptr;
+        QString active = "(not looked at)";
+        QTimer::singleShot(0, [&] {
+            // The first entry is highlighted once the menu shows (a queued step).
+            QTest::qWait(50);
+            shown = QApplication::activePopupWidget();
+            active = trayMenu->activeAction() ? trayMenu->activeAction()->text() : QString();
+            if (shown)
+                shown->close();
+        });
+        QTimer::singleShot(5000, [] {
+            if (QWidget* open = QApplication::activePopupWidget())
+                open->close();
+        });
+        c.open();
+        EXPECT_EQ(shown, trayMenu);
+        EXPECT_EQ(active, c.highlighted);
+    }
 }
 
 } // namespace

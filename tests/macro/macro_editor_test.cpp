@@ -212,6 +212,19 @@ TEST_F(EditorTest, APauseEditGoesToTheMacroShown) {
     EXPECT_EQ(editor.view().eventRows[1], "    500ms");
 }
 
+// Ctrl+A edits the selected pause while the working row is elsewhere (the last line).
+TEST_F(EditorTest, TheSelectionStaysOnTheEditedPause) {
+    addMacros(1);
+    for (int i = 0; i < 3; ++i) {
+        clickRow(0);
+        editor.runEventCommand(32802);
+    }
+    clickRow(5);
+    editor.delayEdited(1, "    300ms");
+    EXPECT_EQ(macro(0).delays[0], 300);
+    EXPECT_EQ(editor.view().eventSelection, 1);
+}
+
 TEST_F(EditorTest, RepeatCountAndModes) {
     addMacros(1);
     struct Case {

@@ -86,11 +86,19 @@ TEST(KovMenu, ResourcesLoadWithTheirEntriesAndCommands) {
 
     LoadPopupMenus(context, tray, 0); // a language switch replaces both
     EXPECT_TRUE(tray.popup()->actions()[3]->isSeparator());
-    EXPECT_EQ(tray.popup()->actions()[4]->text(), QString::fromUtf8("드라이버 종료   "));
+    EXPECT_EQ(tray.popup()->actions()[4]->text(), QString::fromUtf8("드라이버 종료"))
+        << "named without the blanks the resource's text ends with";
     EXPECT_EQ(tray.popup()->actions()[1]->data().toInt(), kGameProfilesKorean);
     EXPECT_EQ(tray.popup()->actions()[2]->data().toInt(), kCheckSetupKorean);
     EXPECT_EQ(context.popup()->actions()[2]->data().toInt(), 32835);
+    EXPECT_EQ(context.popup()->actions()[0]->text(), QString::fromUtf8("이전 항목 삽입"));
     EXPECT_EQ(context.entryCount(), 23);
+    // The blanks still widen the items: "이전 항목 삽입     " is 13 characters, 104 pixels.
+    QFont small = context.popup()->font();
+    small.setPixelSize(10);
+    context.popup()->setFont(small);
+    context.popup()->ensurePolished();
+    EXPECT_EQ(context.popup()->sizeHint().width(), 104);
 }
 
 // The shown menu, as the user sees it: as wide as 8 pixels a character of its longest text
