@@ -219,7 +219,8 @@ void CKOV_GMouseDlg::save() {
 
 void CKOV_GMouseDlg::saveOnWorker(SaveJob job, std::string action, const UiText& failure,
                                   PageState::Saved note) {
-    // The job keeps no pointer to the window; only its result, run by the window, does.
+    // The job never touches the window: it only hands `this` on to its result, which the
+    // window runs.
     running_.worker().post(
         [this, job, action = std::move(action), &failure, note, &session = ctx_,
          record = session::snapshotOf(ctx_.settings)]() -> session::SessionWorker::Done {

@@ -167,7 +167,7 @@ macro::KeymapFit MacroEditorPanel::fitOf(std::uint32_t keycode, std::uint32_t ke
 void MacroEditorPanel::RefreshMacroEditor() {
     if (!controls_ || !shown_)
         return;
-    editor_.Refresh();
+    editor_.refresh();
     sync();
 }
 
@@ -247,7 +247,7 @@ void MacroEditorPanel::ImportMacroLibrary() {
                               QString::fromStdString(read.error().message));
         return;
     }
-    editor_.Refresh();
+    editor_.refresh();
 }
 
 void MacroEditorPanel::ExportMacroLibrary() {

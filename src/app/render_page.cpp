@@ -50,7 +50,7 @@ void paintEditorControls(AppContext& context, const WindowShape& shape, QImage& 
     macro::MacroEditor editor(context.settings.macros, context.settings.macroLock,
                               [&context] { return int(context.settings.language); });
     editor.workOnLastEvent();
-    editor.Refresh();
+    editor.refresh();
     controls.show(editor.view());
     controls.setVisible(true);
     QPainter painter(&image);

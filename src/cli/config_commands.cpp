@@ -36,13 +36,13 @@ int applyCommand(const GlobalOptions& options, std::optional<int> number, std::o
     auto change = session->settings().profiles.begin({});
     if (!change)
         return reportFailure(change.error(), err);
-    const int n = configNumber(*session->store, number);
+    const int n = configNumber(*session->cli, number);
     if (const int status = requireMouse(session->device().link, err); status != 0)
         return status; // nothing changed
     if (Status loaded = session->load(n); !loaded)
         return reportFailure(loaded, err);
     // The switch the window and listen make, run here on the command's own thread.
-    auto outcome = session::switchConfiguration(*session->store, n,
+    auto outcome = session::switchConfiguration(*session->cli, n,
                                                 session::snapshotOf(session->settings()), {});
     if (!outcome.loaded)
         return reportFailure(outcome.loaded, err);

@@ -9,13 +9,13 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
                                                    std::ostream& err, int& failure) {
     failure = kExitError;
     auto session = std::make_unique<DeviceSession>();
-    session->store = CliSession::open(options, err);
-    if (!session->store)
+    session->cli = CliSession::open(options, err);
+    if (!session->cli)
         return nullptr;
-    session->store->openDevice({.simulate = options.simulate,
-                                .printed = &out,
-                                .trace = options.trace ? &err : nullptr,
-                                .realDesktop = options.realDesktop});
+    session->cli->openDevice({.simulate = options.simulate,
+                              .printed = &out,
+                              .trace = options.trace ? &err : nullptr,
+                              .realDesktop = options.realDesktop});
     if (!options.device.empty()) {
         // Checked before anything is saved: a name of no mouse plugged in is a mistake.
         const auto mice = device::listMice(session->device().backend->enumerate());
@@ -30,13 +30,13 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
 }
 
 Status DeviceSession::load(int n) {
-    if (Status loaded = store->loadConfiguration(n); !loaded)
+    if (Status loaded = cli->loadConfiguration(n); !loaded)
         return loaded;
-    return store->loadMacroLibraries();
+    return cli->loadMacroLibraries();
 }
 
 device::PushResult DeviceSession::push(std::ostream& err) {
-    auto pushed = device::PushSettings(settings(), paths(), device(), *store->desktop);
+    auto pushed = device::PushSettings(settings(), paths(), device(), *cli->desktop);
     reportPushFailures(pushed, err);
     return pushed;
 }
@@ -59,7 +59,7 @@ int DeviceSession::sendCurrent(std::ostream& out, std::ostream& err) {
         err << "zantorctl: the mouse was not updated: " << loaded.error().message << '\n';
         return kExitError;
     }
-    const auto pushed = device::PushSettings(settings(), paths(), device(), *store->desktop, {},
+    const auto pushed = device::PushSettings(settings(), paths(), device(), *cli->desktop, {},
                                              device::PushSaves::None);
     reportPushFailures(pushed, err);
     if (!pushed.everyMouseTookIt())

@@ -13,18 +13,18 @@ namespace zantor::cli {
 // mouse with --simulate, every report printed to standard error with --trace, the mouse --device
 // names).
 struct DeviceSession {
-    std::unique_ptr<CliSession> store;
+    std::unique_ptr<CliSession> cli; // the run: home, files, device and desktop
 
     // Null when the home cannot be used or --device names no mouse plugged in; it says why on
     // err and `failure` holds the exit status.
     static std::unique_ptr<DeviceSession> open(const GlobalOptions& options, std::ostream& out,
                                                std::ostream& err, int& failure);
 
-    Settings& settings() { return store->settings; }
-    const AppPaths& paths() const { return store->paths; }
-    device::DeviceContext& device() { return *store->device; }
-    simulator::SimulatedMouse* simulated() { return store->simulated; }
-    bool mousePresent() const { return store->device->link.connected(); }
+    Settings& settings() { return cli->settings; }
+    const AppPaths& paths() const { return cli->paths; }
+    device::DeviceContext& device() { return *cli->device; }
+    simulator::SimulatedMouse* simulated() { return cli->simulated; }
+    bool mousePresent() const { return cli->device->link.connected(); }
 
     // What the window loads at start-up for configuration n: the section, then the user macro
     // library of the language and the built-in macros. Fails when the library is there but

@@ -100,7 +100,7 @@ struct SimulatedRun {
         if (pushed.failedSends > 0)
             return std::nullopt;
         run.host = std::make_unique<session::HostSide>(
-            *run.session->store, session::HostSide::Front{}, makeSessionNotifier("zantor"));
+            *run.session->cli, session::HostSide::Front{}, makeSessionNotifier("zantor"));
         run.host->start();
         return run;
     }
@@ -238,7 +238,7 @@ int listenCommand(const GlobalOptions& options, std::ostream& out, std::ostream&
     // while the disk flushes or a desktop helper hangs; what other programs save reaches the
     // buttons, since the record follows the files.
     session::RunningSession running(
-        *session->store,
+        *session->cli,
         {.filesChanged = [] { logDebug("listen: the files changed; the buttons follow them"); },
          .changed = {},
          .ruleSwitched = showPush},

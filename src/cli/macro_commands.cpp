@@ -63,7 +63,7 @@ struct MacroRun {
         }
         m.editor = std::make_unique<macro::MacroEditor>(
             settings.macros, settings.macroLock, [&settings] { return int(settings.language); });
-        m.editor->Refresh();
+        m.editor->refresh();
         return m;
     }
 

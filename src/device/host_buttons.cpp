@@ -235,7 +235,7 @@ void HostButtons::playMacro(MacroKind kind, std::size_t index, std::uint32_t num
     auto mouseGone = [&] {
         if (device_.link.connection() == connection)
             return false;
-        device_.commands.ForgetHeldKeys();
+        device_.commands.forgetHeldKeys();
         return true;
     };
     const macro::MacroTables& tables = settings_.macros;

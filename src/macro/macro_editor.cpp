@@ -38,7 +38,7 @@ MacroEditor::MacroEditor(MacroTables& tables, std::shared_mutex& lock,
                          std::function<int()> language)
     : tables_(tables), lock_(lock), language_(std::move(language)) {}
 
-void MacroEditor::Refresh() {
+void MacroEditor::refresh() {
     view_.macroRows.clear();
     view_.macroSelection = -1;
     if (tables_.userMacroCount == 0) {

@@ -82,7 +82,7 @@ public:
     int upLines() const { return upLines_; }
 
     // The lists again from the table (page opened, macros loaded).
-    void Refresh();
+    void refresh();
     // At start-up: the working row becomes the selected macro's last event line (0 without one).
     void workOnLastEvent();
     // The user picked row `row` of the macro list.

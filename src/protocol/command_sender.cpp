@@ -64,7 +64,7 @@ bool CommandSender::ReleaseAll() {
     return buttons && keys;
 }
 
-void CommandSender::ForgetHeldKeys() {
+void CommandSender::forgetHeldKeys() {
     std::lock_guard lock(mutex_);
     keys_ = KeyReportState{};
 }

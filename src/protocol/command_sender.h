@@ -45,7 +45,7 @@ public:
 
     // Forgets the keys and buttons held without sending anything: the mouse that held them
     // is gone, and a mouse that arrives later must not get their release.
-    void ForgetHeldKeys();
+    void forgetHeldKeys();
 
     KeyReportState keyState() const;
 

@@ -183,8 +183,8 @@ void ConfigurationSwitch::startNext() {
     std::string action = actionPrefix_ + (request.config == 0 ? request.what
                                                               : "switch to configuration " +
                                                                     std::to_string(request.config));
-    // The job keeps no pointer to this object: a worker finishing its jobs at the exit may
-    // outlive it. Only the result, run by the owner's loop, comes back here.
+    // The job never touches this object (a worker finishing its jobs at the exit may outlive
+    // it): it only hands `this` on to its result, which the owner's loop runs.
     worker_.post([this, &session = session_, snapshot = std::move(snapshot),
                   taken = std::move(taken), action = std::move(action),
                   request = std::move(request)]() mutable -> SessionWorker::Done {
