@@ -37,8 +37,6 @@ set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "zantor (<< 0.2.0)")
 configure_file(${CMAKE_SOURCE_DIR}/packaging/zantorctl.postinst
                ${CMAKE_BINARY_DIR}/packaging/cli/postinst COPYONLY)
 set(CPACK_DEBIAN_CLI_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/cli/postinst)
-# Named as well as found by dpkg-shlibdeps: the game profiles read Lutris's library with it.
-set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "libsqlite3-0")
 string(JOIN "\n" CPACK_COMPONENT_CLI_DESCRIPTION
     "command-line configuration tool for the ZANTOR gaming mouse"
     "Sets what the six buttons of the ZANTOR USB gaming mouse do, its six DPI"
