@@ -30,9 +30,9 @@ std::vector<std::uint8_t> commandBytes(std::span<const std::uint8_t> report, std
     return bytes;
 }
 
-bool DeviceLink::Scan() {
-    // Built aside and swapped in at the end, so that a concurrent send or read sees either
-    // the old connection or the new one, never a half of each.
+// A connection built aside by a scan, swapped in whole at its end, so that a concurrent send
+// or read sees either the old connection or the new one, never a half of each.
+struct DeviceLink::Connection {
     std::shared_ptr<hid::HidHandle> read, write;
     std::vector<std::unique_ptr<hid::HidHandle>> queries;
     hid::HidCaps readCaps, writeCaps;
@@ -40,29 +40,48 @@ bool DeviceLink::Scan() {
     std::vector<std::string> openPaths;
     std::vector<OpenFailure> failures;
     bool found = false;
+    MouseEntry mouse;
+};
 
+bool DeviceLink::Scan() {
     const auto interfaces = backend_.enumerate();
-    std::size_t limit = std::min(interfaces.size(), std::size_t(SCAN_LIMIT));
+    const auto mice = listMice(interfaces);
+    const Target target = chooseTarget(mice, interfaces.size());
+    Connection next = openTarget(interfaces, mice, target);
+    const bool found = next.found;
+    swapIn(std::move(next));
+    mouseSeen_ = found;
+    return found;
+}
+
+DeviceLink::Target DeviceLink::chooseTarget(const std::vector<MouseEntry>& mice,
+                                            std::size_t listed) const {
+    Target target{std::min(listed, std::size_t(SCAN_LIMIT)), std::nullopt};
     // The collections of one mouse only: of two mice plugged in, a connection never reads
     // from one and sends to the other.
-    std::optional<std::string> mouseDevice;
-    const auto mice = listMice(interfaces);
     if (const std::string chosen = choice(); !chosen.empty()) {
         const auto named = miceNamed(mice, chosen);
         if (named.empty())
-            limit = 0;
+            target.limit = 0;
         else
-            mouseDevice = named.front().device;
+            target.device = named.front().device;
     } else if (const auto whole = std::find_if(mice.begin(), mice.end(), offersBothCollections);
                whole != mice.end()) {
         // A mouse whose nodes are still arriving, or half gone, waits behind a whole one.
-        mouseDevice = whole->device;
+        target.device = whole->device;
     }
-    for (std::size_t index = 0; index < limit; ++index) {
+    return target;
+}
+
+DeviceLink::Connection
+DeviceLink::openTarget(const std::vector<std::optional<hid::HidInterface>>& interfaces,
+                       const std::vector<MouseEntry>& mice, Target target) {
+    Connection next;
+    for (std::size_t index = 0; index < target.limit; ++index) {
         if (!interfaces[index])
             continue;
         const hid::HidInterface& candidate = *interfaces[index];
-        if (mouseDevice && candidate.device != *mouseDevice)
+        if (target.device && candidate.device != *target.device)
             continue; // another mouse's node: not even opened
         auto query = backend_.open(candidate.path, hid::OpenMode::Query);
         if (!query)
@@ -71,66 +90,67 @@ bool DeviceLink::Scan() {
         if (!attributes || !isMouse(*attributes))
             continue;
 
-        mouseDevice = candidate.device;
-        found = true;
-        path = candidate.path;
+        target.device = candidate.device;
+        next.found = true;
+        next.path = candidate.path;
         if (auto registered = backend_.registerNotifications(); !registered)
             debug("device notifications unavailable: " + registered.error().message);
 
         auto openAs = [&](hid::OpenMode mode) -> std::shared_ptr<hid::HidHandle> {
             auto handle = backend_.open(candidate.path, mode);
             if (handle) {
-                openPaths.push_back(candidate.path);
+                next.openPaths.push_back(candidate.path);
                 return std::move(*handle);
             }
             // A node gone since it was listed is no access to ask for: its removal follows.
             if (hid::meansDeviceGone(handle.error().code))
                 debug("scan: " + handle.error().message);
             else
-                failures.push_back({candidate.path, candidate.node, mode, handle.error()});
+                next.failures.push_back({candidate.path, candidate.node, mode, handle.error()});
             return nullptr;
         };
         if (auto caps = (*query)->capabilities()) {
             if (isVendorCollection(*caps, kReadUsagePage)) {
-                readCaps = *caps;
-                read = openAs(hid::OpenMode::Read);
+                next.readCaps = *caps;
+                next.read = openAs(hid::OpenMode::Read);
             }
             if (isVendorCollection(*caps, kWriteUsagePage)) {
-                writeCaps = *caps;
-                write = openAs(hid::OpenMode::Write);
+                next.writeCaps = *caps;
+                next.write = openAs(hid::OpenMode::Write);
             }
         }
         // The query handle stays open for as long as this connection lasts.
-        queries.push_back(std::move(*query));
-        if (read && write)
+        next.queries.push_back(std::move(*query));
+        if (next.read && next.write)
             break;
     }
-
-    MouseEntry mouse;
-    if (found) {
+    if (next.found) {
         const auto listed = std::find_if(mice.begin(), mice.end(), [&](const MouseEntry& m) {
-            return m.device == *mouseDevice;
+            return m.device == *target.device;
         });
-        mouse = listed != mice.end() ? *listed : MouseEntry{*mouseDevice, {}, {}, {}};
+        next.mouse = listed != mice.end() ? *listed : MouseEntry{*target.device, {}, {}, {}};
     }
+    return next;
+}
 
+void DeviceLink::swapIn(Connection next) {
     std::shared_ptr<hid::HidHandle> oldRead, oldWrite;
     std::vector<std::unique_ptr<hid::HidHandle>> oldQueries;
     {
         std::lock_guard lock(mutex_);
-        oldRead = std::exchange(readHandle_, std::move(read));
-        oldWrite = std::exchange(writeHandle_, std::move(write));
-        oldQueries = std::exchange(queryHandles_, std::move(queries));
-        readCaps_ = readCaps;
-        writeCaps_ = writeCaps;
-        if (found) {
-            devicePath_ = path;
-            mouse_ = std::move(mouse);
+        oldRead = std::exchange(readHandle_, std::move(next.read));
+        oldWrite = std::exchange(writeHandle_, std::move(next.write));
+        oldQueries = std::exchange(queryHandles_, std::move(next.queries));
+        readCaps_ = next.readCaps;
+        writeCaps_ = next.writeCaps;
+        if (next.found) {
+            devicePath_ = std::move(next.path);
+            mouse_ = std::move(next.mouse);
             removalTold_ = false;
             endedUntold_ = false; // an end not told yet is followed by this scan's news
         }
-        openPaths_ = std::move(openPaths);
-        openFailures_ = std::move(failures);
+        openPaths_ = std::move(next.openPaths);
+        openFailures_ = std::move(next.failures);
         connected_ = readHandle_ && writeHandle_;
         connection_.fetch_add(1, std::memory_order_release);
     }
@@ -139,8 +159,6 @@ bool DeviceLink::Scan() {
     // here and the handle closes when that read returns.
     if (oldRead)
         oldRead->interrupt();
-    mouseSeen_ = found;
-    return found;
 }
 
 bool DeviceLink::IsOwnDevice(const hid::DeviceBroadcast& broadcast) const {

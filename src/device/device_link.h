@@ -148,6 +148,19 @@ public:
     void setDebugLog(std::function<void(std::string_view)> log);
 
 private:
+    struct Connection;
+    // Which mouse a scan takes: its USB device (none: the first listed that is a mouse), among
+    // the first `limit` interfaces (0 when the choice names no mouse plugged in).
+    struct Target {
+        std::size_t limit = 0;
+        std::optional<std::string> device;
+    };
+    Target chooseTarget(const std::vector<MouseEntry>& mice, std::size_t listed) const;
+    // Opens the target's collections; the connection is not the link's until swapIn.
+    Connection openTarget(const std::vector<std::optional<hid::HidInterface>>& interfaces,
+                          const std::vector<MouseEntry>& mice, Target target);
+    void swapIn(Connection next);
+
     void debug(std::string_view message) const;
     // Ends the connection of the latest scan; Removed the first time for that scan. The
     // handles stay: reads and sends on them fail until the next scan replaces them.
