@@ -158,20 +158,8 @@ std::vector<std::string> mouseLines(const std::string& text) {
 // One `zantorctl listen` for a row of mice, each unplugged one way or the other as the next is
 // plugged in: every one is connected and its back button starts the calculator.
 TEST_F(GoneNodeTest, ListenTakesEveryMouseThatFollowsOneThatWentAway) {
-    const std::string starts = home.file("calculator-starts");
-    test::writeFile(home.file("bin/gnome-calculator"),
-                    "#!/bin/sh\necho started >> '" + starts + "'\n");
-    ::chmod(home.file("bin/gnome-calculator").c_str(), 0755);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    ::setenv("PATH", (home.file("bin") + ":" + path).c_str(), 1);
-    {
-        SharedText text;
-        std::ostream out(&text);
-        ASSERT_EQ(
-            cli::runZantorctl({"--home", home.path(), "set", "button", "back", "39"}, out, out),
-            kExitOk)
-            << text.text();
-    }
+    std::string starts;
+    ASSERT_NO_FATAL_FAILURE(countCalculatorStartsOnBack(starts));
 
     SharedText text;
     std::ostream out(&text);
@@ -223,7 +211,6 @@ TEST_F(GoneNodeTest, ListenTakesEveryMouseThatFollowsOneThatWentAway) {
     if (!finished) // Ctrl+C
         ::kill(::getpid(), SIGINT);
     listening.join();
-    ::setenv("PATH", path.c_str(), 1);
 
     EXPECT_EQ(status, kExitOk);
     EXPECT_EQ(mouseLines(text.text()), told) << text.text();

@@ -3,18 +3,22 @@
 // The mouse arriving over umockdev's fake tree, for tests that run the program's own commands
 // on it: a home with the shipped data, the input reports the mouse sends, and output read
 // while a command writes it.
+#include "cli/commands.h"
+#include "platform/exit_status.h"
 #include "platform/umockdev_fixture.h"
 #include "support/temp_home.h"
 #include "tools/data/shipped_data.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <thread>
@@ -75,6 +79,8 @@ protected:
         ::unsetenv("XDG_CURRENT_DESKTOP");
     }
     void TearDown() override {
+        if (savedPath_)
+            ::setenv("PATH", savedPath_->c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR");
         ::unsetenv("XDG_CONFIG_HOME");
         HidrawUmockdevTest::TearDown();
@@ -92,7 +98,27 @@ protected:
         ASSERT_EQ(::write(fd, report.data(), report.size()), ssize_t(report.size()));
     }
 
+    // The back button (device button 4) set to start a calculator: a stand-in on PATH that
+    // adds a line to `starts` each time it starts.
+    void countCalculatorStartsOnBack(std::string& starts) {
+        starts = home.file("calculator-starts");
+        writeFile(home.file("bin/gnome-calculator"),
+                  "#!/bin/sh\necho started >> '" + starts + "'\n");
+        ::chmod(home.file("bin/gnome-calculator").c_str(), 0755);
+        savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+        ::setenv("PATH", (home.file("bin") + ":" + *savedPath_).c_str(), 1);
+        SharedText text;
+        std::ostream out(&text);
+        ASSERT_EQ(
+            cli::runZantorctl({"--home", home.path(), "set", "button", "back", "39"}, out, out),
+            kExitOk)
+            << text.text();
+    }
+
     TempDir home;
+
+private:
+    std::optional<std::string> savedPath_; // PATH before the calculator's stand-in went first
 };
 
 } // namespace zantor::test

@@ -45,19 +45,8 @@ class MouseArrivalLoopTest : public MouseArrivalTest,
 
 TEST_P(MouseArrivalLoopTest, EveryMousePluggedInWhileListenWaitsCarriesOutItsPress) {
     // The back button (device button 4) starts a calculator: a stand-in that counts its starts.
-    const std::string starts = home.file("calculator-starts");
-    writeFile(home.file("bin/gnome-calculator"), "#!/bin/sh\necho started >> '" + starts + "'\n");
-    ::chmod(home.file("bin/gnome-calculator").c_str(), 0755);
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    ::setenv("PATH", (home.file("bin") + ":" + path).c_str(), 1);
-    {
-        SharedText text;
-        std::ostream out(&text);
-        ASSERT_EQ(
-            cli::runZantorctl({"--home", home.path(), "set", "button", "back", "39"}, out, out),
-            kExitOk)
-            << text.text();
-    }
+    std::string starts;
+    ASSERT_NO_FATAL_FAILURE(countCalculatorStartsOnBack(starts));
 
     const Arrival arrival = GetParam();
     for (int round = 0; round < ZANTOR_ARRIVAL_ROUNDS; ++round) {
@@ -106,7 +95,6 @@ TEST_P(MouseArrivalLoopTest, EveryMousePluggedInWhileListenWaitsCarriesOutItsPre
         ASSERT_TRUE(started) << "the press did not start the calculator\n" << text.text();
         EXPECT_EQ(linesOf(starts), std::size_t(round + 1));
     }
-    ::setenv("PATH", path.c_str(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

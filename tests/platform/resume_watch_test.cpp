@@ -193,31 +193,20 @@ TEST(ResumeWatchWithoutBus, NoSystemBusIsAnErrorSayingWhy) {
 // answer to Hello never comes.
 class MuteBus {
 public:
-    explicit MuteBus(const std::string& socketPath) {
-        listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-        if (listening_ < 0 ||
-            ::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listening_, 4) != 0)
-            return;
-        address_ = "unix:path=" + socketPath;
-        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address_.c_str(), 1);
-        thread_ = std::thread([this] { serve(); });
+    explicit MuteBus(const std::string& socketPath)
+        : socket_(socketPath, "DBUS_SYSTEM_BUS_ADDRESS") {
+        if (!socket_.address().empty())
+            thread_ = std::thread([this] { serve(); });
     }
     ~MuteBus() {
         stop_ = true;
         if (thread_.joinable())
             thread_.join();
-        ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-        if (listening_ >= 0)
-            ::close(listening_);
     }
     MuteBus(const MuteBus&) = delete;
     MuteBus& operator=(const MuteBus&) = delete;
 
-    const std::string& address() const { return address_; }
+    const std::string& address() const { return socket_.address(); }
 
 private:
     // Polls in short rounds to see the stop.
@@ -229,9 +218,9 @@ private:
         return false;
     }
     void serve() {
-        if (!readable(listening_))
+        if (!readable(socket_.listeningFd()))
             return;
-        const int client = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = ::accept4(socket_.listeningFd(), nullptr, nullptr, SOCK_CLOEXEC);
         std::string lines;
         bool begun = false;
         char chunk[512];
@@ -261,8 +250,7 @@ private:
             ::close(client);
     }
 
-    int listening_ = -1;
-    std::string address_;
+    test::HungBus socket_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

@@ -39,6 +39,8 @@ public:
 
     // Empty when the socket could not be made.
     const std::string& address() const { return address_; }
+    // The listening socket, for a bus that does a little more than hang (-1 when none).
+    int listeningFd() const { return listening_; }
 
 private:
     const char* variable_;

@@ -15,11 +15,10 @@ constexpr const char* kNotifications = "org.freedesktop.Notifications";
 constexpr const char* kNotificationsPath = "/org/freedesktop/Notifications";
 
 Result<BusConnection> sessionBusWithin(int timeoutMs) {
-    const std::string address = sessionBusAddress();
-    if (address.empty())
+    if (sessionBusAddress().empty())
         return Error{ENOENT, "no session bus"};
     std::string why;
-    BusConnection bus = openBusAt(address, "session bus", timeoutMs, why);
+    BusConnection bus = openSessionBus(why, timeoutMs);
     if (!bus)
         return Error{EIO, why};
     return bus;

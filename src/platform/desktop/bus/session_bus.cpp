@@ -54,13 +54,13 @@ std::string sessionBusAddress() {
     return {};
 }
 
-BusConnection openSessionBus(std::string& why) {
+BusConnection openSessionBus(std::string& why, int helloTimeoutMs) {
     const std::string address = sessionBusAddress();
     if (address.empty()) {
         why = "no session bus";
         return nullptr;
     }
-    return openBusAt(address, "session bus", DBUS_TIMEOUT_USE_DEFAULT, why);
+    return openBusAt(address, "session bus", helloTimeoutMs, why);
 }
 
 BusConnection openBusAt(const std::string& address, const std::string& label, int helloTimeoutMs,

@@ -39,9 +39,9 @@ private:
 std::string sessionBusAddress();
 
 // A private, registered connection to the session bus that does not end the program when the
-// bus goes away; null with why in `why`. Waits a bounded time for a bus that does not answer,
-// yet seconds: call it off the loop.
-BusConnection openSessionBus(std::string& why);
+// bus goes away; null with why in `why`. Waits a bounded time for a bus that does not answer
+// (openBusAt's bounds, `helloTimeoutMs` for Hello), yet seconds: call it off the loop.
+BusConnection openSessionBus(std::string& why, int helloTimeoutMs = DBUS_TIMEOUT_USE_DEFAULT);
 
 // The same for the bus at `address`, which `why` calls `label` ("session bus"): waits at most
 // 2 s for the bus to authenticate, then `helloTimeoutMs` for its answer to Hello
