@@ -66,12 +66,18 @@ MacroEditorPanel::MacroEditorPanel(AppContext& context, QWidget& window, Hooks h
     : ctx_(context), window_(window), hooks_(std::move(hooks)),
       editor_(context.settings.macros, context.settings.macroLock,
               [&context] { return int(context.settings.language); }) {
-    // Both strokes of a repeat leave the X server together (through the accessibility bridge,
-    // within the filter's slack); a release still alone after this was a real one. Its own time
-    // is what is recorded, so the wait costs no accuracy.
+    // Both strokes of a repeat leave the X server together; a release still alone after this,
+    // with no press of its moment held by the accessibility bridge, was a real one. Its own
+    // time is what is recorded, so the wait costs no accuracy.
     releaseTimer_.setSingleShot(true);
     releaseTimer_.setInterval(kRepeatPairWait);
     connect(&releaseTimer_, &QTimer::timeout, this, [this] {
+        // The bridge still holds the press that makes the release a repeat: wait for it.
+        if (const auto& held = repeats_.held();
+            held && held->serverTime && keyTimes_.pressWaiting(held->keycode, held->time)) {
+            releaseTimer_.start();
+            return;
+        }
         flushRelease();
         stopIfFull();
     });
@@ -342,6 +348,7 @@ void MacroEditorPanel::ToggleRecording() {
     }
     clock_.reset();
     stateModifiers_.clear();
+    keyTimes_.start();
     editor_.ToggleRecording();
     // Told before the keyboard reaches the list, so its focus reads the recording's hint.
     describeEventList(qs(kEventListRecording.of(ctx_.settings.language)));
@@ -351,6 +358,7 @@ void MacroEditorPanel::ToggleRecording() {
 
 void MacroEditorPanel::stopRecording(RecordingEnd how) {
     flushRelease();
+    keyTimes_.stop();
     escapeTimer_.stop();
     heldEscape_.reset();
     const bool ended = editor_.recording();
@@ -404,22 +412,27 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, macro::KeyDirection directio
     if (!editor_.recording())
         return false;
     event->accept();
+    const bool down = direction == macro::KeyDirection::Down;
+    // Taken for every stroke, the toolkit's repeats too, so that the next finds its own.
+    const std::optional<std::uint32_t> serverTime = keyTimes_.take(event->nativeScanCode(), down);
     // X repeats a held key as release and press pairs; a held key is one press and one release.
     // The toolkit flags the pairs it recognises; the filter takes those it missed.
     if (event->isAutoRepeat())
         return true;
-    const macro::KeyStroke stroke{
-        .down = direction == macro::KeyDirection::Down,
-        .keycode = event->nativeScanCode(),
-        .keysym = event->nativeVirtualKey(),
-        .time = clock_.time(std::uint32_t(event->timestamp()), steadyMilliseconds()),
-        .serverTime = event->timestamp() != 0,
-        .modifiers = modifierBits(event->modifiers()),
-        .fit = fitOf(event->nativeScanCode(), event->nativeVirtualKey())};
+    // A copy handed back by the accessibility bridge has no time of its own.
+    const auto time =
+        event->timestamp() != 0 ? std::uint32_t(event->timestamp()) : serverTime.value_or(0);
+    const macro::KeyStroke stroke{.down = down,
+                                  .keycode = event->nativeScanCode(),
+                                  .keysym = event->nativeVirtualKey(),
+                                  .time = clock_.time(time, steadyMilliseconds()),
+                                  .serverTime = time != 0,
+                                  .modifiers = modifierBits(event->modifiers()),
+                                  .fit = fitOf(event->nativeScanCode(), event->nativeVirtualKey())};
     bool changed = false;
     for (const macro::KeyStroke& real : repeats_.take(stroke))
         changed |= take(real);
-    if (repeats_.holding())
+    if (repeats_.held())
         releaseTimer_.start();
     if (changed)
         sync();

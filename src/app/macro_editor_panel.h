@@ -5,6 +5,7 @@
 #include "macro/state_modifiers.h"
 #include "macro/stroke_clock.h"
 #include "platform/desktop/keyboard_layout.h"
+#include "platform/ui/x11_key_times.h"
 #include "skin/menu_keys.h"
 
 #include <QObject>
@@ -130,6 +131,7 @@ private:
     // Modifiers a virtual keyboard gives as state, recorded as strokes of their own.
     macro::StateModifiers stateModifiers_;
     macro::StrokeClock clock_;
+    ui::X11KeyTimes keyTimes_;
     std::optional<macro::KeyStroke> heldEscape_;
     QTimer escapeTimer_;
 };

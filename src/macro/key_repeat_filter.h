@@ -15,7 +15,8 @@ struct KeyStroke {
     std::uint32_t keysym = 0;
     std::uint32_t time = 0; // server milliseconds
     // False when the stroke came without the server's time (the accessibility bridge hands keys
-    // back so) and `time` is when it arrived: the two strokes of a repeat arrive apart.
+    // back so, where the server's time cannot be found again) and `time` is when it arrived:
+    // the two strokes of a repeat arrive apart.
     bool serverTime = true;
     std::uint8_t modifiers = 0;         // the ModifierBits in force at the stroke
     KeymapFit fit = KeymapFit::Unknown; // the keymap it came through, asked as it arrived
@@ -36,7 +37,7 @@ public:
     std::vector<KeyStroke> take(const KeyStroke& stroke);
     // The release held back, now that no press of a repeat followed it.
     std::optional<KeyStroke> flush();
-    bool holding() const { return held_.has_value(); }
+    const std::optional<KeyStroke>& held() const { return held_; }
 
 private:
     std::optional<KeyStroke> held_;

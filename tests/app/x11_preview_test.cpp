@@ -5,7 +5,6 @@
 #include "config/colour_hot_spots.h"
 #include "config/main_hot_spots.h"
 #include "skin/skin_images.h"
-#include "support/xvfb_display.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -138,10 +137,9 @@ TEST_F(X11Preview, AnEditShowsInTheNextStepsAndHidingEndsTheSteps) {
     click(centreOfColour(cs::kCycleColours.at(2)));
     ASSERT_EQ(config().cycleColourOn[1], 1);
     ASSERT_EQ(config().cycleColourOn[2], 0);
-    QTest::qWait(250); // the step under way ends
-    const auto seen = watch(lit, 1200ms);
-    EXPECT_TRUE(contains(seen, blue.pixel(lit)));
-    EXPECT_FALSE(contains(seen, pink.pixel(lit)));
+    // Once blue shows, the step under way has ended: pink is gone for good.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(lit) == blue.pixel(lit); }, 5000));
+    EXPECT_FALSE(contains(watch(lit, 1200ms), pink.pixel(lit)));
 
     window().hide();
     EXPECT_FALSE(previewThreadRuns()) << "a hidden window's preview still steps";
@@ -164,23 +162,10 @@ TEST_F(X11Preview, APictureThatChangedIsMadeAgain) {
                                skin::skinImagePath(paths, image::kColorPink),
                                std::filesystem::copy_options::overwrite_existing);
     click(centreOfMain(main_spots::kLanguageButtons.at(0)));
-    QTest::qWait(250);
-    const auto seen = watch(lit, 1200ms);
-    EXPECT_TRUE(contains(seen, greenImage.pixel(lit)));
-    EXPECT_FALSE(contains(seen, pink.pixel(lit)));
+    // Once the new picture shows, the old one is gone for good.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(lit) == greenImage.pixel(lit); }, 5000));
+    EXPECT_FALSE(contains(watch(lit, 1200ms), pink.pixel(lit)));
 }
 
 } // namespace
 } // namespace zantor::app::test
-
-int main(int argc, char** argv) {
-    const zantor::bench::XvfbDisplay xvfb;
-    if (xvfb.display().empty()) {
-        std::printf("SKIPPED: Xvfb is not installed (Debian: apt-get install xvfb)\n");
-        return 77;
-    }
-    xvfb.useForQt();
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -58,7 +58,7 @@ TEST(KeyRepeatFilter, TakesOutReleasePressPairsOfTheSameKeyAndTime) {
                 out.push_back(real);
         if (const auto last = filter.flush())
             out.push_back(*last);
-        EXPECT_FALSE(filter.holding());
+        EXPECT_FALSE(filter.held().has_value());
         EXPECT_EQ(out, c.out);
     }
 }
