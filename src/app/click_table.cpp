@@ -1,14 +1,12 @@
 #include "app/click_table.h"
 
+#include "app/page_controls.h"
 #include "config/advanced_hot_spots.h"
-#include "config/colour_hot_spots.h"
-#include "config/main_hot_spots.h"
 #include "config/mouse_config.h"
 #include "skin/skin_layout.h"
 
 #include <array>
 #include <optional>
-#include <span>
 
 namespace zantor::app {
 
@@ -54,110 +52,34 @@ const char* actionName(Command command) {
 }
 namespace {
 
-namespace ms = main_spots;
-namespace as = advanced_spots;
-namespace cs = colour_spots;
-
-// Entries first…last of a layout give `command`, with the argument entry - first + offset,
-// or last - entry + offset for a row that counts down.
-struct Row {
-    int first, last;
-    Command command;
-    int offset = 0;
-    bool descending = false;
-};
-
-constexpr Row one(int entry, Command command, int offset = 0) {
-    return Row{entry, entry, command, offset};
-}
-constexpr Row range(SpotRange spots, Command command, int offset = 0, bool descending = false) {
-    return Row{spots.first, spots.last(), command, offset, descending};
-}
-
-constexpr std::array kMainPress{
-    one(ms::kAdvancedTab, Command::ShowAdvanced),
-    one(ms::kColourTab, Command::ShowColour),
-    range(ms::kButtonSlots, Command::FunctionMenu),
-    range(ms::kWheelChoices, Command::SetWheelStatus),
-    range(ms::kDpiEnableMarks, Command::ToggleDpiEnabled),
-    range(ms::kDpiSwatches, Command::ChooseDpiColour),
-    range(ms::kDpiLevelSelectors, Command::SelectDpiLevel),
-    range(ms::kStepCells, Command::SetDpiStep),
-};
-
-constexpr std::array kColourPress{
-    range(cs::kCycleColours, Command::ToggleCycleColour), range(cs::kLedTypes, Command::SetLedType),
-    range(cs::kLedSpeeds, Command::SetLedCycleTime, 0, true), // the fastest speed, 5, first
-};
-
-// The macro editor's argument is the hot spot itself.
-constexpr std::array kAdvancedPress{
-    range(as::kEditorCommands, Command::MacroEditor, as::kEditorCommands.first),
-    range(as::kPointerSpeeds, Command::SetPointerSpeed),
-    range(as::kWheelSpeeds, Command::SetWheelSpeed),
-    one(as::kFireSlider, Command::SetFireFromSlider),
-    one(as::kFireUp, Command::StepFireTime, 1),
-    one(as::kFireDown, Command::StepFireTime, -1),
-    range(as::kPollingRates, Command::SetPollingRate),
-};
-
-constexpr std::array kFrameRelease{
-    one(ms::kSave, Command::Save),
-    one(ms::kSendToTray, Command::SendToTray),
-    one(ms::kApply, Command::Apply),
-    range(ms::kConfigButtons, Command::ChooseConfig, 1),
-    one(ms::kMinimise, Command::Minimise),
-    one(ms::kCloseToTray, Command::CloseToTray),
-    one(ms::kImportConfig, Command::Import),
-    one(ms::kExportConfig, Command::Export),
-    one(ms::kFactoryReset, Command::FactoryReset),
-    range(ms::kLanguageButtons, Command::SetLanguage),
-    one(ms::kWebSite, Command::OpenWebSite),
-};
-
-std::optional<Click> lookUp(std::span<const Row> table, int entry) {
-    for (const Row& row : table)
-        if (entry >= row.first && entry <= row.last)
-            return Click{row.command,
-                         (row.descending ? row.last - entry : entry - row.first) + row.offset};
-    return std::nullopt;
-}
-
-// A press on a page's own layout: its table, or a drag where neither that layout nor the
-// shared frame has a hot spot.
-Click pageClick(std::span<const Row> table, int entry, int mainHover) {
-    if (const auto click = lookUp(table, entry))
-        return *click;
-    return entry == kNoHover && mainHover == kNoHover ? Click{Command::Drag} : Click{};
+// What a press or a release does on entry `entry` of `layout`: its row's command, but where the
+// tab of the page shown is pressed.
+std::optional<Click> clickAt(Page page, skin::SpotLayout layout, int entry, bool release) {
+    const PageControl* row = controlAt(page, layout, entry);
+    if (!row || row->onRelease != release)
+        return std::nullopt;
+    const Click click = row->clickAt(entry);
+    if (click.command == tabCommand(page))
+        return std::nullopt;
+    return click;
 }
 
 } // namespace
 
+// The tabs of the shared frame first, then the page's own layout; a drag where neither that
+// layout nor the shared frame has a hot spot.
 Click decidePress(Page page, const Hovers& hovers) {
-    switch (page) {
-    case Page::Main:
-        return pageClick(kMainPress, hovers.main, hovers.main);
-    case Page::Advanced:
-        if (hovers.main == ms::kMainTab)
-            return {Command::ShowMain};
-        if (hovers.main == ms::kColourTab)
-            return {Command::ShowColour};
-        return pageClick(kAdvancedPress, hovers.advanced, hovers.main);
-    case Page::Colour:
-        if (hovers.main == ms::kMainTab)
-            return {Command::ShowMain};
-        if (hovers.main == ms::kAdvancedTab)
-            return {Command::ShowAdvanced};
-        return pageClick(kColourPress, hovers.colour, hovers.main);
-    }
-    return {};
+    const skin::SpotLayout own = ownLayout(page);
+    const int entry = hoverIn(hovers, own);
+    if (const auto click = clickAt(page, skin::SpotLayout::Main, hovers.main, false))
+        return *click;
+    if (const auto click = clickAt(page, own, entry, false))
+        return *click;
+    return entry == kNoHover && hovers.main == kNoHover ? Click{Command::Drag} : Click{};
 }
 
 Click decideRelease(Page page, int mainHover) {
-    const auto click = lookUp(kFrameRelease, mainHover);
-    if (!click || (click->command == Command::OpenWebSite && page != Page::Main))
-        return {};
-    return *click;
+    return clickAt(page, skin::SpotLayout::Main, mainHover, true).value_or(Click{});
 }
 
 bool applyConfigEdit(const Click& click, MouseConfig& config, int clickX,
@@ -192,7 +114,7 @@ bool applyConfigEdit(const Click& click, MouseConfig& config, int clickX,
         config.setWheelSpeed(a);
         return true;
     case Command::SetFireFromSlider: {
-        const skin::SkinButton& slider = layout.advanceButtons[as::kFireSlider];
+        const skin::SkinButton& slider = layout.advanceButtons[advanced_spots::kFireSlider];
         config.setFireTimeFromSlider(clickX, slider.x, slider.width);
         return true;
     }

@@ -1,12 +1,9 @@
 #include "app/page_accessible.h"
 
 #include "app/gmouse_dlg.h"
-#include "app/ui_texts.h"
-#include "config/mouse_config.h"
+#include "app/spot_accessible.h"
 
-#include <QAccessibleValueInterface>
 #include <QMenu>
-#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -14,148 +11,15 @@
 namespace zantor::app {
 namespace {
 
-constexpr std::array kRoles{QAccessible::PushButton, QAccessible::CheckBox,
-                            QAccessible::RadioButton, QAccessible::Slider};
+using skin::SpotKey;
 
-using SpotKey = PageAccessible::SpotKey;
-
-// A toggle (the record button) is one object whose name follows its state, told by a name
-// change: a screen reader on it hears "Recording: stop" and back, not a new object.
-SpotKey keyOf(const PageSpot& spot) {
-    return SpotKey{spot.layout, spot.entry, spot.role, spot.toggle ? std::string() : spot.name};
-}
-
-// One hot spot of the window's page, found by what it is (SpotKey), not by where it is in the
-// page: an object stays the same spot, with one role and name, for its whole life.
-class SpotAccessible final : public QAccessibleInterface,
-                             public QAccessibleActionInterface,
-                             public QAccessibleValueInterface {
-public:
-    SpotAccessible(CKOV_GMouseDlg* window, SpotKey key) : window_(window), key_(std::move(key)) {}
-
-    bool isValid() const override { return !window_.isNull(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
-
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(window_.data());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-
-    QString text(QAccessible::Text t) const override {
-        const auto spot = current();
-        switch (t) {
-        case QAccessible::Name:
-            return qs(spot ? spot->name : key_.name);
-        case QAccessible::Description:
-            return spot ? qs(spot->description) : QString();
-        case QAccessible::Value:
-            return spot && spot->role == SpotRole::Slider ? QString::number(spot->value)
-                                                          : QString();
-        default:
-            return {};
-        }
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-
-    QRect rect() const override {
-        const auto spot = current();
-        if (!spot)
-            return {};
-        const skin::Rect& r = spot->rect;
-        return QRect(window_->mapToGlobal(QPoint(r.left, r.top)),
-                     QSize(r.right - r.left, r.bottom - r.top));
-    }
-    QAccessible::Role role() const override { return kRoles[std::size_t(key_.role)]; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        const auto spot = current();
-        if (!spot) {
-            s.invalid = true;
-            return s;
-        }
-        s.focusable = true;
-        s.focused = window_->hasFocus() && window_->focusedSpot() == index();
-        if (spot->role == SpotRole::CheckBox || spot->role == SpotRole::RadioButton ||
-            spot->toggle) {
-            s.checkable = true;
-            s.checked = spot->checked;
-            s.pressed = spot->toggle && spot->checked;
-        }
-        if (!window_->isVisible())
-            s.invisible = true;
-        return s;
-    }
-
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        if (type == QAccessible::ValueInterface && key_.role == SpotRole::Slider)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return nullptr;
-    }
-
-    QStringList actionNames() const override {
-        switch (key_.role) {
-        case SpotRole::Slider:
-            return {increaseAction(), decreaseAction(), setFocusAction()};
-        case SpotRole::CheckBox:
-        case SpotRole::RadioButton:
-            return {toggleAction(), setFocusAction()};
-        default:
-            return {pressAction(), setFocusAction()};
-        }
-    }
-    void doAction(const QString& name) override {
-        const int i = index();
-        if (i < 0)
-            return;
-        if (name == setFocusAction())
-            window_->focusSpot(i);
-        else if (name == increaseAction() || name == decreaseAction())
-            window_->stepSlider(name == increaseAction() ? 1 : -1);
-        else if (name == pressAction() || name == toggleAction())
-            window_->activateSpotSoon(i);
-    }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
-    QVariant currentValue() const override {
-        const auto spot = current();
-        return spot ? spot->value : 0;
-    }
-    void setCurrentValue(const QVariant& value) override {
-        if (const auto spot = current())
-            window_->stepSlider(value.toInt() - spot->value);
-    }
-    QVariant maximumValue() const override { return kMaxFireTime; }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
-
-private:
-    int index() const {
-        if (window_.isNull())
-            return -1;
-        const auto spots = window_->spots();
-        for (std::size_t i = 0; i < spots.size(); ++i)
-            if (keyOf(spots[i]) == key_)
-                return int(i);
-        return -1;
-    }
-    std::optional<PageSpot> current() const {
-        if (window_.isNull())
-            return std::nullopt;
-        for (PageSpot& spot : window_->spots())
-            if (keyOf(spot) == key_)
-                return std::move(spot);
-        return std::nullopt;
-    }
-
-    QPointer<CKOV_GMouseDlg> window_;
-    SpotKey key_;
+// The event each kind of spot event is told by; state and value changes carry more.
+constexpr std::array kEventOf{
+    QAccessible::ObjectDestroyed, QAccessible::ObjectCreated, QAccessible::NameChanged,
+    QAccessible::StateChanged,    QAccessible::ValueChanged,  QAccessible::DescriptionChanged,
+    QAccessible::Focus,
 };
+static_assert(kEventOf.size() == std::size_t(skin::SpotEvent::Kind::Focus) + 1);
 
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (className == QLatin1String(CKOV_GMouseDlg::staticMetaObject.className()) && object &&
@@ -298,18 +162,16 @@ void PageAccessible::tellFocusSoon(CKOV_GMouseDlg* window) {
     auto* self = dynamic_cast<PageAccessible*>(QAccessible::queryAccessibleInterface(window));
     if (!self)
         return;
-    self->toldFocus_ = -1; // told anew, even where it is the spot told last
+    self->spotChanges_.retellFocus();
     QMetaObject::invokeMethod(
         window, [window = QPointer(window)] { follow(window); }, Qt::QueuedConnection);
 }
 
 void PageAccessible::tell() {
     const auto now = dialog()->spots();
-    if (!told_) {
+    if (!spotChanges_.started()) {
         // Nobody was told anything yet: what there is now is where telling starts.
-        told_ = true;
-        toldSpots_ = now;
-        toldFocus_ = dialog()->focusedSpot();
+        spotChanges_.start(now, dialog()->focusedSpot());
         for (QWidget* control : shownControls())
             toldControls_.emplace_back(control);
         return;
@@ -319,55 +181,48 @@ void PageAccessible::tell() {
 }
 
 void PageAccessible::tellSpots(const std::vector<PageSpot>& now) {
-    const auto find = [](const std::vector<PageSpot>& in, const SpotKey& key) {
-        return std::find_if(in.begin(), in.end(),
-                            [&](const PageSpot& s) { return keyOf(s) == key; });
-    };
-    // Spots that left the page go, with their objects; a client that kept one finds it gone.
-    for (auto known = ids_.begin(); known != ids_.end();) {
-        if (find(now, known->first) != now.end()) {
-            ++known;
-            continue;
-        }
+    std::vector<SpotKey> known;
+    for (const auto& [key, id] : ids_)
+        known.push_back(key);
+    const int focus = dialog()->hasFocus() ? dialog()->focusedSpot() : -1;
+    for (const skin::SpotEvent& event : spotChanges_.follow(now, focus, known))
+        tellSpot(event);
+    // Every spot of the page has its object from now on, so that one leaving later is told gone.
+    for (const PageSpot& spot : now)
+        spotOf(keyOf(spot));
+}
+
+void PageAccessible::tellSpot(const skin::SpotEvent& event) {
+    using Kind = skin::SpotEvent::Kind;
+    if (event.kind == Kind::Gone) {
+        const auto known = ids_.find(event.key);
+        if (known == ids_.end())
+            return;
         if (QAccessibleInterface* iface = QAccessible::accessibleInterface(known->second)) {
             send(iface, QAccessible::ObjectDestroyed);
             QAccessible::deleteAccessibleInterface(known->second);
         }
-        known = ids_.erase(known);
+        ids_.erase(known);
+        return;
     }
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        const PageSpot& spot = now[i];
-        const auto before = find(toldSpots_, keyOf(spot));
-        QAccessibleInterface* iface = spotOf(keyOf(spot));
-        if (before == toldSpots_.end()) {
-            send(iface, QAccessible::ObjectCreated);
-            continue;
-        }
-        if (before->name != spot.name)
-            send(iface, QAccessible::NameChanged);
-        if (before->checked != spot.checked) {
-            QAccessible::State changed;
-            changed.checked = true;
-            changed.pressed = spot.toggle;
-            QAccessibleStateChangeEvent event(iface, changed);
-            send(event);
-        }
-        if (before->value != spot.value) {
-            QAccessibleValueChangeEvent event(iface, spot.value);
-            send(event);
-        }
-        if (before->description != spot.description)
-            send(iface, QAccessible::DescriptionChanged);
+    QAccessibleInterface* iface = spotOf(event.key);
+    switch (event.kind) {
+    case Kind::StateChanged: {
+        QAccessible::State changed;
+        changed.checked = true;
+        changed.pressed = event.pressed;
+        QAccessibleStateChangeEvent stateEvent(iface, changed);
+        send(stateEvent);
+        return;
     }
-    // The focus moved, or its spot was replaced (a name that changed): the new one has it.
-    const int focus = dialog()->hasFocus() ? dialog()->focusedSpot() : -1;
-    const bool sameFocus = focus == toldFocus_ && focus >= 0 && focus < int(now.size()) &&
-                           focus < int(toldSpots_.size()) &&
-                           keyOf(now[std::size_t(focus)]) == keyOf(toldSpots_[std::size_t(focus)]);
-    if (focus >= 0 && focus < int(now.size()) && !sameFocus)
-        send(spotOf(keyOf(now[std::size_t(focus)])), QAccessible::Focus);
-    toldFocus_ = focus;
-    toldSpots_ = now;
+    case Kind::ValueChanged: {
+        QAccessibleValueChangeEvent valueEvent(iface, event.value);
+        send(valueEvent);
+        return;
+    }
+    default:
+        send(iface, kEventOf[std::size_t(event.kind)]);
+    }
 }
 
 void PageAccessible::tellControls() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/page_spots.h"
+#include "skin/spot_changes.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -44,30 +45,19 @@ public:
     using Listener = std::function<void(QAccessibleEvent&)>;
     static void setListener(Listener listener);
 
-    // What a spot is for its whole life: a spot whose role or name changes is another object,
-    // but for a toggle, whose name follows its state.
-    struct SpotKey {
-        SpotLayout layout;
-        int entry;
-        SpotRole role;
-        std::string name;
-        auto operator<=>(const SpotKey&) const = default;
-    };
-
 private:
     CKOV_GMouseDlg* dialog() const;
     int spotCount() const;
     QWidgetList shownControls() const;
     void tell();
     void tellSpots(const std::vector<PageSpot>& now);
+    void tellSpot(const skin::SpotEvent& event);
     void tellControls();
-    QAccessibleInterface* spotOf(const SpotKey& key) const;
+    QAccessibleInterface* spotOf(const skin::SpotKey& key) const;
 
-    mutable std::map<SpotKey, QAccessible::Id> ids_;
-    std::vector<PageSpot> toldSpots_;
-    int toldFocus_ = -1;
+    mutable std::map<skin::SpotKey, QAccessible::Id> ids_;
+    skin::SpotChanges spotChanges_;
     std::vector<QPointer<QWidget>> toldControls_;
-    bool told_ = false;
 };
 
 } // namespace zantor::app

@@ -1,6 +1,7 @@
 #include "app/page_plan.h"
 
 #include "app/hit_test.h"
+#include "app/page_controls.h"
 #include "app/ui_texts.h"
 #include "config/advanced_hot_spots.h"
 #include "config/colour_hot_spots.h"
@@ -19,12 +20,11 @@ namespace zantor::app {
 namespace {
 
 using skin::SkinButton;
+using skin::SpotLayout;
 
 namespace ms = main_spots;
 namespace as = advanced_spots;
 namespace cs = colour_spots;
-
-constexpr std::array<int, 3> kTabOfPage{ms::kMainTab, ms::kAdvancedTab, ms::kColourTab};
 
 struct RecordCaption {
     std::string_view idle, recording;
@@ -49,6 +49,8 @@ public:
     }
 
     PagePlan run() {
+        hovered();
+        ownControls();
         switch (in_.state.page) {
         case Page::Main:
             mainPage();
@@ -89,7 +91,10 @@ private:
     }
 
     // The hovered entry of the page's own layout, pressed or not.
-    void hovered(std::span<const SkinButton> table, int hover) {
+    void hovered() {
+        const SpotLayout layout = ownLayout(in_.state.page);
+        const std::span<const SkinButton> table = buttonsOf(layout_, layout);
+        const int hover = hoverIn(in_.state.hovers, layout);
         if (!inRange(hover, int(table.size())))
             return;
         if (!in_.state.buttonPressed)
@@ -98,11 +103,21 @@ private:
             copy(images_.down, table[std::size_t(hover)]);
     }
 
-    // The chosen one of a row of choices; a value a file put out of range lights nothing rather
-    // than a neighbouring control.
-    void advancedChoice(SpotRange choices, int value) {
-        if (inRange(value, choices.count))
-            copy(images_.down, advanced(choices.at(value)));
+    // The page's own hot spots that are chosen or checked, from the down image; those that do
+    // nothing now, shaded. A value a file put out of range lights nothing rather than a
+    // neighbouring control.
+    void ownControls() {
+        for (const PageControl& row : pageWalk(in_.state.page).own) {
+            const bool live = row.liveFor(c_);
+            for (int i = 0; i < row.entries.count; ++i) {
+                const SkinButton& b =
+                    buttonsOf(layout_, row.layout)[std::size_t(row.entries.at(i))];
+                if (!live)
+                    shade(b.rect());
+                else if (row.drawnChosen && isOn(row.clickAt(row.entries.at(i)), in_))
+                    copy(images_.down, b);
+            }
+        }
     }
 
     // The part of the mouse picture whose button's slot the pointer is over.
@@ -113,8 +128,6 @@ private:
     }
 
     void mainPage() {
-        hovered(layout_.mainButtons, in_.state.hovers.main);
-        copy(images_.down, main(ms::kDpiLevelSelectors.at(c_.activeDpiLevel())));
         slotHighlight();
         for (int level = 0; level < kDpiLevelCount; ++level) {
             const ScreenColour colour = c_.dpiDisplayColour[std::size_t(level)];
@@ -126,49 +139,20 @@ private:
                 const SkinButton& b = main(cell);
                 fill(skin::rectOf(b.x + 1, b.y + 1, b.width - 2, b.height - 1), colour);
             }
-            if (c_.dpiEnabled[std::size_t(level)])
-                copy(images_.down, main(ms::kDpiEnableMarks.at(level)));
             slotHighlight();
         }
-        copy(images_.down, main(ms::kWheelChoices.at(c_.wheelStatus == 0 ? 0 : 1)));
     }
 
     void advancedPage() {
-        hovered(layout_.advanceButtons, in_.state.hovers.advanced);
-        if (in_.state.recording)
-            copy(images_.down, advanced(as::kRecord));
-        advancedChoice(as::kPointerSpeeds, c_.pointerSpeed);
-        advancedChoice(as::kWheelSpeeds, c_.wheelSpeed);
-        advancedChoice(as::kPollingRates, c_.pollingRate);
         copy(images_.down, advanced(as::kEditorTitle));
         const SkinButton& slider = advanced(as::kFireSlider);
         const int fire = std::clamp(c_.fireTime, 0, kMaxFireTime);
         copy(images_.down,
              skin::rectOf(slider.x, slider.y, int(std::int64_t{slider.width} * fire / kMaxFireTime),
                           slider.height));
-        const auto selected = in_.macros.selectedMacro;
-        if (inRange(selected, int(macro::MAX_USER_MACROS))) {
-            const auto mode = in_.macros.userMacros[std::size_t(selected)].mode;
-            if (mode & macro::MACRO_WHILE_HELD)
-                copy(images_.down, advanced(as::kRepeatWhileHeldMode));
-            if (mode & macro::MACRO_REPEAT)
-                copy(images_.down, advanced(as::kRepeatCountMode));
-        }
     }
 
     void colourPage() {
-        hovered(layout_.colorButtons, in_.state.hovers.colour);
-        if (inRange(c_.ledType, cs::kLedTypes.count))
-            copy(images_.down, colour(cs::kLedTypes.at(c_.ledType)));
-        if (c_.ledType <= 1 && inRange(c_.ledCycleTime, cs::kLedSpeeds.count))
-            copy(images_.down, colour(cs::kLedSpeeds.last() - c_.ledCycleTime));
-        // Steady and off have no speed: its buttons do not react then.
-        if (c_.ledType > 1)
-            for (int i = cs::kLedSpeeds.first; i <= cs::kLedSpeeds.last(); ++i)
-                shade(colour(i).rect());
-        for (int i = 0; i < kCycleColourCount; ++i)
-            if (c_.cycleColourOn[std::size_t(i)])
-                copy(images_.down, colour(cs::kCycleColours.at(i)));
         const int picture = previewPicture(in_.state.preview);
         copy(picture == kUnlitPreview ? skin::kPreviewOffImage
                                       : skin::kPreviewColourImages[std::size_t(picture)],
@@ -176,7 +160,6 @@ private:
     }
 
     void sharedFrame() {
-        const int tab = kTabOfPage[std::size_t(in_.state.page)];
         const int hover = in_.state.hovers.main;
         // The frame with the web-site button, which is drawn on every page.
         for (int i = ms::kSharedFrame.first; i <= ms::kWebSite; ++i) {
@@ -185,9 +168,9 @@ private:
                 copy(images_.down, main(i));
             else if (i == hover)
                 copy(in_.state.buttonPressed ? images_.down : images_.over, main(i));
-            else if (i == tab || (ms::kLanguageButtons.contains(i) &&
-                                  i == ms::kLanguageButtons.at(in_.language)))
-                copy(images_.down, main(i));
+            else if (const PageControl* row = controlAt(in_.state.page, SpotLayout::Main, i);
+                     row && isOn(row->clickAt(i), in_))
+                copy(images_.down, main(i)); // the tab of the page and the language
         }
     }
 

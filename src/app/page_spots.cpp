@@ -1,12 +1,12 @@
 #include "app/page_spots.h"
 
 #include "app/colour_words.h"
+#include "app/page_controls.h"
 #include "app/ui_texts.h"
 #include "config/advanced_hot_spots.h"
 #include "config/colour_hot_spots.h"
 #include "config/main_hot_spots.h"
 #include "config/mouse_config.h"
-#include "macro/macro_tables.h"
 #include "skin/function_menu.h"
 #include "skin/function_names.h"
 
@@ -50,37 +50,20 @@ public:
     explicit Collector(const PaintInput& in) : in_(in), c_(in.config), l_(in.layout) {}
 
     std::vector<PageSpot> run() {
-        tabs();
-        switch (in_.state.page) {
-        case Page::Main:
-            mainPage();
-            break;
-        case Page::Advanced:
-            advancedPage();
-            break;
-        case Page::Colour:
-            colourPage();
-            break;
-        }
-        frame();
+        forEachControl(in_.state.page, [&](const PageControl& row) {
+            if (row.liveFor(c_))
+                addRow(row);
+        });
         return std::move(spots_);
     }
 
 private:
     const skin::SkinButton& button(SpotLayout layout, int entry) const {
-        switch (layout) {
-        case SpotLayout::Advanced:
-            return l_.advanceButtons[std::size_t(entry)];
-        case SpotLayout::Colour:
-            return l_.colorButtons[std::size_t(entry)];
-        default:
-            return l_.mainButtons[std::size_t(entry)];
-        }
+        return buttonsOf(l_, layout)[std::size_t(entry)];
     }
     std::string caption(SpotLayout layout, int entry) const {
         return button(layout, entry).caption;
     }
-    std::string mainCaption(int entry) const { return caption(SpotLayout::Main, entry); }
     std::string_view text(const UiText& t) const { return t.of(in_.language); }
     std::string text(const UiText& t, int a) const { return qs(text(t)).arg(a).toStdString(); }
     std::string text(const UiText& t, int a, int b) const {
@@ -89,117 +72,99 @@ private:
 
     // "Saved" for the save button whose save just succeeded: a screen reader on it hears the
     // description change.
-    std::string savedNote(bool saveButton, PageState::Saved which) const {
-        return saveButton && in_.state.saved == which ? std::string(text(kSavedNote))
-                                                      : std::string();
+    std::string savedNote(PageState::Saved which) const {
+        return in_.state.saved == which ? std::string(text(kSavedNote)) : std::string();
     }
 
     // Starts a new group for the spots added next.
     void group() { ++group_; }
-    void add(SpotLayout layout, int entry, SpotRole role, std::string name, bool checked = false,
-             std::string description = {}) {
-        const skin::Rect rect = button(layout, entry).rect();
+
+    void addRow(const PageControl& row) {
+        if (!row.joins)
+            group();
+        for (int i = 0; i < row.entries.count; ++i) {
+            if (row.perGroup > 0 && i > 0 && i % row.perGroup == 0)
+                group();
+            add(row, row.entries.at(i));
+        }
+        if (row.leftToRight)
+            orderGroupLeftToRight();
+    }
+
+    void add(const PageControl& row, int entry) {
+        const skin::Rect rect = button(row.layout, entry).rect();
         if (rect.empty())
             return;
-        spots_.push_back(PageSpot{layout, entry, role, std::move(name), std::move(description),
-                                  checked, 0, group_, rect});
-    }
-    void addMain(int entry, SpotRole role, std::string name, bool checked = false) {
-        add(SpotLayout::Main, entry, role, std::move(name), checked);
-    }
-    // A row of choices named "<label> <caption>", `chosen` (0-based) checked.
-    void choices(SpotLayout layout, SpotRange row, int label, int chosen, bool descending = false) {
-        group();
-        for (int i = 0; i < row.count; ++i) {
-            const int entry = row.at(i);
-            const int value = descending ? row.count - 1 - i : i;
-            add(layout, entry, SpotRole::RadioButton,
-                joined(caption(layout, label), caption(layout, entry)), value == chosen);
-        }
-    }
-
-    void tabs() {
-        group();
-        constexpr std::array kTabs{ms::kMainTab, ms::kAdvancedTab, ms::kColourTab};
-        for (std::size_t i = 0; i < kTabs.size(); ++i)
-            addMain(kTabs[i], SpotRole::RadioButton, mainCaption(kTabs[i]),
-                    std::size_t(in_.state.page) == i);
-    }
-
-    void mainPage() {
-        const auto macros = skin::userMacroNames(in_.macros);
-        for (int b = 0; b < ms::kButtonSlots.count; ++b) {
-            group();
-            add(SpotLayout::Main, ms::kButtonSlots.at(b), SpotRole::Button,
-                mainCaption(ms::kButtonLabels.at(b)), false,
-                skin::functionDisplayName(c_.buttonFunction[std::size_t(b)], l_.functionNames,
-                                          macros));
-        }
-        choices(SpotLayout::Main, ms::kWheelChoices, ms::kWheelLabel, c_.wheelStatus == 0 ? 0 : 1);
-        group();
-        for (int level = 0; level < kDpiLevelCount; ++level)
-            addMain(ms::kDpiLevelSelectors.at(level), SpotRole::RadioButton,
-                    text(kDpiLevelName, level + 1), level == c_.activeDpiLevel());
-        group();
-        for (int level = 0; level < kDpiLevelCount; ++level)
-            addMain(ms::kDpiEnableMarks.at(level), SpotRole::CheckBox, text(kDpiOnName, level + 1),
-                    c_.dpiEnabled[std::size_t(level)]);
-        group();
-        // A swatch says the colour it shows.
-        for (int level = 0; level < kDpiLevelCount; ++level)
-            add(SpotLayout::Main, ms::kDpiSwatches.at(level), SpotRole::Button,
-                text(kDpiColourName, level + 1), false,
-                spokenColour(c_.dpiDisplayColour[std::size_t(level)], in_.language));
-        for (int level = 0; level < kDpiLevelCount; ++level) {
-            group();
-            for (int step = 0; step < kDpiStepCount; ++step)
-                addMain(ms::kStepCells.at(kDpiStepCount * level + step), SpotRole::RadioButton,
-                        text(kDpiStepName, level + 1, dpiDisplayNumber(step)),
-                        step == c_.dpiStepIndex(level));
-        }
-    }
-
-    void advancedPage() {
-        constexpr SpotLayout kA = SpotLayout::Advanced;
-        for (int entry = as::kImportMacros; entry <= as::kSaveMacros; ++entry) {
-            group();
-            if (entry == as::kRecord)
-                recordButton();
-            else
-                add(kA, entry, SpotRole::Button, caption(kA, entry), false,
-                    savedNote(entry == as::kSaveMacros, PageState::Saved::Macros));
-        }
-        int mode = 0;
-        const auto selected = in_.macros.selectedMacro;
-        if (selected >= 0 && selected < int(macro::MAX_USER_MACROS))
-            mode = in_.macros.userMacros[std::size_t(selected)].mode;
-        group();
-        add(kA, as::kRepeatCountMode, SpotRole::CheckBox, caption(kA, as::kRepeatCountMode),
-            (mode & macro::MACRO_REPEAT) != 0);
-        add(kA, as::kRepeatWhileHeldMode, SpotRole::CheckBox, caption(kA, as::kRepeatWhileHeldMode),
-            (mode & macro::MACRO_WHILE_HELD) != 0);
-        choices(kA, as::kPointerSpeeds, as::kPointerSpeedLabel, c_.pointerSpeed);
-        choices(kA, as::kWheelSpeeds, as::kWheelSpeedLabel, c_.wheelSpeed);
-        group();
-        const std::string fire = caption(kA, as::kFireLabel);
-        add(kA, as::kFireSlider, SpotRole::Slider, fire, false, std::to_string(c_.fireTime) + "ms");
-        if (!spots_.empty() && spots_.back().entry == as::kFireSlider)
+        const Click click = row.clickAt(entry);
+        spots_.push_back(PageSpot{row.layout, entry, row.role, name(row, entry, click),
+                                  description(click), isOn(click, in_), 0, group_, rect,
+                                  row.toggle});
+        if (click.command == Command::SetFireFromSlider)
             spots_.back().value = c_.fireTime;
-        // The arrow keys move the slider: the buttons beside it are a group of their own.
-        group();
-        add(kA, as::kFireDown, SpotRole::Button, joined(fire, std::string(text(kFireDownName))));
-        add(kA, as::kFireUp, SpotRole::Button, joined(fire, std::string(text(kFireUpName))));
-        choices(kA, as::kPollingRates, as::kPollingRateLabel, c_.pollingRate);
     }
 
-    void recordButton() {
-        constexpr SpotLayout kA = SpotLayout::Advanced;
-        const bool recording = in_.state.recording;
-        add(kA, as::kRecord, SpotRole::Button,
-            recording ? std::string(text(kRecordingName)) : caption(kA, as::kRecord), recording,
-            std::string(text(recording ? kRecordingHelp : kRecordIdleHelp)));
-        if (!spots_.empty() && spots_.back().entry == as::kRecord)
-            spots_.back().toggle = true;
+    // A spot's name says what it is for: its caption, after the caption of its row's label for
+    // a row of choices; the hot spots the skin writes no caption for have names of their own.
+    std::string name(const PageControl& row, int entry, const Click& click) const {
+        const int a = click.argument;
+        const std::string label = row.label < 0 ? std::string() : caption(row.layout, row.label);
+        switch (click.command) {
+        case Command::FunctionMenu:
+            return caption(SpotLayout::Main, ms::kButtonLabels.at(a));
+        case Command::SelectDpiLevel:
+            return text(kDpiLevelName, a + 1);
+        case Command::ToggleDpiEnabled:
+            return text(kDpiOnName, a + 1);
+        case Command::ChooseDpiColour:
+            return text(kDpiColourName, a + 1);
+        case Command::SetDpiStep:
+            return text(kDpiStepName, a / kDpiStepCount + 1, dpiDisplayNumber(a % kDpiStepCount));
+        case Command::ToggleCycleColour:
+            return caption(SpotLayout::Colour, cs::kColourNames.at(a));
+        case Command::SetFireFromSlider:
+            return label;
+        case Command::StepFireTime:
+            return joined(label, std::string(text(a > 0 ? kFireUpName : kFireDownName)));
+        case Command::SetLedCycleTime:
+            return joined(label.empty() ? std::string(text(kColourPageSpeed)) : label,
+                          caption(row.layout, entry));
+        case Command::Minimise:
+            return std::string(text(kMinimiseName));
+        case Command::CloseToTray:
+            return std::string(text(kCloseName));
+        case Command::MacroEditor:
+            if (a == as::kRecord && in_.state.recording)
+                return std::string(text(kRecordingName));
+            break;
+        default:
+            break;
+        }
+        return joined(label, caption(row.layout, entry));
+    }
+
+    // What a spot holds now: a button's function, a swatch's colour, the fire interval, how a
+    // recording starts or ends, "Saved" on a save button.
+    std::string description(const Click& click) const {
+        const int a = click.argument;
+        switch (click.command) {
+        case Command::FunctionMenu:
+            return skin::functionDisplayName(c_.buttonFunction[std::size_t(a)], l_.functionNames,
+                                             skin::userMacroNames(in_.macros));
+        case Command::ChooseDpiColour:
+            return spokenColour(c_.dpiDisplayColour[std::size_t(a)], in_.language);
+        case Command::SetFireFromSlider:
+            return std::to_string(c_.fireTime) + "ms";
+        case Command::Save:
+            return savedNote(PageState::Saved::Frame);
+        case Command::MacroEditor:
+            if (a == as::kRecord)
+                return std::string(text(in_.state.recording ? kRecordingHelp : kRecordIdleHelp));
+            if (a == as::kSaveMacros)
+                return savedNote(PageState::Saved::Macros);
+            return {};
+        default:
+            return {};
+        }
     }
 
     // The spots of the current group in the order the page shows them, left to right, so that
@@ -210,55 +175,6 @@ private:
         std::stable_sort(first, spots_.end(), [](const PageSpot& a, const PageSpot& b) {
             return a.rect.left < b.rect.left;
         });
-    }
-
-    void colourPage() {
-        constexpr SpotLayout kC = SpotLayout::Colour;
-        choices(kC, cs::kLedTypes, cs::kEffectLabel, c_.ledType);
-        if (c_.ledType <= 1) {
-            group();
-            for (int i = 0; i < cs::kLedSpeeds.count; ++i) {
-                const int entry = cs::kLedSpeeds.at(i);
-                std::string label = caption(kC, cs::kSpeedLabel);
-                add(kC, entry, SpotRole::RadioButton,
-                    joined(label.empty() ? std::string(text(kColourPageSpeed)) : label,
-                           caption(kC, entry)),
-                    cs::kLedSpeeds.last() - entry == c_.ledCycleTime);
-            }
-            orderGroupLeftToRight();
-        }
-        group();
-        for (int i = 0; i < cs::kCycleColours.count; ++i)
-            add(kC, cs::kCycleColours.at(i), SpotRole::CheckBox,
-                caption(kC, cs::kColourNames.at(i)), c_.cycleColourOn[std::size_t(i)] != 0);
-    }
-
-    void frame() {
-        group();
-        for (int n = 0; n < ms::kConfigButtons.count; ++n)
-            addMain(ms::kConfigButtons.at(n), SpotRole::RadioButton,
-                    mainCaption(ms::kConfigButtons.at(n)), in_.currentConfig == n + 1);
-        for (const int entry : {ms::kImportConfig, ms::kExportConfig, ms::kFactoryReset}) {
-            group();
-            addMain(entry, SpotRole::Button, mainCaption(entry));
-        }
-        group();
-        for (int i = 0; i < ms::kLanguageButtons.count; ++i)
-            addMain(ms::kLanguageButtons.at(i), SpotRole::RadioButton,
-                    mainCaption(ms::kLanguageButtons.at(i)), in_.language == i);
-        if (in_.state.page == Page::Main) {
-            group();
-            addMain(ms::kWebSite, SpotRole::Button, mainCaption(ms::kWebSite));
-        }
-        for (const int entry : {ms::kSendToTray, ms::kSave, ms::kApply}) {
-            group();
-            add(SpotLayout::Main, entry, SpotRole::Button, mainCaption(entry), false,
-                savedNote(entry == ms::kSave, PageState::Saved::Frame));
-        }
-        group();
-        addMain(ms::kMinimise, SpotRole::Button, std::string(text(kMinimiseName)));
-        group();
-        addMain(ms::kCloseToTray, SpotRole::Button, std::string(text(kCloseName)));
     }
 
     const PaintInput& in_;

@@ -2,34 +2,16 @@
 
 #include "app/page_plan.h"
 #include "app/page_state.h"
-#include "skin/skin_layout.h"
+#include "skin/page_spot.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace zantor::app {
 
-// What a hot spot is to assistive technology and to the keyboard.
-enum class SpotRole : std::uint8_t { Button, CheckBox, RadioButton, Slider };
-
-// The layout a hot spot belongs to.
-enum class SpotLayout : std::uint8_t { Main, Advanced, Colour };
-
-// One live hot spot of a page, as the keyboard and screen readers reach it.
-struct PageSpot {
-    SpotLayout layout = SpotLayout::Main;
-    int entry = 0;
-    SpotRole role = SpotRole::Button;
-    std::string name;        // in the interface language
-    std::string description; // what it holds now (a button's function), or empty
-    bool checked = false;    // check boxes and radio buttons
-    int value = 0;           // sliders
-    // Tab moves between groups, the arrow keys within one.
-    int group = 0;
-    skin::Rect rect;
-    bool toggle = false; // a button that stays pressed while `checked` (the record button)
-};
+using skin::PageSpot;
+using skin::SpotLayout;
+using skin::SpotRole;
 
 // The live hot spots of the page `input.state.page` in keyboard order: the page tabs, the
 // page's own controls, then the rest of the frame. Entries the skin leaves without a rectangle

@@ -1,12 +1,10 @@
 #include "platform/profile/change_commit.h"
 
 #include "platform/log.h"
-#include "platform/path.h"
 #include "platform/profile/commit_record.h"
 #include "platform/profile/store_locks.h"
 #include "platform/profile/temporary_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/file.h>
@@ -33,37 +31,25 @@ bool writeBack(const std::vector<FileChange>& files, std::size_t done) {
         const FileChange& f = files[i];
         if (!f.before)
             continue;
-        auto temp = writeTemporary(temporaryPrefix(f.target) + "XXXXXX", *f.before,
-                                   modeForReplacing(f.target), Flush::Data, f.target);
-        if (!temp) {
+        auto rename = writeBeside(f.target, *f.before);
+        if (!rename) {
             removeAll(back);
             return false;
         }
-        back.push_back(Rename{std::move(*temp), f.target});
+        back.push_back(std::move(*rename));
     }
     for (std::size_t i = 0; i < done; ++i)
         if (!files[i].before && ::unlink(files[i].target.c_str()) != 0)
             logDebug("cannot remove %s: %s", files[i].target.c_str(), std::strerror(errno));
     for (const Rename& r : back)
-        if (::rename(r.from.c_str(), r.to.c_str()) != 0) {
-            logDebug("cannot put back %s: %s", r.to.c_str(), std::strerror(errno));
+        if (Status putBack = renameOver(r); !putBack) {
+            logDebug("cannot put back %s: %s", r.to.c_str(), std::strerror(putBack.error().code));
             ::unlink(r.from.c_str());
         }
     return true;
 }
 
-void addFolder(std::vector<std::string>& folders, const std::string& path) {
-    const std::string folder = folderOf(path);
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-        folders.push_back(folder);
-}
-
 } // namespace
-
-std::string temporaryPrefix(const std::string& path) {
-    const std::string name = nameOf(path);
-    return path.substr(0, path.size() - name.size()) + "." + name + ".tmp-";
-}
 
 Status commitFiles(const std::vector<FileChange>& files, SaveHistory* history,
                    const SaveHistory::Keeping& keeping, const CommitPlace& place) {
@@ -71,13 +57,12 @@ Status commitFiles(const std::vector<FileChange>& files, SaveHistory* history,
         return Ok{};
     std::vector<Rename> fileRenames;
     for (const FileChange& f : files) {
-        auto temp = writeTemporary(temporaryPrefix(f.target) + "XXXXXX", f.text,
-                                   modeForReplacing(f.target), Flush::Data, f.target);
-        if (!temp) {
+        auto rename = writeBeside(f.target, f.text);
+        if (!rename) {
             removeAll(fileRenames);
-            return temp.error();
+            return rename.error();
         }
-        fileRenames.push_back(Rename{std::move(*temp), f.target});
+        fileRenames.push_back(std::move(*rename));
     }
 
     // Only a file that was there has a version to keep; an action that cannot keep it does not
@@ -114,20 +99,20 @@ Status commitFiles(const std::vector<FileChange>& files, SaveHistory* history,
         const UniqueFd readers = place.readersLock.empty()
                                      ? UniqueFd()
                                      : lockWithin(place.readersLock, LOCK_EX, kReadersWaitMs);
-        if (version && ::rename(version->from.c_str(), version->to.c_str()) != 0) {
-            const Error error{errno, "not saved: cannot keep the version it replaces: cannot "
-                                     "create " +
-                                         version->to + ": " + std::strerror(errno)};
+        if (Status kept = version ? renameOver(*version) : Status(Ok{}); !kept) {
+            const Error error{kept.error().code,
+                              "not saved: cannot keep the version it replaces: cannot create " +
+                                  version->to + ": " + std::strerror(kept.error().code)};
             removeAll(renames);
             if (recorded)
                 ::unlink(place.record.c_str());
             return error;
         }
         for (std::size_t i = 0; i < fileRenames.size(); ++i) {
-            if (::rename(fileRenames[i].from.c_str(), fileRenames[i].to.c_str()) == 0)
+            Status renamed = renameOver(fileRenames[i]);
+            if (renamed)
                 continue;
-            const Error failure{errno,
-                                "cannot replace " + files[i].target + ": " + std::strerror(errno)};
+            const Error& failure = renamed.error();
             if (!writeBack(files, i)) {
                 // The record still names the renames left: the next writer carries the change
                 // through rather than leave it half made.
@@ -145,10 +130,7 @@ Status commitFiles(const std::vector<FileChange>& files, SaveHistory* history,
         }
     }
 
-    std::vector<std::string> folders;
-    for (const Rename& r : renames)
-        addFolder(folders, r.to);
-    flushFolders(folders);
+    flushFolders(foldersOf(renames));
     if (recorded && ::unlink(place.record.c_str()) != 0)
         logDebug("cannot remove %s: %s", place.record.c_str(), std::strerror(errno));
     if (version)

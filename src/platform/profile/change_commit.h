@@ -38,7 +38,4 @@ struct CommitPlace {
 Status commitFiles(const std::vector<FileChange>& files, SaveHistory* history,
                    const SaveHistory::Keeping& keeping, const CommitPlace& place);
 
-// The hidden name prefix of the files written beside `path` (".config.ini.tmp-").
-std::string temporaryPrefix(const std::string& path);
-
 } // namespace zantor::profile

@@ -2,15 +2,12 @@
 
 #include "platform/log.h"
 #include "platform/path.h"
-#include "platform/profile/temporary_file.h"
 #include "platform/read_all.h"
-#include "platform/unique_fd.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,33 +80,22 @@ Result<std::vector<Rename>> parseCommitRecord(std::string_view text) {
 }
 
 Status writeCommitRecord(const std::string& recordPath, const std::vector<Rename>& renames) {
-    const std::string folder = folderOf(recordPath);
-    auto temp = writeTemporary(folder + "/." + nameOf(recordPath) + ".tmp-XXXXXX",
-                               formatCommitRecord(renames), 0600, Flush::Data, recordPath);
-    if (!temp)
-        return temp.error();
-    if (::rename(temp->c_str(), recordPath.c_str()) != 0) {
-        const Error error{errno, "cannot write " + recordPath + ": " + std::strerror(errno)};
-        ::unlink(temp->c_str());
-        return error;
+    auto record = writeBeside(recordPath, formatCommitRecord(renames), {.mode = 0600});
+    if (!record)
+        return record.error();
+    const auto failed = [&](const Error& error) {
+        return Error{error.code, "cannot write " + recordPath + ": " + std::strerror(error.code)};
+    };
+    if (Status placed = renameOver(*record); !placed) {
+        ::unlink(record->from.c_str());
+        return failed(placed.error());
     }
-    UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.valid() || ::fsync(folderFd.get()) != 0) {
-        const Error error{errno, "cannot write " + recordPath + ": " + std::strerror(errno)};
+    // A record that may not survive a power cut is no promise to carry the commit through.
+    if (Status flushed = flushFolder(folderOf(recordPath)); !flushed) {
         ::unlink(recordPath.c_str());
-        return error;
+        return failed(flushed.error());
     }
     return Ok{};
-}
-
-void flushFolders(const std::vector<std::string>& folders) {
-    for (const std::string& folder : folders) {
-        UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        // The renames are made: all that can fail here is their reaching the disk before a
-        // power cut, which nothing but a later flush could mend.
-        if (!fd.valid() || ::fsync(fd.get()) != 0)
-            logDebug("cannot flush the folder %s: %s", folder.c_str(), std::strerror(errno));
-    }
 }
 
 Status finishCommit(const std::string& recordPath) {
@@ -123,19 +109,18 @@ Status finishCommit(const std::string& recordPath) {
     if (!renames)
         return Error{renames.error().code, "cannot finish the last commit: " + recordPath + " is " +
                                                renames.error().message};
-    std::vector<std::string> folders;
+    std::vector<Rename> made;
     for (const Rename& r : *renames) {
         struct stat st {};
         // Gone: renamed before the commit was cut short.
         if (::lstat(r.from.c_str(), &st) != 0)
             continue;
-        if (::rename(r.from.c_str(), r.to.c_str()) != 0)
-            return Error{errno, "cannot finish the last commit: cannot replace " + r.to + ": " +
-                                    std::strerror(errno)};
-        if (std::find(folders.begin(), folders.end(), folderOf(r.to)) == folders.end())
-            folders.push_back(folderOf(r.to));
+        if (Status renamed = renameOver(r); !renamed)
+            return Error{renamed.error().code,
+                         "cannot finish the last commit: " + renamed.error().message};
+        made.push_back(r);
     }
-    flushFolders(folders);
+    flushFolders(foldersOf(made));
     if (::unlink(recordPath.c_str()) != 0 && errno != ENOENT)
         return Error{errno, "cannot remove " + recordPath + ": " + std::strerror(errno)};
     flushFolders({folderOf(recordPath)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/profile/temporary_file.h"
 #include "platform/result.h"
 
 #include <string>
@@ -7,12 +8,6 @@
 #include <vector>
 
 namespace zantor::profile {
-
-// A rename of a commit: the temporary file written beside its target, and the target.
-struct Rename {
-    std::string from, to;
-    bool operator==(const Rename&) const = default;
-};
 
 // The intent record of a commit of several files: the renames it is about to make, written
 // whole (beside, flushed, renamed into place) before the first of them. A process killed among
@@ -28,8 +23,5 @@ Status writeCommitRecord(const std::string& recordPath, const std::vector<Rename
 // renamed over its target, the folders are flushed, the record goes. Ok when there is none.
 // The caller holds the store's lock.
 Status finishCommit(const std::string& recordPath);
-
-// Flushes the renames made in `folders` to the disk.
-void flushFolders(const std::vector<std::string>& folders);
 
 } // namespace zantor::profile

@@ -2,6 +2,7 @@
 
 #include "platform/profile/commit_record.h"
 #include "platform/profile/store_locks.h"
+#include "platform/profile/temporary_file.h"
 #include "platform/profile/write_target.h"
 
 #include "platform/log.h"
@@ -12,10 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/file.h>
@@ -41,43 +40,6 @@ std::string cutToChars(std::string_view text, std::size_t maxChars) {
         ++chars;
     }
     return std::string(text.substr(0, i));
-}
-
-constexpr std::string_view kTemporaryInfix = ".tmp-";
-constexpr std::size_t kTemporarySuffix = 6; // mkostemp's XXXXXX
-
-// The names in a folder.
-std::vector<std::string> namesIn(int folderFd) {
-    std::vector<std::string> names;
-    UniqueFd listFd(::dup(folderFd));
-    DIR* folder = listFd.valid() ? ::fdopendir(listFd.release()) : nullptr;
-    if (!folder)
-        return names;
-    ::rewinddir(folder); // the dup shares the offset an earlier listing left at the end
-    while (const dirent* entry = ::readdir(folder))
-        names.emplace_back(entry->d_name);
-    ::closedir(folder);
-    return names;
-}
-
-// The file whose temporary file `name` is (".config.ini.tmp-a1B2c3": "config.ini"); empty when
-// it is not one of ours.
-std::string fileOfTemporary(std::string_view name) {
-    if (!name.starts_with('.') || name.size() < 2 + kTemporaryInfix.size() + kTemporarySuffix)
-        return {};
-    const std::size_t infix = name.size() - kTemporarySuffix - kTemporaryInfix.size();
-    if (name.substr(infix, kTemporaryInfix.size()) != kTemporaryInfix)
-        return {};
-    return std::string(name.substr(1, infix - 1));
-}
-
-// A writer killed between creating its temporary file and the rename leaves the file behind;
-// the next writer, holding the lock, knows no save is under way and removes it.
-void removeStaleTemporaries(const std::string& path, int folderFd) {
-    const std::string name = nameOf(path);
-    for (const auto& entry : namesIn(folderFd))
-        if (fileOfTemporary(entry) == name)
-            ::unlinkat(folderFd, entry.c_str(), 0);
 }
 
 constexpr const char* kStoreLock = ".zantor.lock";
@@ -312,16 +274,10 @@ void ProfileStore::recoverAtStart(const std::vector<std::string>& folders) {
         UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!folderFd.valid())
             continue;
-        std::vector<std::string> files;
-        for (const auto& entry : namesIn(folderFd.get()))
-            if (auto file = fileOfTemporary(entry);
-                !file.empty() && std::find(files.begin(), files.end(), file) == files.end())
-                files.push_back(std::move(file));
-        for (const auto& file : files) {
-            const std::string path = folder + "/" + file;
+        for (const auto& file : temporaryStemsIn(folderFd.get())) {
             // A writer at work holds the file's lock: its temporary file is left to it.
-            if (lockBeside(path, folderFd.get(), false))
-                removeStaleTemporaries(path, folderFd.get());
+            if (lockBeside(folder + "/" + file, folderFd.get(), false))
+                removeTemporaries(folderFd.get(), file);
         }
     }
     // The history is written under the store's lock alone: with it held, no version is under way.
@@ -441,7 +397,9 @@ Result<ProfileStore::Staged*> ProfileStore::staged(const std::string& requestedP
     auto lock = lockOf(*target, folderFd.get());
     if (!lock)
         return lock.error();
-    removeStaleTemporaries(*target, folderFd.get());
+    // A writer killed between writing its temporary file and the rename left it behind; under the
+    // lock no save is under way.
+    removeTemporaries(folderFd.get(), nameOf(*target));
     // Under the lock the file on disk is the latest: the change edits that, not what was read
     // before. Only a file that does not exist starts from nothing; one that cannot be read stays
     // as it is.

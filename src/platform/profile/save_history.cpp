@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -20,7 +19,9 @@ namespace zantor::profile {
 namespace {
 
 constexpr std::string_view kEntryPrefix = "entry-";
-constexpr std::string_view kTemporaryPrefix = ".entry.tmp-";
+// Every version is written beside its final name under this one stem: a leftover is known as
+// the history's whatever number it was for.
+constexpr std::string_view kTemporaryStem = "entry";
 constexpr std::size_t kNamesShown = 6;
 constexpr const char* kNoAction = "zantor";
 
@@ -52,22 +53,12 @@ UniqueFd openEntry(int folderFd, std::uint64_t number) {
                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// The numbers of the versions in the folder, lowest first; removes what a writer killed before
-// its rename left behind (the caller holds the lock, so no other writer is under way).
-std::vector<std::uint64_t> scanFolder(int folderFd, bool removeTemporaries) {
+// The numbers of the versions in the folder, lowest first.
+std::vector<std::uint64_t> scanFolder(int folderFd) {
     std::vector<std::uint64_t> numbers;
-    UniqueFd listFd(::dup(folderFd));
-    DIR* folder = listFd.valid() ? ::fdopendir(listFd.release()) : nullptr;
-    if (!folder)
-        return numbers;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name(entry->d_name);
+    for (const auto& name : namesIn(folderFd))
         if (const auto number = numberOfName(name))
             numbers.push_back(number);
-        else if (removeTemporaries && name.starts_with(kTemporaryPrefix))
-            ::unlinkat(folderFd, entry->d_name, 0);
-    }
-    ::closedir(folder);
     std::sort(numbers.begin(), numbers.end());
     return numbers;
 }
@@ -106,7 +97,7 @@ Result<std::optional<Rename>> SaveHistory::prepare(const Keeping& keeping,
     if (!folderFd.valid())
         return failed(systemError("cannot open", dir));
 
-    const std::vector<std::uint64_t> numbers = scanFolder(folderFd.get(), false);
+    const std::vector<std::uint64_t> numbers = scanFolder(folderFd.get());
     if (!numbers.empty() && numbers.back() == std::numeric_limits<std::uint64_t>::max())
         return failed(Error{EOVERFLOW, dir + "/" + entryName(numbers.back()) +
                                            " has the highest number a version can have; move "
@@ -132,18 +123,18 @@ Result<std::optional<Rename>> SaveHistory::prepare(const Keeping& keeping,
     // No flush: a kill leaves the renamed file whole, and a version that a power cut cut short
     // fails its length check and is left out, so keeping a version costs no wait on the disk.
     const std::string final = dir + "/" + entryName(kept.number);
-    auto temp = writeTemporary(dir + "/" + std::string(kTemporaryPrefix) + "XXXXXX",
-                               formatHistoryEntry(kept), 0600, Flush::None, final);
-    if (!temp)
-        return failed(temp.error());
-    return std::optional<Rename>(Rename{std::move(*temp), final});
+    auto rename = writeBeside(final, formatHistoryEntry(kept),
+                              {.mode = 0600, .flush = Flush::None, .stem = kTemporaryStem});
+    if (!rename)
+        return failed(rename.error());
+    return std::optional<Rename>(std::move(*rename));
 }
 
 void SaveHistory::prune() const {
     UniqueFd folderFd(::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!folderFd.valid())
         return;
-    const std::vector<std::uint64_t> numbers = scanFolder(folderFd.get(), false);
+    const std::vector<std::uint64_t> numbers = scanFolder(folderFd.get());
     // Oldest first, one whole file at a time.
     for (std::size_t i = 0; i + kKept < numbers.size(); ++i)
         ::unlinkat(folderFd.get(), entryName(numbers[i]).c_str(), 0);
@@ -158,7 +149,7 @@ Result<std::vector<SaveHistory::Entry>> SaveHistory::list() const {
             return entries; // nothing saved yet
         return systemError("cannot read", dir);
     }
-    const auto numbers = scanFolder(folderFd.get(), false);
+    const auto numbers = scanFolder(folderFd.get());
     for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
         const UniqueFd fd = openEntry(folderFd.get(), *it);
         if (!fd.valid() && errno == ENOENT)
@@ -206,7 +197,7 @@ std::vector<std::uint64_t> SaveHistory::undoable(const std::vector<Entry>& entri
 void SaveHistory::removeLeftovers() const {
     UniqueFd folderFd(::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folderFd.valid())
-        scanFolder(folderFd.get(), true);
+        removeTemporaries(folderFd.get(), kTemporaryStem);
 }
 
 std::string SaveHistory::summarize(const std::vector<std::pair<std::string, std::string>>& keys) {
