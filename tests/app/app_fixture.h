@@ -2,6 +2,8 @@
 
 #include "app/app_context.h"
 #include "app/gmouse_dlg.h"
+#include "config/main_hot_spots.h"
+#include "config/mouse_config.h"
 #include "platform/message/user_messages.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_box.h"
@@ -109,6 +111,11 @@ protected:
     TestContext test_;
     std::unique_ptr<CKOV_GMouseDlg> window_;
 };
+
+// The main page's step cell of DPI level `level` (0…5) and step `step` (0…11).
+constexpr int stepCell(int level, int step) {
+    return main_spots::kStepCells.at(kDpiStepCount * level + step);
+}
 
 // The pixel of a skin image at a point, for comparing with what the window shows.
 QRgb skinPixel(const AppPaths& paths, std::string_view image, QPoint at);

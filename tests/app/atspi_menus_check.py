@@ -3,111 +3,19 @@
 AT-SPI (pyatspi), checking what is heard (focus events) as well as the tree and the saved file.
 
    atspi_menus_check.py X11_WINDOW_ID HOME
-   atspi_menus_check.py --listen     (the listener: prints each focus event as a line)
 Exits 1 with what went wrong."""
 import os
-import queue
-import re
-import subprocess
 import sys
-import threading
 import time
 
-if len(sys.argv) > 1 and sys.argv[1] == "--listen":
-    import pyatspi
-
-    def on_focus(event):
-        try:
-            print("focus\t%s\t%s\t%s" % (event.source.name, event.source.getRoleName(),
-                                          event.source.description), flush=True)
-        except Exception as error:  # the source may be gone already
-            print("gone\t%s\t\t" % error, flush=True)
-
-    pyatspi.Registry.registerEventListener(on_focus, "focus:")
-    print("ready\t\t\t", flush=True)
-    pyatspi.Registry.start()
-    sys.exit(0)
-
 import pyatspi
+from atspi_focus import Check, Focus, key, keys_pressed, main_frame, window_on_bus
 
 window_id, home = sys.argv[1], sys.argv[2]
 config_file = os.path.join(home, "skins", "config", "config.ini")
-failures = []
-heard = []  # every focus event, for the report
-described = {}  # what each item heard last said of itself (its description)
 SUBMENU_HINT = "Right arrow opens its menu"
-
-
-def fail(what):
-    failures.append(what)
-    print("FAILED: " + what, file=sys.stderr)
-
-
-# The listener runs in a process of its own: pyatspi's event loop there, the checks here.
-listener = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--listen"],
-                            stdout=subprocess.PIPE, text=True)
-events = queue.Queue()
-
-
-def pump():
-    for line in listener.stdout:
-        events.put(line.rstrip("\n").split("\t"))
-
-
-threading.Thread(target=pump, daemon=True).start()
-
-
-def next_focus(timeout):
-    """The next focus event as (name, role), or None when none came in time."""
-    deadline = time.monotonic() + timeout
-    while True:
-        left = deadline - time.monotonic()
-        if left <= 0:
-            return None
-        try:
-            kind, name, role, description = events.get(timeout=left)
-        except queue.Empty:
-            return None
-        if kind == "focus":
-            heard.append((name, role))
-            described[name.strip()] = description
-            return name.strip(), role
-
-
-def drain():
-    while next_focus(0.01) is not None:
-        pass
-
-
-keys_pressed = []
-
-
-def key(*names):
-    subprocess.run(["xdotool", "key", "--clearmodifiers", *names], check=True)
-    keys_pressed.extend(names)
-
-
-def expect_focus(name, role=None, timeout=10):
-    """Waits for focus to reach `name` (a role too, if given); False after the deadline."""
-    deadline = time.monotonic() + timeout
-    skipped = []
-    while time.monotonic() < deadline:
-        got = next_focus(deadline - time.monotonic())
-        if got is None:
-            break
-        if got[0] == name and (role is None or got[1] == role):
-            return True
-        skipped.append(got)
-    fail("focus did not reach %r (%s); heard %s" % (name, role or "any role", skipped))
-    return False
-
-
-def main_frame(app):
-    app.clear_cache()
-    for frame in app:
-        if frame is not None and frame.childCount > 50:
-            return frame
-    return None
+check = Check()
+focus = Focus(check)
 
 
 def child_named(parent, name, role=None):
@@ -116,18 +24,6 @@ def child_named(parent, name, role=None):
         if c is not None and c.name.strip().lower() == name.lower() and (
                 role is None or c.getRoleName() == role):
             return c
-    return None
-
-
-def wait_until(what, test, timeout=10):
-    """Polls the tree (it has no event for everything checked here) until `test` holds."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = test()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail(what)
     return None
 
 
@@ -153,74 +49,55 @@ def press(obj):
     return time.monotonic() - started
 
 
-app = wait_until("no application named zantor on the accessibility bus", lambda: next(
-    (a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "zantor"), None))
-if app is None:
-    sys.exit(1)
-frame = wait_until("the main window has no hot spots as children", lambda: main_frame(app))
-if frame is None:
-    sys.exit(1)
-
-# The listener is registered, and the window learns of it through the registry: until then it
-# sends no focus events. Tab until one is heard; those Tabs count as the user's.
-ready = events.get(timeout=20)
-if ready[0] != "ready":
-    sys.exit("the listener did not start: %s" % ready)
-first = None
-for _ in range(20):
-    key("Tab")
-    first = next_focus(3.0)  # a loaded machine may take a while to tell the window
-    if first is not None:
-        break
-if first is None:
-    sys.exit("no focus event heard from the window")
+app, frame = window_on_bus(check)
+first = focus.first()
 
 # --- The right button (button 3 of X) to a macro, by keyboard alone -------------------------
 print("first Tab stop: %s" % (first,))
 while first is None or first[0] != "Right button":
     if len(keys_pressed) > 12:
-        sys.exit("Tab did not reach the Right button: heard %s" % heard)
+        sys.exit("Tab did not reach the Right button: heard %s" % focus.heard)
     key("Tab")
-    first = next_focus(5)
+    first = focus.next(5)
 key("space")
-expect_focus("Right Click", "menu item")  # opened on the function the button has
+focus.expect("Right Click", "menu item")  # opened on the function the button has
 for name in ("Left Click", "Preset Macros", "My Macros"):  # Up goes round
     key("Up")
-    expect_focus(name, "menu item")
-if described.get("My Macros") != SUBMENU_HINT or described.get("Left Click"):
-    fail("the heading My Macros says %r, the item Left Click %r"
-         % (described.get("My Macros"), described.get("Left Click")))
+    focus.expect(name, "menu item")
+if focus.described.get("My Macros") != SUBMENU_HINT or focus.described.get("Left Click"):
+    check.fail("the heading My Macros says %r, the item Left Click %r"
+               % (focus.described.get("My Macros"), focus.described.get("Left Click")))
 key("Right")
-macro = next_focus(10)
+macro = focus.next(10)
 if macro is None or macro[1] != "menu item":
-    fail("Right on My Macros did not move into its menu: %s" % (macro,))
+    check.fail("Right on My Macros did not move into its menu: %s" % (macro,))
 key("Return")
 macro_keys = len(keys_pressed)
-expect_focus("Right button", "push button")  # back on the slot, the menu gone
+focus.expect("Right button", "push button")  # back on the slot, the menu gone
 print("button 3 to the macro %r took %d keys from a fresh window: %s"
       % (macro and macro[0], macro_keys, " ".join(keys_pressed)))
 if config_value("K1") == "41":
-    fail("the file had the macro before the save")
+    check.fail("the file had the macro before the save")
 save = child_named(frame, "Save", "push button")
 if save is None:
-    fail("no Save button")
+    check.fail("no Save button")
 else:
     press(save)
-    expect_focus("Save", "push button")  # the action takes the keyboard there
-    wait_until("Save did not write the right button's macro (K1=%s)" % config_value("K1"),
-               lambda: config_value("K1") == "41")
+    focus.expect("Save", "push button")  # the action takes the keyboard there
+    check.wait_until("Save did not write the right button's macro (K1=%s)" % config_value("K1"),
+                     lambda: config_value("K1") == "41")
 
 # --- The warning, by Tab and Space --------------------------------------------------------------
 # The Save action left the keyboard on Save: on round to the Left button.
 for _ in range(40):
     key("Tab")
-    got = next_focus(5)
+    got = focus.next(5)
     if got is None or got[0] == "Left button":
         break
 if got is None or got[0] != "Left button":
-    fail("Tab did not reach the Left button: %s" % (got,))
+    check.fail("Tab did not reach the Left button: %s" % (got,))
 key("space")
-expect_focus("Cancel", "push button")
+focus.expect("Cancel", "push button")
 
 
 def warning_dialog():
@@ -231,41 +108,41 @@ def warning_dialog():
     return None
 
 
-dialog = wait_until("the warning is not a dialog of the application", warning_dialog)
+dialog = check.wait_until("the warning is not a dialog of the application", warning_dialog)
 if dialog is not None:
     parts = [(c.getRoleName(), c.name) for c in dialog if c is not None]
     if ("push button", "OK") not in parts or ("push button", "Cancel") not in parts or \
             not any(r == "label" and "Left Click" in n for r, n in parts):
-        fail("the warning's parts are %s" % parts)
+        check.fail("the warning's parts are %s" % parts)
 key("Return")  # inert
 key("Tab")
-expect_focus("OK", "push button")
+focus.expect("OK", "push button")
 if warning_dialog() is None:
-    fail("Enter closed the warning")
+    check.fail("Enter closed the warning")
 key("space")
-expect_focus("Left Click", "menu item")  # the menu opens on the button's function
+focus.expect("Left Click", "menu item")  # the menu opens on the button's function
 if warning_dialog() is not None:
-    fail("Space on OK left the warning open")
+    check.fail("Space on OK left the warning open")
 key("Escape")
-expect_focus("Left button", "push button")
+focus.expect("Left button", "push button")
 
 # --- Actions return at once -----------------------------------------------------------------
 advanced = child_named(frame, "ADVANCED")
 if advanced is None:
-    sys.exit("no ADVANCED page tab: %s" % failures)
+    sys.exit("no ADVANCED page tab: %s" % check.failures)
 press(advanced)
-add = wait_until("the advanced page has no Add button", lambda: child_named(frame, "Add"))
+add = check.wait_until("the advanced page has no Add button", lambda: child_named(frame, "Add"))
 # The editor's fields: the repeat count, then the name, which shows the chosen macro's: cleared.
 fields = [c for c in main_frame(app) if c is not None and c.getRoleName() == "text"]
 if len(fields) < 2:
-    fail("the advanced page shows %d fields" % len(fields))
+    check.fail("the advanced page shows %d fields" % len(fields))
 else:
     fields[1].queryEditableText().setTextContents("")
 if add is not None:
     took = press(add)
     print("the Press action on Add (empty name) returned in %.3f s" % took)
     if took >= 1.0:
-        fail("the Press action on Add took %.1f s" % took)
+        check.fail("the Press action on Add took %.1f s" % took)
 
     def message_shown():
         app.clear_cache()
@@ -282,7 +159,7 @@ if add is not None:
         return [(w.getRoleName(), w.name, [(c.getRoleName(), c.name) for c in w][:6])
                 for w in app if w is not None and w.childCount < 50]
 
-    if not wait_until("the empty name's message did not show", message_shown):
+    if not check.wait_until("the empty name's message did not show", message_shown):
         print("windows: %s" % windows(), file=sys.stderr)
     else:
         # A message takes no answer key in its first second (one typed on would close it
@@ -295,12 +172,12 @@ if add is not None:
             if not message_shown():
                 break
         if message_shown():
-            fail("Esc did not close the message")
+            check.fail("Esc did not close the message")
 
 # --- The event list's menu by keyboard ----------------------------------------------------------
 lists = [c for c in main_frame(app) if c is not None and c.getRoleName() == "list"]
 if len(lists) < 2:
-    sys.exit("the advanced page shows %d lists: %s" % (len(lists), failures))
+    sys.exit("the advanced page shows %d lists: %s" % (len(lists), check.failures))
 event_list = lists[1]
 
 
@@ -320,42 +197,43 @@ def tab_to(obj, what):
         if focused(obj):
             return
         key("Tab")
-        next_focus(5)
-    sys.exit("Tab did not reach the %s: %s" % (what, failures))
+        focus.next(5)
+    sys.exit("Tab did not reach the %s: %s" % (what, check.failures))
 
 
 # By Tab into the editor's controls: the macro list (its first macro), then its events.
 tab_to(lists[0], "macro list")
 key("Home")
 tab_to(event_list, "event list")
-before = wait_until("choosing a macro shows no events", rows)
+before = check.wait_until("choosing a macro shows no events", rows)
 key("Home")
-drain()
+focus.drain()
 key("shift+F10")
-expect_focus("Add Forward", "menu item")
-if described.get("Add Forward") != SUBMENU_HINT:
-    fail("the heading Add Forward says %r" % described.get("Add Forward"))
+focus.expect("Add Forward", "menu item")
+if focus.described.get("Add Forward") != SUBMENU_HINT:
+    check.fail("the heading Add Forward says %r" % focus.described.get("Add Forward"))
 key("Right")
-expect_focus("Left Button", "menu item")
+focus.expect("Left Button", "menu item")
 key("Right")
-expect_focus("Down", "menu item")
+focus.expect("Down", "menu item")
 key("Return")
-wait_until("Add Forward, Left Button, Down added no line (%s rows)" % rows(),
+check.wait_until("Add Forward, Left Button, Down added no line (%s rows)" % rows(),
            lambda: rows() > before)
 after_insert = rows()
 key("Menu")
-expect_focus("Add Forward", "menu item")
-drain()
+focus.expect("Add Forward", "menu item")
+focus.drain()
 key("d")  # one move, heard once: no step through the items between
-got = next_focus(10)
+got = focus.next(10)
 if got != ("Delete", "menu item"):
-    fail("d in the menu was heard as %s, not Delete" % (got,))
+    check.fail("d in the menu was heard as %s, not Delete" % (got,))
 key("Return")
-wait_until("Delete left %s rows of %s" % (rows(), after_insert), lambda: rows() < after_insert)
+check.wait_until("Delete left %s rows of %s" % (rows(), after_insert),
+                 lambda: rows() < after_insert)
 
-listener.kill()
-print("heard: %s" % ", ".join("%s (%s)" % h for h in heard))
-if failures:
-    print("\n".join(failures), file=sys.stderr)
+focus.stop()
+print("heard: %s" % ", ".join("%s (%s)" % h for h in focus.heard))
+if check.failures:
+    print("\n".join(check.failures), file=sys.stderr)
     sys.exit(1)
 print("OK")

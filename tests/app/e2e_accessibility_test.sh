@@ -17,6 +17,8 @@ zantor=$1
 resources=$2
 check=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
+# The checks import atspi_focus.py beside them: no compiled copy of it in the source tree.
+export PYTHONDONTWRITEBYTECODE=1
 
 # The distribution's python has pyatspi; one earlier on PATH (pyenv, a venv) may not.
 python=

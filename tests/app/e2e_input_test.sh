@@ -24,22 +24,20 @@ pids+=($zantor_pid)
 wait_for 10 visible_main || fail "the window did not appear"
 main=$(window_of_size 800x600)
 
-click_in() { # LAYOUT ENTRY
-    local cx cy
-    read -r cx cy < <(centre_in "$1" "$2")
-    xdotool mousemove --window "$main" "$cx" "$cy" click 1
+click_in() { # PAGE NAME [I]
+    click_spot "$@"
     sleep 0.3
 }
 
 # --- A held key under load.
-click_in main 10 # the advanced page
+click_in main kAdvancedTab
 # A new macro named "held" (the name field is entry 4 of the layout's EDIT section).
 IFS=, read -r _ x y w h _ < <(grep '^4=' "$home/skins/INI_EN/skin_advance_en.ini" | sed -n '$p' |
     cut -d= -f2)
 xdotool mousemove --window "$main" $((x + w / 2)) $((y + h / 2)) click 1
 xdotool key ctrl+a type held
-click_in advance 2  # add it: it is selected
-click_in advance 4  # record into it
+click_in advanced kAddMacro # it is selected
+click_in advanced kRecord
 load=()
 for _ in 1 2 3 4; do
     bash -c 'while :; do :; done' &
@@ -51,8 +49,8 @@ sleep 1
 xdotool keyup a
 sleep 0.3
 kill "${load[@]}"
-click_in advance 4  # stop
-click_in advance 5  # save the macros
+click_in advanced kRecord # stop
+click_in advanced kSaveMacros
 listing=$("$zantorctl" --home "$home" macros) || fail "zantorctl macros failed"
 events=$(sed -n 's/^  [0-9]*  "held"  .*, \([0-9]*\) events\?$/\1/p' <<<"$listing")
 [ "$events" = 2 ] || fail "holding A recorded ${events:-?} events, expected 2: $listing"
@@ -61,8 +59,7 @@ events=$(sed -n 's/^  [0-9]*  "held"  .*, \([0-9]*\) events\?$/\1/p' <<<"$listin
 position() {
     xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p'
 }
-# Empty skin of the bottom bar, between the web-site and hide-to-tray buttons.
-empty_x=357 empty_y=573
+read -r empty_x empty_y < <(empty_skin) || fail "no empty skin between the bottom bar's buttons"
 drag_by_50() { # [open-menu] DESCRIPTION
     # From the same place each time: the pointer stays inside the screen.
     xdotool windowmove "$main" 100 100
@@ -71,7 +68,7 @@ drag_by_50() { # [open-menu] DESCRIPTION
     local x y
     read -r x y < <(position)
     if [ -n "${1:-}" ]; then
-        click_in main 22 # the middle button: no warning first
+        click_in main kButtonSlots 2 # the middle button: no warning first
         wait_for 5 xdotool search --onlyvisible --name '^MainMenuDlg$' >/dev/null ||
             fail "the drop-down menu did not open"
     fi
@@ -92,7 +89,7 @@ drag_by_50() { # [open-menu] DESCRIPTION
         fail "${2}: the drop-down menu stayed open"
     fi
 }
-click_in main 9 # the main page
+click_in main kMainTab
 drag_by_50 "" "no window manager, no menu"
 drag_by_50 menu "no window manager, menu open"
 

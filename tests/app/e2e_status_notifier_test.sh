@@ -64,8 +64,7 @@ grep -q 'string "ZANTOR"$' <<<"$(item_property Title)" || fail "the icon's title
 grep -A1 -q '^ *int32 16$' <<<"$(item_property IconPixmap)" || fail "the icon has no 16-pixel image"
 
 main=$(window_of_size 800x600)
-read -r cx cy < <(centre_of 13)
-xdotool mousemove --window "$main" "$cx" "$cy" click 1
+click_spot main kCloseToTray
 wait_for 5 bash -c "$(declare -f visible_main); ! visible_main" || fail "the window did not hide"
 
 # What the panel sends on a left click on the icon.
@@ -93,7 +92,7 @@ menu_click() {
     dbus-send --session --print-reply --dest="$item" "$menu_path" com.canonical.dbusmenu.Event \
         "int32:$1" string:clicked variant:int32:0 uint32:0 >/dev/null
 }
-xdotool mousemove --window "$main" "$cx" "$cy" click 1
+click_spot main kCloseToTray
 wait_for 5 bash -c "$(declare -f visible_main); ! visible_main" || fail "the window did not hide"
 menu_click "$(item_id '창 표시')" || fail "the D-Bus menu did not take a click on Show Window"
 wait_for 5 visible_main || fail "Show Window in the host's menu did not bring the window back"

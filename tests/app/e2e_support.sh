@@ -99,15 +99,12 @@ tray_icon() {
     done
     return 1
 }
-# The centre of main-layout entry N, from the English layout file of the home; centre_in names
-# the layout (main, advance, color).
-centre_in() {
-    local x y w h
-    IFS=, read -r _ x y w h _ < <(grep "^$2=" "$home/skins/INI_EN/skin_$1_en.ini" | cut -d= -f2)
-    echo "$((x + w / 2)) $((y + h / 2))"
-}
-centre_of() {
-    centre_in main "$1"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/hot_spots.sh"
+# click_spot PAGE NAME [I]: a click on a hot spot of window $main (see spot in hot_spots.sh).
+click_spot() {
+    local cx cy
+    read -r cx cy < <(spot_centre "$@") || fail "no hot spot $*"
+    xdotool mousemove --window "$main" "$cx" "$cy" click 1
 }
 
 # Whether the 800x600 main window is shown.

@@ -21,17 +21,14 @@ pids+=($zantor_pid)
 wait_for 10 window_of_size 800x600 >/dev/null || fail "the window did not appear"
 main=$(window_of_size 800x600)
 
-# Level 2, step 3 (entry 66 + 12 * 2 + 3), then apply (entry 3).
-read -r cx cy < <(centre_of 93)
-xdotool mousemove --window "$main" "$cx" "$cy" click 1
+# Level 2, step 3 (twelve steps a level), then apply.
+click_spot main kStepCells $((12 * 2 + 3))
 sleep 0.2
-read -r cx cy < <(centre_of 3)
-xdotool mousemove --window "$main" "$cx" "$cy" click 1
+click_spot main kApply
 sleep 0.3
 
-# Close to the tray (entry 13); a second start brings the window back and ends at once.
-read -r cx cy < <(centre_of 13)
-xdotool mousemove --window "$main" "$cx" "$cy" click 1
+# Close to the tray; a second start brings the window back and ends at once.
+click_spot main kCloseToTray
 wait_for 5 bash -c "$(declare -f visible_main); ! visible_main" || fail "the window did not hide"
 second=0
 timeout 10 "$zantor" --simulate --home "$home" >/dev/null 2>&1 || second=$?

@@ -1,6 +1,7 @@
 // The main window's button slots open the drop-down menu, with the warning first where needed.
 #include "app_fixture.h"
 
+#include "config/main_hot_spots.h"
 #include "skin/function_menu.h"
 #include "skin/warning_dlg.h"
 
@@ -12,6 +13,12 @@
 
 namespace zantor::app::test {
 namespace {
+
+namespace ms = main_spots;
+// The slots of the left, right and wheel buttons.
+constexpr int kLeftSlot = ms::kButtonSlots.at(0);
+constexpr int kRightSlot = ms::kButtonSlots.at(1);
+constexpr int kWheelSlot = ms::kButtonSlots.at(2);
 
 class FunctionMenuWindow : public WindowTest {
 protected:
@@ -55,14 +62,14 @@ protected:
 };
 
 TEST_F(FunctionMenuWindow, ASlotOpensTheMenuUnderItAndASecondLevelChoiceSetsTheFunction) {
-    click(centreOfMain(22));
+    click(centreOfMain(kWheelSlot));
     skin::CMenuDlg* menu = window().functionMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(warningsShown_, 0);
-    const skin::SkinButton& slot = context().layout.mainButtons[22];
+    const skin::SkinButton& slot = context().layout.mainButtons[kWheelSlot];
     EXPECT_EQ(menu->pos(), window().mapToGlobal(QPoint(slot.x, slot.y + slot.height)));
 
-    QTest::mouseMove(menu, menu->rowCentre(8));
+    QTest::mouseMove(menu, menu->rowCentre(skin::kHeadings[1].row)); // the media keys
     QApplication::processEvents();
     skin::CSubMenuDlg* sub = menu->subMenu();
     ASSERT_NE(sub, nullptr);
@@ -77,12 +84,13 @@ TEST_F(FunctionMenuWindow, ASlotOpensTheMenuUnderItAndASecondLevelChoiceSetsTheF
 }
 
 TEST_F(FunctionMenuWindow, APressInTheWindowClosesTheMenuAndStillCounts) {
-    click(centreOfMain(21));
+    click(centreOfMain(kRightSlot));
     QPointer<skin::CMenuDlg> menu = window().functionMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(config().wheelStatus, 0);
     // The open menu has the pointer: a press on the window's second wheel setting reaches it.
-    const QPoint wheel = menu->mapFromGlobal(window().mapToGlobal(centreOfMain(33)));
+    const QPoint wheel =
+        menu->mapFromGlobal(window().mapToGlobal(centreOfMain(ms::kWheelChoices.at(1))));
     QTest::mouseClick(menu, Qt::LeftButton, {}, wheel);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -102,7 +110,7 @@ TEST_F(FunctionMenuWindow, TheOnlyPrimaryClickAsksFirst) {
         SCOPED_TRACE(c.name);
         warningsShown_ = 0;
         answerWarningWith(c.answer);
-        window().OpenFunctionMenu(20);
+        window().OpenFunctionMenu(kLeftSlot);
         EXPECT_EQ(warningsShown_, 1);
         EXPECT_EQ(window().functionMenu() != nullptr, c.menuOpens);
         EXPECT_EQ(functions(), (std::array<int, kButtonCount>{1, 2, 3, 5, 4, 6}));
@@ -112,10 +120,10 @@ TEST_F(FunctionMenuWindow, TheOnlyPrimaryClickAsksFirst) {
 
 TEST_F(FunctionMenuWindow, ChoosingForTheOnlyPrimaryClickMovesItToTheNextButton) {
     answerWarningWith(skin::kWarningOk);
-    window().OpenFunctionMenu(20);
+    window().OpenFunctionMenu(kLeftSlot);
     skin::CMenuDlg* menu = window().functionMenu();
     ASSERT_NE(menu, nullptr);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowCentre(3));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowCentre(3)); // code 3, at once
     EXPECT_EQ(functions(), (std::array<int, kButtonCount>{3, 1, 3, 5, 4, 6}));
 }
 
@@ -125,7 +133,7 @@ TEST_F(FunctionMenuWindow, TheKeyboardAloneGivesTheRightButtonAMacro) {
     window().activateWindow();
     window().setFocus(Qt::ActiveWindowFocusReason);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()) && window().hasFocus());
-    window().focusSpot(spotOf(21));
+    window().focusSpot(spotOf(kRightSlot));
     QTest::keyClick(&window(), Qt::Key_Space);
     skin::CMenuDlg* menu = window().functionMenu();
     ASSERT_NE(menu, nullptr);
@@ -144,7 +152,7 @@ TEST_F(FunctionMenuWindow, TheKeyboardAloneGivesTheRightButtonAMacro) {
 // Space answer it.
 TEST_F(FunctionMenuWindow, AnActionReturnsBeforeTheWarningWhichTheKeyboardAnswers) {
     window().show();
-    window().activateSpotSoon(spotOf(20));
+    window().activateSpotSoon(spotOf(kLeftSlot));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(window().functionMenu(), nullptr);
     std::vector<int> focusedOnShow;

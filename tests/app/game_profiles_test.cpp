@@ -6,6 +6,7 @@
 #include "app/game_profiles_dialog.h"
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
+#include "config/main_hot_spots.h"
 #include "platform/profile/profile_store.h"
 #include "session/auto_profile_rules.h"
 #include "skin/popup_menu_resources.h"
@@ -76,9 +77,9 @@ TEST_F(GameProfiles, TheTipFollowsTheDpiLevelTheMouseReports) {
 // In the tray the window paints nothing: the tip still follows what another program changed.
 TEST_F(GameProfiles, TheTipFollowsAProfileAnotherProgramChoseWhileInTheTray) {
     ASSERT_TRUE(start());
-    click(centreOfMain(2)); // hide to tray
-    QTest::qWait(50);
-    ASSERT_FALSE(window().isVisible() && !window().isMinimized());
+    click(centreOfMain(main_spots::kSendToTray));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window().isVisible() || window().isMinimized(); }, 5000));
     profile::ProfileStore zantorctl; // another program's own INI layer
     ASSERT_TRUE(zantorctl.write(context().paths.configFile(), "Init", "CurConfig", "3"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 3; }, 5000));

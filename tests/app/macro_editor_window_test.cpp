@@ -5,6 +5,8 @@
 #include "app/macro_editor_controls.h"
 #include "app/page_spots.h"
 #include "app/ui_texts.h"
+#include "config/advanced_hot_spots.h"
+#include "config/main_hot_spots.h"
 #include "macro/macro_files.h"
 #include "support/temp_home.h"
 
@@ -23,6 +25,9 @@
 namespace zantor::app::test {
 namespace {
 
+namespace ms = main_spots;
+namespace as = advanced_spots;
+
 class MacroEditorWindow : public WindowTest {
 protected:
     void SetUp() override {
@@ -31,14 +36,14 @@ protected:
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCoreApplication::exec();
         ASSERT_TRUE(start());
-        click(centreOfMain(10));
+        click(centreOfMain(ms::kAdvancedTab));
         ASSERT_NE(window().macroPanel().controls(), nullptr);
     }
     MacroEditorControls& controls() { return *window().macroPanel().controls(); }
     macro::MacroTables& macros() { return context().settings.macros; }
     void addMacro(const QString& name) {
         controls().nameField->setText(name);
-        click(centreOfAdvanced(2));
+        click(centreOfAdvanced(as::kAddMacro));
     }
     // A right click on event row `row` and the command chosen from the menu.
     void contextCommand(int row, int id) {
@@ -70,7 +75,7 @@ TEST_F(MacroEditorWindow, ControlsSitOnTheirRectanglesOnlyOnTheAdvancedPage) {
     EXPECT_EQ(controls().eventList->geometry(), rectOf(layout.listRect2));
     EXPECT_TRUE(controls().eventList->isVisible());
     EXPECT_EQ(controls().macroList->count(), macros().userMacroCount);
-    click(centreOfMain(9));
+    click(centreOfMain(ms::kMainTab));
     EXPECT_FALSE(controls().eventList->isVisible());
     EXPECT_FALSE(controls().nameField->isVisible());
 }
@@ -99,9 +104,9 @@ TEST_F(MacroEditorWindow, AddInsertChangeDelayAndSave) {
     EXPECT_EQ(macros().userMacros[m].delays[0], 500);
     EXPECT_EQ(controls().eventList->item(1)->text(), "    500ms");
 
-    click(centreOfAdvanced(6)); // repeat-count mode
+    click(centreOfAdvanced(as::kRepeatCountMode));
     controls().repeatField->setText("12");
-    click(centreOfAdvanced(5)); // save
+    click(centreOfAdvanced(as::kSaveMacros));
     EXPECT_TRUE(dialogs().messages.empty());
     macro::MacroTables loaded;
     loadMacroLibrary(context().settings.macroFiles(), context().paths.macroFile(1), loaded);
@@ -175,7 +180,7 @@ TEST_F(MacroEditorWindow, ASaveOfTheMacrosThatFailsSaysSo) {
     const std::string configFile = context().paths.configFile();
     ASSERT_EQ(::unlink(configFile.c_str()), 0);
     ASSERT_EQ(::mkfifo(configFile.c_str(), 0600), 0);
-    click(centreOfAdvanced(5)); // save macros
+    click(centreOfAdvanced(as::kSaveMacros));
     ASSERT_EQ(dialogs().messages.size(), 1u);
     EXPECT_EQ(dialogs().messages.back(), qs(kMacrosNotSaved.english));
     EXPECT_TRUE(dialogs().details.back().contains(QString::fromStdString(configFile)))
@@ -187,7 +192,7 @@ TEST_F(MacroEditorWindow, ASaveOfTheMacrosThatFailsSaysSo) {
 TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
     addMacro("typed");
     const int m = macros().userMacroCount - 1;
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     ASSERT_TRUE(window().pageState().recording);
     key(QEvent::KeyPress, 0xFFE1, false, 1000); // Shift_L
     key(QEvent::KeyPress, 'A', false, 1100);    // shifted a
@@ -198,7 +203,7 @@ TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
     // The last release shows once no press of a repeat followed it.
     EXPECT_EQ(controls().eventList->count(), 5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return controls().eventList->count() == 7; }, 2000));
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     EXPECT_FALSE(window().pageState().recording);
     const macro::MacroRecord& record = macros().userMacros[m];
     ASSERT_EQ(record.eventCount, 4);
@@ -218,7 +223,7 @@ TEST_F(MacroEditorWindow, RecordingTakesKeysThroughTheWindow) {
 TEST_F(MacroEditorWindow, RecordingStopsAndSaysSoAtItsLimit) {
     addMacro("long");
     const int m = macros().userMacroCount - 1;
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     ASSERT_TRUE(window().pageState().recording);
     ulong time = 1000;
     for (int i = 0; i < 130; ++i) {
@@ -240,14 +245,14 @@ TEST_F(MacroEditorWindow, RecordingStopsAndSaysSoAtItsLimit) {
 TEST_F(MacroEditorWindow, AHeldKeyRecordsOnePressAndOneReleaseWithoutTheRepeatFlag) {
     addMacro("held");
     const int m = macros().userMacroCount - 1;
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     key(QEvent::KeyPress, 'a', false, 5000, 38);
     for (ulong t = 5500; t < 6000; t += 33) {
         key(QEvent::KeyRelease, 'a', false, t, 38);
         key(QEvent::KeyPress, 'a', false, t, 38);
     }
     key(QEvent::KeyRelease, 'a', false, 6000, 38);
-    click(centreOfAdvanced(4)); // stopping takes the last release too
+    click(centreOfAdvanced(as::kRecord)); // stopping takes the last release too
     const macro::MacroRecord& record = macros().userMacros[m];
     ASSERT_EQ(record.eventCount, 2);
     EXPECT_EQ(record.events[0], (macro::MacroEvent{0x04, macro::KEY_DOWN}));
@@ -285,11 +290,11 @@ TEST_F(MacroEditorWindow, EveryKeyRecordsByItsPosition) {
     const int m = macros().userMacroCount - 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        click(centreOfAdvanced(4));
+        click(centreOfAdvanced(as::kRecord));
         ASSERT_TRUE(window().pageState().recording);
         key(QEvent::KeyPress, c.keysym, false, 100, c.keycode);
         key(QEvent::KeyRelease, c.keysym, false, 200, c.keycode);
-        click(centreOfAdvanced(4));
+        click(centreOfAdvanced(as::kRecord));
         const macro::MacroRecord& record = macros().userMacros[m];
         ASSERT_EQ(record.eventCount, 2);
         EXPECT_EQ(record.events[0], (macro::MacroEvent{c.code, macro::KEY_DOWN}));
@@ -339,22 +344,22 @@ TEST_F(MacroEditorWindow, NoWindowActionDropsAMacroTheUserSaved) {
     } cases[] = {
         {"hide to tray",
          [this] {
-             click(centreOfMain(2));
+             click(centreOfMain(ms::kSendToTray));
              window().ShowFromTray();
-             click(centreOfMain(10));
+             click(centreOfMain(ms::kAdvancedTab));
          },
          "Config1"},
-        {"configuration 2", [this] { click(centreOfMain(5)); }, "Config2"},
+        {"configuration 2", [this] { click(centreOfMain(ms::kConfigButtons.at(1))); }, "Config2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         addMacro(QString::fromUtf8(c.name).left(10));
         const int count = macros().userMacroCount;
         const std::string name = macros().userMacros[std::size_t(count - 1)].nameUtf8();
-        click(centreOfAdvanced(5)); // save macros
+        click(centreOfAdvanced(as::kSaveMacros));
         c.act();
         EXPECT_EQ(macros().userMacroCount, count);
-        click(centreOfAdvanced(5));
+        click(centreOfAdvanced(as::kSaveMacros));
         ASSERT_TRUE(dialogs().messages.empty());
         macro::MacroTables loaded;
         loadMacroLibrary(context().settings.macroFiles(), context().paths.macroFile(1), loaded);
@@ -368,7 +373,7 @@ TEST_F(MacroEditorWindow, NoWindowActionDropsAMacroTheUserSaved) {
 
 TEST_F(MacroEditorWindow, HidingTheWindowEndsARecording) {
     addMacro("hidden");
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     ASSERT_TRUE(window().pageState().recording);
     window().HideToTray();
     EXPECT_FALSE(window().macroPanel().recording());
@@ -378,7 +383,7 @@ TEST_F(MacroEditorWindow, HidingTheWindowEndsARecording) {
 TEST_F(MacroEditorWindow, ALongEscapeEndsARecordingAndAShortOneIsRecorded) {
     addMacro("escape");
     const int m = macros().userMacroCount - 1;
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     ASSERT_TRUE(window().pageState().recording);
     constexpr quint32 kEscape = 0xFF1B, kEscapeKeycode = 9;
     key(QEvent::KeyPress, kEscape, false, 1000, kEscapeKeycode);
@@ -405,14 +410,14 @@ TEST_F(MacroEditorWindow, ALongEscapeEndsARecordingAndAShortOneIsRecorded) {
 TEST_F(MacroEditorWindow, StrokesWithoutATimeGetRealPauses) {
     addMacro("bridge");
     const int m = macros().userMacroCount - 1;
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     key(QEvent::KeyPress, 'a', false, 0, 38);
     QTest::qWait(120);
     key(QEvent::KeyRelease, 'a', false, 0, 38);
     QTest::qWait(120);
     key(QEvent::KeyPress, 'a', false, 0, 38); // the same key again is no repeat
     key(QEvent::KeyRelease, 'a', false, 0, 38);
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     const macro::MacroRecord& record = macros().userMacros[m];
     ASSERT_EQ(record.eventCount, 4);
     EXPECT_GE(record.delays[0], 120);
@@ -423,7 +428,7 @@ TEST_F(MacroEditorWindow, TheRecordButtonSaysItIsRecordingAndHowToStop) {
     const auto recordButton = [&]() -> QAccessibleInterface* {
         const auto spots = window().spots();
         for (std::size_t i = 0; i < spots.size(); ++i)
-            if (spots[i].layout == SpotLayout::Advanced && spots[i].entry == 4)
+            if (spots[i].layout == SpotLayout::Advanced && spots[i].entry == as::kRecord)
                 return QAccessible::queryAccessibleInterface(&window())->child(int(i));
         return nullptr;
     };
@@ -431,24 +436,24 @@ TEST_F(MacroEditorWindow, TheRecordButtonSaysItIsRecordingAndHowToStop) {
     ASSERT_NE(recordButton(), nullptr);
     EXPECT_EQ(recordButton()->text(QAccessible::Name), "Record");
     EXPECT_FALSE(recordButton()->state().checked);
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     QAccessibleInterface* recording = recordButton();
     ASSERT_NE(recording, nullptr);
     EXPECT_EQ(recording->text(QAccessible::Name), "Recording: stop");
     EXPECT_TRUE(recording->state().checked);
     EXPECT_TRUE(recording->state().pressed);
     EXPECT_TRUE(recording->text(QAccessible::Description).contains("Hold Escape for one second"));
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     EXPECT_EQ(recordButton()->text(QAccessible::Name), "Record");
 }
 
 // A screen reader says the event lines in words.
 TEST_F(MacroEditorWindow, EventLinesAreSaidInWords) {
     addMacro("said");
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     key(QEvent::KeyPress, 0xFFE1, false, 1000, 50); // Shift_L
     key(QEvent::KeyRelease, 0xFFE1, false, 1015, 50);
-    click(centreOfAdvanced(4));
+    click(centreOfAdvanced(as::kRecord));
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(controls().eventList);
     ASSERT_NE(list, nullptr);
     QStringList said;

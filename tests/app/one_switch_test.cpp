@@ -6,8 +6,9 @@
 #include "platform/desktop/settings/gnome_settings.h"
 #include "session/auto_profile_rules.h"
 #include "support/fake_programs.h"
+#include "support/running_zantorctl.h"
+#include "support/spawned_process.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <filesystem>
@@ -18,19 +19,15 @@ namespace zantor::app::test {
 namespace {
 
 using zantor::test::readFile;
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using zantor::test::RunningZantorctl;
+using namespace std::chrono_literals;
 
 // zantorctl on `home`; its standard output, after checking it succeeded.
-std::string zantorctl(const std::string& home, QStringList args) {
-    QProcess run;
-    run.start(ZANTORCTL_BINARY, QStringList{"--home", qs(home)} + args);
-    EXPECT_TRUE(run.waitForFinished(20000)) << args.join(' ').toStdString();
-    EXPECT_EQ(run.exitCode(), 0) << args.join(' ').toStdString() << ": "
-                                 << run.readAllStandardError().toStdString();
-    return run.readAllStandardOutput().toStdString();
+std::string zantorctl(const std::string& home, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--home", home});
+    RunningZantorctl run(args, {.output = RunningZantorctl::Output::Apart});
+    EXPECT_EQ(run.exitCode(RunningZantorctl::Clock::now() + 20s), 0) << run.said();
+    return run.output();
 }
 
 class OneSwitch : public WindowTest {
@@ -41,7 +38,7 @@ protected:
         zantorctl(home, {"--simulate", "apply", "2"});
         zantorctl(home, {"--simulate", "apply", "1"});
         zantorctl(home, {"macro", "new", "Crouch", "LCONTROL:down:400", "LCONTROL:up:15"});
-        zantorctl(home, {"auto", "add", qs(game_), "2"});
+        zantorctl(home, {"auto", "add", game_, "2"});
     }
     // The files a switch leaves, as the user would read them back.
     struct Left {
@@ -59,12 +56,10 @@ protected:
                                   std::filesystem::copy_options::overwrite_existing);
         return into.path();
     }
-    void runGame(QProcess& game) {
+    // The program of the rule, running.
+    zantor::test::SpawnedProcess runGame() {
         const std::string path = home() + "/" + game_;
-        std::filesystem::copy_file("/bin/sleep", path,
-                                   std::filesystem::copy_options::overwrite_existing);
-        game.start(qs(path), {"60"});
-        ASSERT_TRUE(game.waitForStarted());
+        return zantor::test::SpawnedProcess(ZANTOR_WINE_LIKE, path, path);
     }
 
     const std::string game_ = "zq" + std::to_string(::getpid());
@@ -76,32 +71,24 @@ TEST_F(OneSwitch, WindowListenAndApplyLeaveTheSameFilesAndKeepTheMacroLibrary) {
     const std::string listenHome = copyOfHome(listenDir);
     const std::string applyHome = copyOfHome(applyDir);
 
-    QProcess game;
-    runGame(game);
+    auto game = runGame();
 
     // The window: its rule switches.
     ASSERT_TRUE(start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 2; }, 10000));
     window().finishWork();
 
-    // listen: its rule switches, and it says so.
-    QProcess listen;
-    listen.setProcessChannelMode(QProcess::SeparateChannels);
-    listen.start(ZANTORCTL_BINARY, {"--home", qs(listenHome), "--simulate", "listen"});
-    ASSERT_TRUE(listen.waitForStarted());
-    std::string said;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            said += listen.readAllStandardOutput().toStdString();
-            return said.find("configuration 2 for " + game_) != std::string::npos;
-        },
-        10000))
-        << said << listen.readAllStandardError().toStdString();
+    // listen: its rule switches, and it says so. Its run-time folder is its home's: the
+    // buttons' lock of a ZANTOR program running on this machine is not its concern.
+    RunningZantorctl listen({"--home", listenHome, "--simulate", "listen"},
+                            {.output = RunningZantorctl::Output::Apart,
+                             .environment = {"XDG_RUNTIME_DIR=" + listenHome}});
+    ASSERT_TRUE(
+        listen.readUntil("configuration 2 for " + game_, RunningZantorctl::Clock::now() + 10s))
+        << listen.said();
     listen.terminate();
-    ASSERT_TRUE(listen.waitForFinished(10000));
-    EXPECT_EQ(listen.exitCode(), 0) << listen.readAllStandardError().toStdString();
-    game.kill();
-    game.waitForFinished();
+    EXPECT_EQ(listen.exitCode(RunningZantorctl::Clock::now() + 10s), 0) << listen.said();
+    game.end();
 
     // apply: the command line's way.
     zantorctl(applyHome, {"--simulate", "apply", "2"});

@@ -211,6 +211,35 @@ TEST_F(WindowKeyboard, TheFocusRingShowsForTheKeyboardAndNotAfterAClick) {
     EXPECT_EQ(picture().pixel(corner), before.pixel(corner));
 }
 
+// What a menu shows once it has the keyboard (the window system gives it the focus after it
+// showed): the popup on top and its highlighted entry (empty: none), read once the steps queued
+// until then have run (the first entry's highlight of a menu opened by the keyboard, queued
+// before it showed, is one), as posted events run in order. Then the menu is closed; closed
+// before it had the keyboard, it would take the keyboard from the window when it came.
+class MenuLook final : public QObject {
+public:
+    explicit MenuLook(QMenu& menu) : menu_(menu) {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+            if (focused && focused == menu_.windowHandle())
+                QMetaObject::invokeMethod(
+                    this, [this] { look(); }, Qt::QueuedConnection);
+        });
+    }
+
+    QWidget* shown = nullptr;
+    QString active = "(not looked at)";
+
+private:
+    void look() {
+        shown = QApplication::activePopupWidget();
+        active = menu_.activeAction() ? menu_.activeAction()->text() : QString();
+        if (shown)
+            shown->close();
+    }
+
+    QMenu& menu_;
+};
+
 // The tray menu's entries from the window itself, tray or not: Shift+F10 and the Menu key open
 // the tray's own menu on its first entry; a right click on the skin opens it too, and one
 // outside the window's shape does not.
@@ -238,23 +267,23 @@ TEST_F(WindowKeyboard, TheWindowOpensTheTrayMenuByKeyAndRightClick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget* shown = nullptr;
-        QString active = "(not looked at)";
-        QTimer::singleShot(0, [&] {
-            // The first entry is highlighted once the menu shows (a queued step).
-            QTest::qWait(50);
-            shown = QApplication::activePopupWidget();
-            active = trayMenu->activeAction() ? trayMenu->activeAction()->text() : QString();
-            if (shown)
-                shown->close();
-        });
-        QTimer::singleShot(5000, [] {
+        // The keys go where the keyboard is: back on the window once the last menu closed.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &window(); }, 5000))
+            << "the keyboard is not back on the window";
+        MenuLook look(*trayMenu);
+        // A menu left open (one the look never saw) is closed: the test goes on.
+        QTimer leftOpen;
+        leftOpen.setSingleShot(true);
+        QObject::connect(&leftOpen, &QTimer::timeout, [] {
             if (QWidget* open = QApplication::activePopupWidget())
                 open->close();
         });
+        leftOpen.start(5000);
         c.open();
-        EXPECT_EQ(shown, trayMenu);
-        EXPECT_EQ(active, c.highlighted);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return look.shown != nullptr; }, 5000))
+            << "the menu never showed";
+        EXPECT_EQ(look.shown, trayMenu);
+        EXPECT_EQ(look.active, c.highlighted);
     }
 }
 

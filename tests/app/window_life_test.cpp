@@ -5,6 +5,8 @@
 #include "app/termination_signals.h"
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
+#include "config/advanced_hot_spots.h"
+#include "config/colour_hot_spots.h"
 #include "config/config_file.h"
 #include "config/main_hot_spots.h"
 #include "platform/exit_status.h"
@@ -14,17 +16,19 @@
 #include "skin/popup_menu_resources.h"
 #include "support/file_modes_hold.h"
 #include "support/hung_bus.h"
+#include "support/running_zantorctl.h"
+#include "support/spawned_process.h"
 #include "support/temp_home.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -35,6 +39,9 @@
 
 namespace zantor::app::test {
 namespace {
+
+namespace ms = main_spots;
+namespace cs = colour_spots;
 
 using protocol::CMD_HOST_EXIT;
 constexpr std::size_t kPushReports = 21;
@@ -103,7 +110,7 @@ TEST_F(WindowLife, AConfigurationFileWithoutReadPermissionIsToldAndNothingIsSent
         << dialogs().details.back().toStdString();
     window().onPowerBroadcast();
     EXPECT_TRUE(commandsSent().empty()) << "a power event sent the zeros";
-    for (int spot : {main_spots::kApply, main_spots::kSave}) {
+    for (int spot : {ms::kApply, ms::kSave}) {
         click(centreOfMain(spot));
         EXPECT_TRUE(commandsSent().empty()) << "the zeros were sent: every button without function";
         EXPECT_EQ(dialogs().messages.back(), qs(kUnreadNotSent.of(context().settings.language)));
@@ -178,13 +185,13 @@ TEST_F(WindowLife, ApplySaysWhenTheMouseDidNotTakeTheSettings) {
     ASSERT_TRUE(start());
     EXPECT_TRUE(dialogs().messages.empty());
     context().simulated->refuseReports(EPIPE);
-    click(centreOfMain(main_spots::kApply));
+    click(centreOfMain(ms::kApply));
     ASSERT_EQ(dialogs().messages.size(), 1u);
     EXPECT_EQ(dialogs().messages[0], qs(kMouseRefusedSettings.of(context().settings.language)));
     EXPECT_EQ(dialogs().details[0], "cannot send a feature report to simulated: Broken pipe");
 
     context().simulated->refuseReports(0);
-    click(centreOfMain(main_spots::kApply));
+    click(centreOfMain(ms::kApply));
     EXPECT_EQ(dialogs().messages.size(), 1u) << "a push the mouse took says nothing";
 }
 
@@ -274,7 +281,7 @@ TEST_F(WindowLife, TheMouseGoingAwayHidesTheWindowAndItsReturnShowsIt) {
 
 TEST_F(WindowLife, ExitDriverSavesTheConfigurationBeingEdited) {
     ASSERT_TRUE(start());
-    click(centreOfMain(66 + 12 * 4 + 6)); // level 4, step 6
+    click(centreOfMain(stepCell(4, 6)));
     EXPECT_NE(ini("Config1", "DPI_SET4"), "6") << "edits are not saved by themselves";
     window().tray()->onTrayCommand(skin::kExitDriverEnglish);
     EXPECT_TRUE(window().ended());
@@ -298,11 +305,11 @@ TEST_F(WindowLife, AnotherProgramsChangesShowWithoutUndoingUnsavedEdits) {
     ASSERT_TRUE(zantorctl.write(file, "Config1", "K3", "44"));
     EXPECT_TRUE(arrives([&] { return config().buttonFunction[3] == 44; }));
 
-    click(centreOfMain(66 + 12 * 4 + 6)); // level 4, step 6: not saved yet
+    click(centreOfMain(stepCell(4, 6))); // not saved yet
     ASSERT_TRUE(zantorctl.write(file, "Config1", "K4", "45"));
     EXPECT_TRUE(arrives([&] { return config().buttonFunction[4] == 45; }));
     EXPECT_EQ(config().dpiStep[4], 6);
-    click(centreOfMain(0)); // save
+    click(centreOfMain(ms::kSave));
     EXPECT_EQ(ini("Config1", "DPI_SET4"), "6");
     EXPECT_EQ(ini("Config1", "K4"), "45") << "the save wrote a stale copy over another program's";
 }
@@ -314,11 +321,11 @@ TEST_F(WindowLife, AfterItsEditIsSavedTheWindowFollowsTheNextSwitch) {
     profile::ProfileStore zantorctl; // another program's own INI layer
     const std::string file = context().paths.configFile();
     const auto& files = window().running().files();
-    click(centreOfMain(66 + 12 * 4 + 6)); // level 4, step 6: not saved yet
+    click(centreOfMain(stepCell(4, 6))); // not saved yet
     ASSERT_TRUE(zantorctl.write(file, "Init", "CurConfig", "3"));
     ASSERT_TRUE(arrives([&] { return files.baseline()->currentConfig == 3; }));
     EXPECT_EQ(context().settings.currentConfig, 1) << "the unsaved edit was dropped";
-    click(centreOfMain(0)); // save
+    click(centreOfMain(ms::kSave));
     EXPECT_EQ(ini("Config1", "DPI_SET4"), "6");
 
     ASSERT_TRUE(zantorctl.write(file, "Init", "CurConfig", "4"));
@@ -329,10 +336,10 @@ TEST_F(WindowLife, AfterItsEditIsSavedTheWindowFollowsTheNextSwitch) {
 TEST_F(WindowLife, AReleaseActsOnTheEntryUnderThePointerAtThatMoment) {
     ASSERT_TRUE(start());
     const std::size_t pushed = commandsSent().size();
-    press(centreOfMain(0));   // save…
-    release(centreOfMain(3)); // …released over apply: applies
+    press(centreOfMain(ms::kSave));
+    release(centreOfMain(ms::kApply)); // released over Apply: applies
     EXPECT_EQ(commandsSent().size(), pushed + kPushReports);
-    press(centreOfMain(3));
+    press(centreOfMain(ms::kApply));
     release(QPoint(-40, -40)); // outside the window: nothing
     EXPECT_EQ(commandsSent().size(), pushed + kPushReports);
     EXPECT_FALSE(window().pageState().buttonPressed);
@@ -342,12 +349,12 @@ TEST_F(WindowLife, ChoosingAConfigurationLoadsItWithoutSendingIt) {
     setIni("Config2", "DPI_SET0", "9");
     ASSERT_TRUE(start());
     const std::size_t pushed = commandsSent().size();
-    click(centreOfMain(5));
+    click(centreOfMain(ms::kConfigButtons.at(1)));
     EXPECT_EQ(context().settings.currentConfig, 2);
     EXPECT_EQ(config().dpiStep[0], 9);
     EXPECT_EQ(commandsSent().size(), pushed);
     EXPECT_EQ(ini("Init", "CurConfig"), "1") << "nothing is saved either";
-    click(centreOfMain(3));
+    click(centreOfMain(ms::kApply));
     EXPECT_EQ(ini("Init", "CurConfig"), "2");
     EXPECT_EQ(context().simulated->state().dpiStepCodes[0], protocol::dpiStepCode(9));
 }
@@ -355,7 +362,7 @@ TEST_F(WindowLife, ChoosingAConfigurationLoadsItWithoutSendingIt) {
 TEST_F(WindowLife, SendToTrayLoadsTheTrayConfigurationButKeepsTheCurrentNumber) {
     setIni("Config6", "FIRE_TIME", "77");
     ASSERT_TRUE(start());
-    click(centreOfMain(2));
+    click(centreOfMain(ms::kSendToTray));
     EXPECT_FALSE(shown());
     EXPECT_EQ(context().settings.currentConfig, 1);
     EXPECT_EQ(config().fireTime, 77);
@@ -364,15 +371,15 @@ TEST_F(WindowLife, SendToTrayLoadsTheTrayConfigurationButKeepsTheCurrentNumber) 
 
 TEST_F(WindowLife, TheLanguageButtonsSwitchLayoutsMenusAndRecordTheChoice) {
     ASSERT_TRUE(start());
-    const std::string english = context().layout.mainButtons[4].caption;
-    click(centreOfMain(17));
+    const std::string english = context().layout.mainButtons[ms::kConfigButtons.first].caption;
+    click(centreOfMain(ms::kLanguageButtons.at(0))); // Korean
     EXPECT_EQ(context().settings.language, 0);
     EXPECT_EQ(ini("Init", "VER_SEL"), "0");
-    EXPECT_NE(context().layout.mainButtons[4].caption, english);
+    EXPECT_NE(context().layout.mainButtons[ms::kConfigButtons.first].caption, english);
     EXPECT_EQ(context().trayMenu.popup()->actions()[0]->data().toInt(), skin::kShowWindowKorean);
-    click(centreOfMain(18));
+    click(centreOfMain(ms::kLanguageButtons.at(1))); // English
     EXPECT_EQ(ini("Init", "VER_SEL"), "1");
-    EXPECT_EQ(context().layout.mainButtons[4].caption, english);
+    EXPECT_EQ(context().layout.mainButtons[ms::kConfigButtons.first].caption, english);
     EXPECT_EQ(context().trayMenu.popup()->actions()[0]->text(), "Show Window");
 }
 
@@ -381,24 +388,24 @@ TEST_F(WindowLife, ExportImportAndFactoryResetGoThroughTheirDialogs) {
     const std::string exchange = home() + "/exchange.ini";
     config().fireTime = 123;
     dialogs().fileToSave = QString::fromStdString(exchange);
-    click(centreOfMain(15));
+    click(centreOfMain(ms::kExportConfig));
     EXPECT_EQ(dialogs().saveSuffix, "ini");
     EXPECT_EQ(context().profiles.read(exchange, "Config7", "FIRE_TIME", 16), "123");
 
     config().fireTime = 5;
     dialogs().fileToOpen.reset(); // cancelled: nothing changes
-    click(centreOfMain(14));
+    click(centreOfMain(ms::kImportConfig));
     EXPECT_EQ(config().fireTime, 5);
     dialogs().fileToOpen = QString::fromStdString(exchange);
-    click(centreOfMain(14));
+    click(centreOfMain(ms::kImportConfig));
     EXPECT_EQ(config().fireTime, 123);
 
     dialogs().fileToSave = QString::fromStdString(home() + "/no/such/folder/x.ini");
-    click(centreOfMain(15));
+    click(centreOfMain(ms::kExportConfig));
     EXPECT_EQ(dialogs().messages.back(), qs(kExportFailed.english)) << "a failed export says so";
 
     const std::size_t pushed = commandsSent().size();
-    click(centreOfMain(16));
+    click(centreOfMain(ms::kFactoryReset));
     EXPECT_EQ(config().fireTime, 50) << "the shipped first configuration";
     EXPECT_EQ(commandsSent().size(), pushed + kPushReports);
 }
@@ -424,7 +431,7 @@ TEST_F(WindowLife, AConfigurationFileGoneUnderTheWindowIsNeverReadAsZeros) {
         EXPECT_EQ(configValues(config()), before);
         const std::size_t sent = commandsSent().size();
         const std::size_t messages = dialogs().messages.size();
-        click(centreOfMain(5)); // configuration 2
+        click(centreOfMain(ms::kConfigButtons.at(1))); // configuration 2
         EXPECT_EQ(context().settings.currentConfig, 1);
         EXPECT_EQ(configValues(config()), before);
         EXPECT_EQ(commandsSent().size(), sent);
@@ -447,7 +454,7 @@ TEST_F(WindowLife, ImportRefusesAFileWithNoExportedConfiguration) {
         SCOPED_TRACE(file);
         dialogs().fileToOpen = QString::fromStdString(file);
         const std::size_t messages = dialogs().messages.size();
-        click(centreOfMain(main_spots::kImportConfig));
+        click(centreOfMain(ms::kImportConfig));
         ASSERT_EQ(dialogs().messages.size(), messages + 1);
         EXPECT_EQ(dialogs().messages.back(), qs(kImportFailed.english));
         EXPECT_TRUE(dialogs().details.back().contains(QString::fromStdString(file)));
@@ -499,22 +506,23 @@ TEST_F(WindowLife, AnotherProgramsSaveDuringAnAutomaticSwitchIsKept) {
 TEST_F(WindowLife, TheWayBackSurvivesAnotherProgramsSaveDuringARule) {
     const std::string game = "zr" + std::to_string(::getpid());
     const std::string gamePath = home() + "/" + game;
-    std::filesystem::copy_file("/bin/sleep", gamePath);
     AutoProfiles rules;
     rules.addRule(game, 3);
     ASSERT_TRUE(saveAutoProfiles(context().profiles, context().paths.autoProfileFile(), rules));
     ASSERT_TRUE(start());
     ASSERT_EQ(context().settings.currentConfig, 1);
-    const auto zantorctl = [&](const QStringList& args) {
-        QProcess other;
-        other.start(ZANTORCTL_BINARY, QStringList{"--home", QString::fromStdString(home())} + args);
-        EXPECT_TRUE(other.waitForFinished(20000));
-        EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    const auto zantorctl = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--home", home()});
+        zantor::test::RunningZantorctl other(args);
+        EXPECT_EQ(
+            other.exitCode(zantor::test::RunningZantorctl::Clock::now() + std::chrono::seconds(20)),
+            0)
+            << other.said();
     };
 
     struct Case {
         const char* name;
-        QStringList defaultConfig; // zantorctl auto default …
+        const char* defaultConfig; // zantorctl auto default …
         int back;
     } cases[] = {
         {"back to the configuration it left", {"previous"}, 1},
@@ -522,10 +530,8 @@ TEST_F(WindowLife, TheWayBackSurvivesAnotherProgramsSaveDuringARule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        zantorctl(QStringList{"auto", "default"} + c.defaultConfig);
-        QProcess running;
-        running.start(QString::fromStdString(gamePath), {"60"});
-        ASSERT_TRUE(running.waitForStarted());
+        zantorctl({"auto", "default", c.defaultConfig});
+        zantor::test::SpawnedProcess running(ZANTOR_WINE_LIKE, gamePath, gamePath);
         ASSERT_TRUE(QTest::qWaitFor([&] { return context().settings.currentConfig == 3; }, 5000));
         ASSERT_EQ(ini("Init", "CurConfig"), "3");
         const std::string before = ini("Config3", "DPI_SET0");
@@ -537,8 +543,7 @@ TEST_F(WindowLife, TheWayBackSurvivesAnotherProgramsSaveDuringARule) {
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return window().running().files().changesRead() > read; }, 5000))
             << "the window never took the other program's save";
-        running.kill();
-        running.waitForFinished();
+        running.end();
         // The next scan, within two seconds, finds the program gone.
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return context().settings.currentConfig == c.back; }, 3000))
@@ -565,10 +570,10 @@ TEST_F(WindowLife, EveryActionThatSavesSaysWhenTheSaveFailed) {
         const UiText& text;
         bool pushes;
     } cases[] = {
-        {"apply", main_spots::kApply, kPushedNotSaved, true},
-        {"factory reset", main_spots::kFactoryReset, kSaveFailed, false},
-        {"language", main_spots::kLanguageButtons.at(1), kLanguageSaveFailed, false},
-        {"save", main_spots::kSave, kSaveFailed, false},
+        {"apply", ms::kApply, kPushedNotSaved, true},
+        {"factory reset", ms::kFactoryReset, kSaveFailed, false},
+        {"language", ms::kLanguageButtons.at(1), kLanguageSaveFailed, false},
+        {"save", ms::kSave, kSaveFailed, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,9 +602,9 @@ TEST_F(WindowLife, EveryApplyKeepsTheVersionItReplaces) {
     ASSERT_TRUE(before);
     std::vector<std::string> replaced;
     for (const int n : {2, 3, 4, 5, 1, 2}) {
-        click(centreOfMain(main_spots::kConfigButtons.first + n - 1));
+        click(centreOfMain(ms::kConfigButtons.first + n - 1));
         replaced.push_back(zantor::test::readFile(configFile));
-        click(centreOfMain(main_spots::kApply));
+        click(centreOfMain(ms::kApply));
         ASSERT_NE(zantor::test::readFile(configFile), replaced.back()) << n;
     }
     const auto kept = context().history.list();
@@ -618,53 +623,53 @@ TEST_F(WindowLife, EveryApplyKeepsTheVersionItReplaces) {
 TEST_F(WindowLife, TheDpiColourDialogSetsTheLevelsColourUnlessCancelled) {
     ASSERT_TRUE(start());
     const DpiColour before = config().dpiColour[1];
-    click(centreOfMain(42));
+    click(centreOfMain(ms::kDpiSwatches.at(1)));
     EXPECT_EQ(dialogs().colourDialogs, 1);
     EXPECT_EQ(config().dpiColour[1], before) << "cancelled";
     dialogs().colour = QColor(255, 0, 0);
-    click(centreOfMain(42));
+    click(centreOfMain(ms::kDpiSwatches.at(1)));
     EXPECT_EQ(config().dpiColour[1], (DpiColour{0, 15, 15}));
     EXPECT_EQ(config().dpiDisplayColour[1].bgr(), 0x000F0FFFu);
 }
 
 TEST_F(WindowLife, PagesChangeOnPressAndTheWebSiteOpensOnlyFromTheMainPage) {
     ASSERT_TRUE(start());
-    click(centreOfMain(19));
+    click(centreOfMain(ms::kWebSite));
     ASSERT_EQ(dialogs().openedUrls.size(), 1u);
     EXPECT_EQ(dialogs().openedUrls[0].toString(), qs(kWebSiteAddress));
     EXPECT_TRUE(dialogs().messages.empty());
     dialogs().noBrowser = true;
-    click(centreOfMain(19));
+    click(centreOfMain(ms::kWebSite));
     ASSERT_EQ(dialogs().messages.size(), 1u) << "no browser opened it: the user is told";
     EXPECT_EQ(dialogs().messages[0], qs(kNoBrowser.english));
     EXPECT_EQ(dialogs().details[0], qs(kWebSiteAddress));
     dialogs().openedUrls.clear();
 
-    press(centreOfMain(10));
+    press(centreOfMain(ms::kAdvancedTab));
     EXPECT_EQ(window().pageState().page, Page::Advanced) << "on the press";
-    release(centreOfMain(10));
-    click(centreOfMain(19));
+    release(centreOfMain(ms::kAdvancedTab));
+    click(centreOfMain(ms::kWebSite));
     EXPECT_TRUE(dialogs().openedUrls.empty());
-    click(centreOfAdvanced(9));
+    click(centreOfAdvanced(advanced_spots::kPointerSpeeds.at(1)));
     EXPECT_EQ(config().pointerSpeed, 1);
 
-    click(centreOfMain(11));
+    click(centreOfMain(ms::kColourTab));
     EXPECT_EQ(window().pageState().page, Page::Colour);
-    click(centreOfColour(10)); // lighting off: the speeds do not react
+    click(centreOfColour(cs::kLedTypes.at(3))); // lighting off: the speeds do not react
     const auto speed = config().ledCycleTime;
-    click(centreOfColour(11));
+    click(centreOfColour(cs::kLedSpeeds.at(0)));
     EXPECT_EQ(config().ledCycleTime, speed);
-    click(centreOfColour(8));
-    click(centreOfColour(11));
+    click(centreOfColour(cs::kLedTypes.at(1)));
+    click(centreOfColour(cs::kLedSpeeds.at(0))); // the fastest
     EXPECT_EQ(config().ledCycleTime, 5);
-    click(centreOfMain(9));
+    click(centreOfMain(ms::kMainTab));
     EXPECT_EQ(window().pageState().page, Page::Main);
 }
 
 // The opener may end long after the window (it can wait for the browser it started).
 TEST_F(WindowLife, AnOpenerThatFailsAfterTheWindowIsGoneTellsNoOne) {
     ASSERT_TRUE(start());
-    click(centreOfMain(19));
+    click(centreOfMain(ms::kWebSite));
     ASSERT_TRUE(dialogs().lastFailed);
     window_->ExitProgram();
     window_.reset();

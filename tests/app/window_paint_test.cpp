@@ -6,6 +6,8 @@
 #include "app/qt_colour.h"
 #include "app/render_page.h"
 #include "app/skin_image_cache.h"
+#include "config/colour_hot_spots.h"
+#include "config/main_hot_spots.h"
 #include "skin/skin_images.h"
 
 #include <QApplication>
@@ -19,6 +21,10 @@ namespace zantor::app::test {
 namespace {
 
 namespace image = skin::image;
+namespace ms = main_spots;
+namespace cs = colour_spots;
+
+constexpr int kProfile3 = ms::kConfigButtons.at(2);
 
 QRgb displayColour(ScreenColour colour) {
     return qColourOf(colour).rgb();
@@ -31,31 +37,32 @@ TEST_F(WindowPaint, SwatchesShowTheDpiColours) {
     const QImage shown = picture();
     for (int level = 0; level < kDpiLevelCount; ++level) {
         SCOPED_TRACE(level);
-        EXPECT_EQ(shown.pixel(centreOfMain(41 + level)),
+        EXPECT_EQ(shown.pixel(centreOfMain(ms::kDpiSwatches.at(level))),
                   displayColour(config().dpiDisplayColour[std::size_t(level)]));
     }
 }
 
 TEST_F(WindowPaint, AStepBarEndsAtTheSelectedCell) {
     ASSERT_TRUE(start());
-    click(centreOfMain(93));                      // level 2, step 3
-    QTest::mouseMove(&window(), centreOfMain(1)); // away from the cells: no hover look
+    click(centreOfMain(stepCell(2, 3)));
+    // Away from the cells: no hover look.
+    QTest::mouseMove(&window(), centreOfMain(ms::kProfilesTitle));
     EXPECT_EQ(config().dpiStep[2], 3);
     const QImage shown = picture();
     const QRgb colour = displayColour(config().dpiDisplayColour[2]);
-    for (int cell = 90; cell <= 101; ++cell) {
-        SCOPED_TRACE(cell);
-        if (cell <= 93)
-            EXPECT_EQ(shown.pixel(centreOfMain(cell)), colour);
+    for (int step = 0; step < kDpiStepCount; ++step) {
+        SCOPED_TRACE(step);
+        if (step <= 3)
+            EXPECT_EQ(shown.pixel(centreOfMain(stepCell(2, step))), colour);
         else
-            EXPECT_NE(shown.pixel(centreOfMain(cell)), colour);
+            EXPECT_NE(shown.pixel(centreOfMain(stepCell(2, step))), colour);
     }
 }
 
 TEST_F(WindowPaint, HoveredAndPressedEntriesComeFromTheOverAndDownImages) {
     ASSERT_TRUE(start());
     const AppPaths paths = context().paths;
-    const skin::SkinButton& profile3 = context().layout.mainButtons[6];
+    const skin::SkinButton& profile3 = context().layout.mainButtons[kProfile3];
     const QPoint corner(profile3.x + 3, profile3.y + 3); // beside the caption
     ASSERT_NE(skinPixel(paths, image::kMainOver, corner),
               skinPixel(paths, image::kMainDown, corner));
@@ -74,10 +81,10 @@ TEST_F(WindowPaint, HoveredAndPressedEntriesComeFromTheOverAndDownImages) {
 TEST_F(WindowPaint, TheLightingPreviewShowsTheColourPictures) {
     ASSERT_TRUE(start());
     config().ledCycleTime = 5; // 200 ms a look
-    click(centreOfMain(11));
+    click(centreOfMain(ms::kColourTab));
     ASSERT_EQ(window().pageState().page, Page::Colour);
     const AppPaths paths = context().paths;
-    const skin::SkinButton& preview = context().layout.colorButtons[32];
+    const skin::SkinButton& preview = context().layout.colorButtons[cs::kPreview];
     // A point of the mouse picture where the lit and unlit pictures differ.
     const QImage grey = decodeRgbImage(skin::skinImagePath(paths, image::kColorNormalGray));
     const QImage pink = decodeRgbImage(skin::skinImagePath(paths, image::kColorPink));
@@ -105,7 +112,7 @@ TEST_F(WindowPaint, APreviewStepRepaintsOnlyThePreview) {
     ASSERT_TRUE(start());
     config().ledCycleTime = 5; // 200 ms a look
     config().setCycleColoursFromMask(0b0000100);
-    click(centreOfMain(11));
+    click(centreOfMain(ms::kColourTab));
     ASSERT_EQ(window().pageState().page, Page::Colour);
     struct PaintSpy final : QObject {
         std::vector<QRect> rects;
@@ -120,7 +127,7 @@ TEST_F(WindowPaint, APreviewStepRepaintsOnlyThePreview) {
     window().installEventFilter(&spy);
     const bool stepped = QTest::qWaitFor([&] { return spy.rects.size() >= 2; }, 5000);
     window().removeEventFilter(&spy);
-    const skin::SkinButton& preview = context().layout.colorButtons[32];
+    const skin::SkinButton& preview = context().layout.colorButtons[cs::kPreview];
     ASSERT_TRUE(stepped) << "the preview steps";
     for (const QRect& painted : spy.rects)
         EXPECT_EQ(painted, QRect(preview.x, preview.y, preview.width, preview.height));
@@ -132,11 +139,11 @@ TEST_F(WindowPaint, AboveOneDevicePixelThePageComesFromThe2xPictures) {
     namespace fs = std::filesystem;
     ASSERT_TRUE(start());
     const AppPaths paths = context().paths;
-    const skin::SkinButton& profile3 = context().layout.mainButtons[6];
+    const skin::SkinButton& profile3 = context().layout.mainButtons[kProfile3];
     const QPoint corner(profile3.x + 3, profile3.y + 3); // beside the caption
     const QPoint body(40, 520);                          // plain skin of the page
     PageState state = window().pageState();
-    state.hovers.main = 6;
+    state.hovers.main = kProfile3;
     const auto twice = [](QPoint p) {
         return p * 2;
     };
@@ -177,10 +184,11 @@ TEST_F(WindowPaint, MissingImagesLeaveAPlainWindowAndAMissingMaskARectangle) {
     EXPECT_FALSE(window().shape().masked);
     EXPECT_EQ(window().shape().region, QRegion(0, 0, 800, 600));
     EXPECT_EQ(window().size(), QSize(800, 600));
-    QTest::mouseMove(&window(), centreOfMain(14));
+    QTest::mouseMove(&window(), centreOfMain(ms::kImportConfig));
     const QImage shown = picture();
     EXPECT_EQ(shown.pixel(5, 300), QColor::fromRgb(kPlainFillRgb).rgb());
-    EXPECT_EQ(shown.pixel(centreOfMain(41)), displayColour(config().dpiDisplayColour[0]))
+    EXPECT_EQ(shown.pixel(centreOfMain(ms::kDpiSwatches.at(0))),
+              displayColour(config().dpiDisplayColour[0]))
         << "what does not come from an image is still drawn";
 }
 
@@ -189,7 +197,7 @@ TEST_F(WindowPaint, TheMaskShapesTheWindowAndEmptySkinInsideItDragsTheWindow) {
     ASSERT_TRUE(window().shape().masked);
     const QRegion& region = window().shape().region;
     EXPECT_FALSE(region.contains(QPoint(0, 0))) << "the cut corner";
-    EXPECT_TRUE(region.contains(centreOfMain(4)));
+    EXPECT_TRUE(region.contains(centreOfMain(ms::kConfigButtons.at(0))));
 
     // A spot of the bottom bar that no hot spot covers.
     QPoint empty;

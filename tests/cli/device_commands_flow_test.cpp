@@ -2,17 +2,14 @@
 #include "cli_test_home.h"
 
 #include "platform/files/user_lock.h"
+#include "support/running_zantorctl.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <optional>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace zantor::cli {
 namespace {
@@ -214,94 +211,28 @@ TEST_F(DeviceFlowTest, PressAndInjectCarryOutHostSideButtons) {
     EXPECT_NE(err.str().find("is not @MS:HEX"), std::string::npos);
 }
 
-// A `zantorctl --simulate listen` of its own, read as it runs; with Trace::On, its trace (on
+// A `zantorctl --simulate listen` of its own, read as it runs; with its trace, the trace (on
 // standard error) is read with its output.
-class ListenProcess {
-public:
-    enum class Trace { Off, On };
-    explicit ListenProcess(const std::string& home, Trace trace = Trace::Off) {
-        const std::string program = std::string(ZANTOR_BINARY_DIR) + "/zantorctl";
-        int output[2];
-        if (::pipe(output) != 0)
-            return;
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::dup2(output[1], STDOUT_FILENO);
-            if (trace == Trace::On)
-                ::dup2(output[1], STDERR_FILENO);
-            if (trace == Trace::On)
-                ::execl(program.c_str(), "zantorctl", "--home", home.c_str(), "--simulate",
-                        "--trace", "listen", nullptr);
-            else
-                ::execl(program.c_str(), "zantorctl", "--home", home.c_str(), "--simulate",
-                        "listen", nullptr);
-            ::_exit(127);
-        }
-        ::close(output[1]);
-        output_ = output[0];
-    }
-    ~ListenProcess() {
-        if (child_ > 0 && status_ < 0)
-            interrupt();
-        if (output_ >= 0)
-            ::close(output_);
-    }
-    // Reads until `marker` has appeared `times` times; false at the end of the output, or after
-    // 10 s.
-    bool readUntil(const std::string& marker, int times = 1) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        const auto seen = [&] {
-            int count = 0;
-            for (auto at = text_.find(marker); at != std::string::npos;
-                 at = text_.find(marker, at + 1))
-                ++count;
-            return count >= times;
-        };
-        char buffer[256];
-        while (!seen()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd readable{output_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&readable, 1, int(left.count())) <= 0)
-                return false;
-            const ssize_t n = ::read(output_, buffer, sizeof buffer);
-            if (n <= 0)
-                return false;
-            text_.append(buffer, std::size_t(n));
-        }
-        return true;
-    }
-    // Killed as a crash would end it, leaving what it had made behind.
-    void kill() {
-        ::kill(child_, SIGKILL);
-        ::waitpid(child_, nullptr, 0);
-        status_ = 128 + SIGKILL;
-    }
-    // Ctrl+C; the exit status, or -1 when the process did not exit by itself.
-    int interrupt() {
-        ::kill(child_, SIGINT);
-        int status = 0;
-        ::waitpid(child_, &status, 0);
-        char buffer[256];
-        for (ssize_t n; (n = ::read(output_, buffer, sizeof buffer)) > 0;)
-            text_.append(buffer, std::size_t(n));
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return status_;
-    }
-    const std::string& text() const { return text_; }
-
-private:
-    pid_t child_ = -1;
-    int output_ = -1;
-    int status_ = -1;
-    std::string text_;
-};
+enum class Trace { Off, On };
+// What a listen is given to say something or to end.
+zantor::test::RunningZantorctl::Clock::time_point soon() {
+    return zantor::test::RunningZantorctl::Clock::now() + std::chrono::seconds(10);
+}
+zantor::test::RunningZantorctl listenOn(const std::string& home, Trace trace = Trace::Off) {
+    using Output = zantor::test::RunningZantorctl::Output;
+    if (trace == Trace::On)
+        return zantor::test::RunningZantorctl({"--home", home, "--simulate", "--trace", "listen"},
+                                              {.output = Output::Together});
+    return zantor::test::RunningZantorctl({"--home", home, "--simulate", "listen"},
+                                          {.output = Output::Apart});
+}
 
 TEST_F(DeviceFlowTest, ListenRunsUntilInterrupted) {
-    ListenProcess listen(home.path());
-    ASSERT_TRUE(listen.readUntil("Ctrl+C ends")) << listen.text();
-    EXPECT_EQ(listen.interrupt(), 0) << listen.text();
-    EXPECT_NE(listen.text().find("stopped"), std::string::npos) << listen.text();
+    auto listen = listenOn(home.path());
+    ASSERT_TRUE(listen.readUntil("Ctrl+C ends", soon())) << listen.said();
+    listen.interrupt();
+    EXPECT_EQ(listen.exitCode(soon()), 0) << listen.said();
+    EXPECT_NE(listen.output().find("stopped"), std::string::npos) << listen.said();
 }
 
 // Beside the window (here: this process holding the lock) a listen waits instead of failing,
@@ -310,19 +241,22 @@ TEST_F(DeviceFlowTest, ASecondListenerWaitsAndTakesOver) {
     auto held = std::make_optional(UserLock::take(kHostButtonsLock));
     ASSERT_TRUE(*held);
     {
-        ListenProcess waiting(home.path());
-        ASSERT_TRUE(waiting.readUntil("waiting until it ends (Ctrl+C ends)\n")) << waiting.text();
-        EXPECT_EQ(waiting.text(), "another ZANTOR program is already carrying out the mouse's "
-                                  "buttons; waiting until it ends (Ctrl+C ends)\n");
-        EXPECT_EQ(waiting.interrupt(), 0) << waiting.text();
-        EXPECT_NE(waiting.text().find("stopped"), std::string::npos) << waiting.text();
+        auto waiting = listenOn(home.path());
+        ASSERT_TRUE(waiting.readUntil("waiting until it ends (Ctrl+C ends)\n", soon()))
+            << waiting.said();
+        EXPECT_EQ(waiting.output(), "another ZANTOR program is already carrying out the mouse's "
+                                    "buttons; waiting until it ends (Ctrl+C ends)\n");
+        waiting.interrupt();
+        EXPECT_EQ(waiting.exitCode(soon()), 0) << waiting.said();
+        EXPECT_NE(waiting.output().find("stopped"), std::string::npos) << waiting.said();
     }
-    ListenProcess next(home.path());
-    ASSERT_TRUE(next.readUntil("waiting until it ends")) << next.text();
+    auto next = listenOn(home.path());
+    ASSERT_TRUE(next.readUntil("waiting until it ends", soon())) << next.said();
     held.reset();
-    ASSERT_TRUE(next.readUntil("listening to the mouse")) << next.text();
+    ASSERT_TRUE(next.readUntil("listening to the mouse", soon())) << next.said();
     EXPECT_FALSE(UserLock::take(kHostButtonsLock)) << "the listener holds the lock now";
-    EXPECT_EQ(next.interrupt(), 0) << next.text();
+    next.interrupt();
+    EXPECT_EQ(next.exitCode(soon()), 0) << next.said();
 }
 
 // One simulated mouse per home: the press of another program reaches the mouse a running listen
@@ -342,8 +276,8 @@ TEST_F(DeviceFlowTest, APressReachesTheSimulatedMouseOfTheRunningListen) {
         return sockets;
     };
     {
-        ListenProcess listen(home.path(), ListenProcess::Trace::On);
-        ASSERT_TRUE(listen.readUntil("listening to the mouse")) << listen.text();
+        auto listen = listenOn(home.path(), Trace::On);
+        ASSERT_TRUE(listen.readUntil("listening to the mouse", soon())) << listen.said();
         ASSERT_EQ(socketOf().size(), 1u);
         struct stat st {};
         ASSERT_EQ(::stat(socketOf().front().c_str(), &st), 0);
@@ -354,17 +288,17 @@ TEST_F(DeviceFlowTest, APressReachesTheSimulatedMouseOfTheRunningListen) {
                   std::string::npos)
             << err.str();
         EXPECT_EQ(err.str().find(keyA), std::string::npos) << "no mouse of its own";
-        EXPECT_TRUE(listen.readUntil(keyA)) << listen.text();
+        EXPECT_TRUE(listen.readUntil(keyA, soon())) << listen.said();
         listen.kill();
     }
     ASSERT_EQ(socketOf().size(), 1u) << "what the killed listen left";
     ASSERT_EQ(run({"--simulate", "--trace", "press", "right"}), kExitOk) << err.str();
     EXPECT_NE(err.str().find(keyA), std::string::npos) << "a mouse of its own:\n" << err.str();
 
-    ListenProcess next(home.path(), ListenProcess::Trace::On);
-    ASSERT_TRUE(next.readUntil("listening to the mouse")) << next.text();
+    auto next = listenOn(home.path(), Trace::On);
+    ASSERT_TRUE(next.readUntil("listening to the mouse", soon())) << next.said();
     ASSERT_EQ(run({"--simulate", "inject", "@0:right:down", "@30:right:up"}), kExitOk) << err.str();
-    EXPECT_TRUE(next.readUntil(keyA)) << next.text();
+    EXPECT_TRUE(next.readUntil(keyA, soon())) << next.said();
     // An inject whose release is timed far ahead does not hold the listen at its end: the inject
     // is told the listen ended.
     std::ostringstream injectOut, injectErr;
@@ -374,8 +308,9 @@ TEST_F(DeviceFlowTest, APressReachesTheSimulatedMouseOfTheRunningListen) {
             {"--home", home.path(), "--simulate", "inject", "@0:right:down", "@600000:right:up"},
             injectOut, injectErr);
     });
-    EXPECT_TRUE(next.readUntil(keyA, 2)) << next.text();
-    EXPECT_EQ(next.interrupt(), 0) << next.text();
+    EXPECT_TRUE(next.readUntil(keyA, soon(), 0, 2)) << next.said();
+    next.interrupt();
+    EXPECT_EQ(next.exitCode(soon()), 0) << next.said();
     inject.join();
     EXPECT_EQ(injected, kExitError);
     EXPECT_EQ(injectErr.str(),

@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace zantor::cli {
 namespace {
@@ -98,14 +97,13 @@ TEST_F(DoctorTest, AllIsWellWithTheSimulatedMouseListenAndTheDesktopServices) {
     zantor::test::StandInService watcher(bus_.address(), "org.kde.StatusNotifierWatcher",
                                          trayWatcher);
     enableUnitUnder("default.target");
-    zantor::test::RunningZantorctl listen({"--home", home.path(), "--simulate", "listen"},
-                                          xdg_.file("listen.log"));
+    zantor::test::RunningZantorctl listen(
+        {"--home", home.path(), "--simulate", "listen"},
+        {.environment = {"DBUS_SESSION_BUS_ADDRESS=" + bus_.address()}});
     // Listen holds the buttons once it says it listens.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (zantor::test::readFile(xdg_.file("listen.log")).find("Ctrl+C ends") ==
-               std::string::npos &&
-           std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(listen.readUntil("Ctrl+C ends", zantor::test::RunningZantorctl::Clock::now() +
+                                                    std::chrono::seconds(20)))
+        << listen.said();
 
     EXPECT_EQ(doctor(), kExitOk) << out.str() << err.str();
     const std::string pid = std::to_string(listen.pid());

@@ -10,19 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <optional>
-#include <utility>
-
-extern char** environ;
 
 namespace zantor::cli {
 namespace {
@@ -33,7 +23,7 @@ using zantor::test::ScopedEnv;
 constexpr int kFloodCalls = 40'000;
 // Only a hang reaches these.
 constexpr auto kServiceDeadline = std::chrono::seconds(20);
-constexpr int kExitDeadlineMs = 20'000;
+constexpr auto kExitDeadline = std::chrono::seconds(20);
 
 class ListenFlood : public test::CliHome {
 protected:
@@ -44,8 +34,6 @@ protected:
     }
 
     zantor::test::PrivateBus bus_;
-    ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "GNOME"};
-    ScopedEnv wayland_{"WAYLAND_DISPLAY", "wayland-zantor-test"};
     ScopedEnv runtime_{"XDG_RUNTIME_DIR", home.path()};
     ScopedEnv config_{"XDG_CONFIG_HOME", home.file("config")};
 };
@@ -54,20 +42,22 @@ TEST_F(ListenFlood, SigtermEndsListenDuringAFloodOfFocusCalls) {
     ASSERT_EQ(run({"auto", "add", "zantor-no-such-game", "2"}), kExitOk) << err.str();
     zantor::test::FocusFlooder flooder(bus_.address());
     ASSERT_TRUE(flooder.connected());
-    const std::string output = home.file("listen.log");
-    zantor::test::RunningZantorctl listen({"--home", home.path(), "--simulate", "listen"}, output);
-    ASSERT_GT(listen.pid(), 0);
-    ASSERT_TRUE(flooder.serviceOwned(kServiceDeadline)) << zantor::test::readFile(output);
+    using zantor::test::RunningZantorctl;
+    RunningZantorctl listen(
+        {"--home", home.path(), "--simulate", "listen"},
+        {.environment = {"XDG_CURRENT_DESKTOP=GNOME", "WAYLAND_DISPLAY=wayland-zantor-test",
+                         "DBUS_SESSION_BUS_ADDRESS=" + bus_.address()}});
+    ASSERT_GT(listen.pid(), 0) << listen.said();
+    ASSERT_TRUE(flooder.serviceOwned(kServiceDeadline)) << listen.said();
 
     ASSERT_TRUE(flooder.flood(kFloodCalls));
-    ::kill(listen.pid(), SIGTERM);
-    const auto status = listen.waitForEnd(kExitDeadlineMs);
-    ASSERT_TRUE(status) << "listen hung:\n" << zantor::test::readFile(output);
+    listen.terminate();
+    const auto status = listen.waitForEnd(RunningZantorctl::Clock::now() + kExitDeadline);
+    ASSERT_TRUE(status) << "listen hung:\n" << listen.said();
     // 128 + SIGTERM would be the fallback's: the loop never took the request.
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), kExitOk) << zantor::test::readFile(output);
-    EXPECT_NE(zantor::test::readFile(output).find("stopped\n"), std::string::npos)
-        << zantor::test::readFile(output);
+    ASSERT_TRUE(WIFEXITED(*status)) << listen.said();
+    EXPECT_EQ(WEXITSTATUS(*status), kExitOk) << listen.said();
+    EXPECT_NE(listen.output().find("stopped\n"), std::string::npos) << listen.said();
 }
 
 } // namespace

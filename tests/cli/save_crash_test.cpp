@@ -9,15 +9,14 @@
 // 1000 or more) and the test prints what the kills hit.
 #include "platform/profile/profile_store.h"
 #include "platform/profile/save_history.h"
+#include "support/running_zantorctl.h"
 #include "support/temp_home.h"
 #include "tools/data/shipped_data.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -25,7 +24,6 @@
 #include <set>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace zantor {
 namespace {
@@ -33,39 +31,47 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const std::string kZantorctl = std::string(ZANTOR_BINARY_DIR) + "/zantorctl";
+using test::RunningZantorctl;
 
-// Runs argv with stdout and stderr discarded; its pid.
-pid_t spawn(const std::vector<std::string>& args) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return child;
+// Long enough for any run that does not hang, a slowed one included.
+constexpr auto kRunDeadline = std::chrono::seconds(60);
+
+// zantorctl ARGS, under `strace -f` with the options `strace` when given; its output discarded.
+RunningZantorctl startRun(std::vector<std::string> args, std::vector<std::string> strace = {}) {
+    if (!strace.empty())
+        strace.insert(strace.begin(), {"strace", "-f", "-o", "/dev/null"});
+    return RunningZantorctl(std::move(args), {.output = RunningZantorctl::Output::Discarded,
+                                              .under = std::move(strace)});
 }
 
-int waitFor(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return status;
+// The wait status of a run once it ended.
+int waitFor(RunningZantorctl& run) {
+    const auto status = run.waitForEnd(Clock::now() + kRunDeadline);
+    EXPECT_TRUE(status) << run.said();
+    return status.value_or(-1);
+}
+
+int runToEnd(std::vector<std::string> args, std::vector<std::string> strace = {}) {
+    auto run = startRun(std::move(args), std::move(strace));
+    return waitFor(run);
 }
 
 bool straceWorks() {
-    const int status = waitFor(spawn({"strace", "-f", "-o", "/dev/null", "true"}));
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return startRun({"--version"}, {"-e", "trace=rename"}).exitCode(Clock::now() + kRunDeadline) ==
+           0;
 }
 
 class SaveCrash : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A sanitizer build's leak check cannot run under ptrace, nor in a killed process.
+        if (const char* old = std::getenv("ASAN_OPTIONS"))
+            oldAsanOptions = old;
+        ::setenv("ASAN_OPTIONS",
+                 (oldAsanOptions ? *oldAsanOptions + ":" : std::string())
+                     .append("detect_leaks=0")
+                     .c_str(),
+                 1);
         if (!straceWorks())
             GTEST_SKIP() << "strace is missing or cannot trace here";
         ASSERT_TRUE(tools::writeShippedData(pristine.path()));
@@ -85,14 +91,6 @@ protected:
                                  "constMacro.dat", "B.ini", "target.ini"})
             files[name] = test::readFile(pristine.file(name));
         ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-        // A sanitizer build's leak check cannot run under ptrace, nor in a killed process.
-        if (const char* old = std::getenv("ASAN_OPTIONS"))
-            oldAsanOptions = old;
-        ::setenv("ASAN_OPTIONS",
-                 (oldAsanOptions ? *oldAsanOptions + ":" : std::string())
-                     .append("detect_leaks=0")
-                     .c_str(),
-                 1);
     }
     void TearDown() override {
         ::unsetenv("XDG_RUNTIME_DIR");
@@ -123,7 +121,7 @@ protected:
     }
 
     std::vector<std::string> command(const std::string& name) const {
-        std::vector<std::string> args{kZantorctl, "--home", home.path()};
+        std::vector<std::string> args{"--home", home.path()};
         if (name == "import")
             args.insert(args.end(), {"import", home.file("B.ini"), "2"});
         else if (name == "export")
@@ -142,14 +140,9 @@ protected:
             restore();
             if (k == 1)
                 states.push_back(state());
-            std::vector<std::string> args{
-                "strace", "-f",
-                "-o",     "/dev/null",
-                "-e",     "trace=rename",
-                "-e",     "inject=rename:signal=SIGKILL:when=" + std::to_string(k)};
-            const auto run = command(name);
-            args.insert(args.end(), run.begin(), run.end());
-            const int status = waitFor(spawn(args));
+            const int status =
+                runToEnd(command(name), {"-e", "trace=rename", "-e",
+                                         "inject=rename:signal=SIGKILL:when=" + std::to_string(k)});
             startAgain();
             if (states.back() != state())
                 states.push_back(state());
@@ -161,16 +154,14 @@ protected:
         }
         restore();
         const auto start = Clock::now();
-        EXPECT_EQ(waitFor(spawn(command(name))), 0) << name;
+        EXPECT_EQ(runToEnd(command(name)), 0) << name;
         runTime = Clock::now() - start;
         EXPECT_EQ(state(), states.back()) << name << ": the traced and the plain run differ";
         return states;
     }
 
     // The next start of a program on the home: it finishes what a killed commit left.
-    void startAgain() const {
-        EXPECT_EQ(waitFor(spawn({kZantorctl, "--home", home.path(), "history"})), 0);
-    }
+    void startAgain() const { EXPECT_EQ(runToEnd({"--home", home.path(), "history"}), 0); }
 
     test::TempDir pristine, home;
     std::map<std::string, std::string> files;
@@ -200,10 +191,9 @@ TEST_F(SaveCrash, AKilledSaveLeavesTheFilesAsBeforeOrAfterASave) {
         const auto span =
             std::chrono::duration_cast<std::chrono::microseconds>(runTimes[name] * 6 / 5);
         std::uniform_int_distribution<long> delay(0, span.count());
-        const pid_t child = spawn(command(name));
+        auto run = startRun(command(name));
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        ::kill(child, SIGKILL);
-        waitFor(child);
+        run.kill();
         startAgain();
 
         const State now = state();
@@ -235,11 +225,11 @@ TEST_F(SaveCrash, AKilledSaveOrPruneLeavesTheHistoryReadable) {
     restore();
     std::set<std::string> versions{test::readFile(config)};
     const auto set = [&](int interval) {
-        return std::vector<std::string>{kZantorctl, "--home",        home.path(),
-                                        "set",      "fire-interval", std::to_string(interval)};
+        return std::vector<std::string>{"--home", home.path(), "set", "fire-interval",
+                                        std::to_string(interval)};
     };
     for (int i = 0; i < 21; ++i) {
-        ASSERT_EQ(waitFor(spawn(set(20 + i))), 0);
+        ASSERT_EQ(runToEnd(set(20 + i)), 0);
         versions.insert(test::readFile(config));
     }
     test::TempDir full;
@@ -250,7 +240,7 @@ TEST_F(SaveCrash, AKilledSaveOrPruneLeavesTheHistoryReadable) {
         fs::copy(full.path(), home.path(), fs::copy_options::recursive);
     };
     const auto start = Clock::now();
-    ASSERT_EQ(waitFor(spawn(set(99))), 0);
+    ASSERT_EQ(runToEnd(set(99)), 0);
     const auto runTime = Clock::now() - start;
     versions.insert(test::readFile(config));
 
@@ -269,17 +259,14 @@ TEST_F(SaveCrash, AKilledSaveOrPruneLeavesTheHistoryReadable) {
             }
         }
         EXPECT_TRUE(versions.contains(test::readFile(config))) << how;
-        EXPECT_EQ(waitFor(spawn({kZantorctl, "--home", home.path(), "history"})), 0) << how;
+        EXPECT_EQ(runToEnd({"--home", home.path(), "history"}), 0) << how;
     };
 
     for (const std::string syscall : {"rename", "unlinkat"}) {
         for (int k = 1; k <= 2; ++k) {
             back();
-            auto args = set(99);
-            args.insert(args.begin(),
-                        {"strace", "-f", "-o", "/dev/null", "-e", "trace=" + syscall, "-e",
-                         "inject=" + syscall + ":signal=SIGKILL:when=" + std::to_string(k)});
-            waitFor(spawn(args));
+            runToEnd(set(99), {"-e", "trace=" + syscall, "-e",
+                               "inject=" + syscall + ":signal=SIGKILL:when=" + std::to_string(k)});
             check("killed at " + syscall + " " + std::to_string(k));
         }
     }
@@ -290,10 +277,9 @@ TEST_F(SaveCrash, AKilledSaveOrPruneLeavesTheHistoryReadable) {
     std::uniform_int_distribution<long> delay(0, span.count());
     for (int round = 0; round < rounds; ++round) {
         back();
-        const pid_t child = spawn(set(99));
+        auto run = startRun(set(99));
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        ::kill(child, SIGKILL);
-        waitFor(child);
+        run.kill();
         check("round " + std::to_string(round));
         if (HasFailure())
             break;
@@ -308,12 +294,12 @@ TEST_F(SaveCrash, AKilledSaveOrPruneLeavesTheHistoryReadable) {
 TEST_F(SaveCrash, AReaderGetsEveryFileOfACommitOrNone) {
     const std::string config = home.file("skins/config/config.ini");
     const std::string library = home.file("Macro_EN.dat");
-    const std::vector<std::string> macroNew{kZantorctl, "--home", home.path(), "macro",
-                                            "new",      "Fresh",  "A:down",    "A:up"};
+    const std::vector<std::string> macroNew{"--home", home.path(), "macro", "new",
+                                            "Fresh",  "A:down",    "A:up"};
     restore();
     const std::string configBefore = test::readFile(config);
     const std::string libraryBefore = test::readFile(library);
-    ASSERT_EQ(waitFor(spawn(macroNew)), 0);
+    ASSERT_EQ(runToEnd(macroNew), 0);
     const std::string configAfter = test::readFile(config);
     const std::string libraryAfter = test::readFile(library);
     ASSERT_NE(configAfter, configBefore);
@@ -322,11 +308,8 @@ TEST_F(SaveCrash, AReaderGetsEveryFileOfACommitOrNone) {
     for (const std::string how : {"delay_enter=1000000", "signal=SIGKILL"}) {
         SCOPED_TRACE(how);
         restore();
-        std::vector<std::string> args{
-            "strace", "-f",           "-o", "/dev/null",
-            "-e",     "trace=rename", "-e", "inject=rename:" + how + ":when=4"};
-        args.insert(args.end(), macroNew.begin(), macroNew.end());
-        const pid_t writer = spawn(args);
+        auto writer =
+            startRun(macroNew, {"-e", "trace=rename", "-e", "inject=rename:" + how + ":when=4"});
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (test::readFile(library) == libraryBefore && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,67 +1,80 @@
 #pragma once
 
-// zantorctl as a process of its own, started by a test (ZANTOR_BINARY_DIR/zantorctl).
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// zantorctl as a process of its own, started by a test: read as it runs, every wait with an
+// absolute deadline, and ended with whatever it started if the test ends first.
+#include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
-
-extern char** environ;
 
 namespace zantor::test {
 
-// zantorctl started with `args`, its output in `outFile`; killed if the test ends first.
 class RunningZantorctl {
 public:
-    RunningZantorctl(std::vector<std::string> args, const std::string& outFile) {
-        args.insert(args.begin(), std::string(ZANTOR_BINARY_DIR) + "/zantorctl");
-        std::vector<char*> argv;
-        for (auto& word : args)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~RunningZantorctl() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
+    using Clock = std::chrono::steady_clock;
+
+    enum class Output {
+        Together,  // standard error read with standard output, as they were written
+        Apart,     // standard error kept apart: errors()
+        Discarded, // neither read
+    };
+    struct Options {
+        Output output = Output::Together;
+        // The program that runs zantorctl, with its arguments (strace …); found on PATH.
+        std::vector<std::string> under;
+        // NAME=VALUE entries for this process. It gets the test's environment without the
+        // desktop login's variables (kDesktopLogin): a display, a desktop or a session bus
+        // it sees is one the test gave it here, never the one of the machine running the test.
+        std::vector<std::string> environment;
+    };
+    static const std::vector<std::string_view> kDesktopLogin;
+
+    // zantorctl ARGS, in a process group of its own; pid() is -1 when it could not start.
+    explicit RunningZantorctl(std::vector<std::string> args) : RunningZantorctl(args, Options{}) {}
+    RunningZantorctl(std::vector<std::string> args, Options options);
+    ~RunningZantorctl();
     RunningZantorctl(const RunningZantorctl&) = delete;
     RunningZantorctl& operator=(const RunningZantorctl&) = delete;
 
     pid_t pid() const { return pid_; }
-    // The wait status once it ended within the deadline; nullopt when it did not.
-    std::optional<int> waitForEnd(int deadlineMs) {
-        const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-        pollfd watched{exited, POLLIN, 0};
-        const bool ended = exited >= 0 && ::poll(&watched, 1, deadlineMs) == 1;
-        if (exited >= 0)
-            ::close(exited);
-        if (!ended)
-            return std::nullopt;
-        int status = 0;
-        ::waitpid(std::exchange(pid_, -1), &status, 0);
-        return status;
-    }
+
+    // Reads until `marker` has appeared `times` times in output() after `from`; false once the
+    // deadline passed or the output ended first.
+    bool readUntil(std::string_view marker, Clock::time_point deadline, std::size_t from = 0,
+                   int times = 1);
+    // A signal to zantorctl (or to the program it runs under).
+    void signal(int number);
+    void terminate();
+    void interrupt();
+    // Ended at once, as a crash would end it, with every process of its group.
+    void kill();
+    // The wait status once it ended (the rest of its output read, and whatever it left running
+    // ended); nullopt when it still ran at the deadline.
+    std::optional<int> waitForEnd(Clock::time_point deadline);
+    // Its exit status once it ended; -1 when a signal ended it or it still ran at the deadline.
+    int exitCode(Clock::time_point deadline);
+
+    const std::string& output() const { return output_; }
+    const std::string& errors() const { return errors_; }
+    // The command, how it ended and what it wrote, for a failure message.
+    std::string said() const;
 
 private:
+    // Reads what the pipes hold, waiting for more (and, given `ended`, for the end of the
+    // process, which sets it) until the deadline; false once it passed or nothing is left to
+    // wait for.
+    bool readSome(Clock::time_point deadline, bool* ended = nullptr);
+    void closePipes();
+
+    std::string command_;
     pid_t pid_ = -1;
+    int exited_ = -1; // pidfd
+    int out_ = -1, err_ = -1;
+    std::optional<int> status_;
+    std::string output_, errors_;
 };
 
 } // namespace zantor::test

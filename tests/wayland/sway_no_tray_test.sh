@@ -16,6 +16,7 @@ resources=$2
 helpers=$3
 shots=${4:-}
 source "$(dirname "$0")/compositor_support.sh"
+source "$(dirname "$0")/../support/hot_spots.sh"
 
 wl_require sway swaymsg grim
 wl_require_qt_wayland
@@ -72,11 +73,8 @@ click_until() {
 }
 
 # --- The second level: right of the first level, and at the screen's right edge left of it.
-field() { # LAYOUT ENTRY N: field N of a hot spot
-    grep "^$2=" "$home/skins/INI_EN/skin_$1_en.ini" | head -n 1 | cut -d= -f2 | cut -d, -f"$3"
-}
-# Slot 21 (the right column): its menu opens under it, at the slot's left.
-sx=$(field main 21 2) sy=$(field main 21 3) sh=$(field main 21 5)
+# The right button's slot (the right column): its menu opens under it, at the slot's left.
+read -r sx sy _ sh < <(spot_rect main kButtonSlots 1) || fail "no slot of the right button"
 menu_width=160 row_height=$((241 / 10)) sub_width=170 # menu_mask.jpg, advanced menu_mask.jpg
 carrier_width=$((menu_width + sub_width + 1))
 # The popups' places as the compositor configured them, relative to their parents: "x y w h".
@@ -145,7 +143,8 @@ fi
 close_menus
 
 # --- Hide to tray: unmapped again, and no second notice.
-click_until '! shown' $((wx + $(field main 13 2) + 5)) $((wy + $(field main 13 3) + 5)) ||
+read -r tx ty _ _ < <(spot_rect main kCloseToTray) || fail "no Hide to tray"
+click_until '! shown' $((wx + tx + 5)) $((wy + ty + 5)) ||
     fail "Hide to tray left the window on the screen"
 kill -0 "$first_pid" 2>/dev/null || fail "Hide to tray ended the program"
 [ "$(notices)" = 1 ] || fail "the way back was told more than once: $(cat "$work/notices.log")"

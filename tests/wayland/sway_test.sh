@@ -20,6 +20,7 @@ resources=$3
 helpers=$4
 shots=${5:-}
 source "$(dirname "$0")/compositor_support.sh"
+source "$(dirname "$0")/../support/hot_spots.sh"
 
 wl_require sway swaymsg grim wtype
 qt_plugins=$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' 2>/dev/null | head -n 1)
@@ -60,14 +61,9 @@ click_at() { # X Y (screen)
     pointer press
     pointer release
 }
-centre_in() { # LAYOUT ENTRY: the centre of a hot spot, in window coordinates
-    local x y w h
-    IFS=, read -r _ x y w h _ < <(grep "^$2=" "$home/skins/INI_EN/skin_$1_en.ini" | cut -d= -f2)
-    echo "$((x + w / 2)) $((y + h / 2))"
-}
-click_in() { # LAYOUT ENTRY
+click_in() { # PAGE NAME [I]: a hot spot (see spot in hot_spots.sh)
     local cx cy
-    read -r cx cy < <(centre_in "$1" "$2")
+    read -r cx cy < <(spot_centre "$@") || fail "no hot spot $*"
     click_at $((wx + cx)) $((wy + cy))
     sleep 0.3
 }
@@ -75,9 +71,10 @@ click_in() { # LAYOUT ENTRY
 # --- The drag: empty skin of the bottom bar, between the web-site and hide-to-tray buttons.
 # The compositor's move starts once the program's request arrives, a moment after the press:
 # nudge the pointer until the window follows, then drag to 50,50 from where the move began.
-pointer abs $((wx + 357)) $((wy + 573))
+read -r ex ey < <(empty_skin) || fail "no empty skin between the bottom bar's buttons"
+pointer abs $((wx + ex)) $((wy + ey))
 pointer press
-px=$((wx + 357)) py=$((wy + 573))
+px=$((wx + ex)) py=$((wy + ey))
 for ((i = 0; i < 100; i++)); do
     px=$((px + 1)) py=$((py + 1))
     pointer abs $px $py
@@ -102,7 +99,7 @@ last_macro_events() {
 }
 
 # --- Recording: the advanced page, a new macro, then keys typed while it records.
-click_in main 10
+click_in main kAdvancedTab
 IFS=, read -r _ x y w h _ < <(grep '^4=' "$home/skins/INI_EN/skin_advance_en.ini" | sed -n '$p' |
     cut -d= -f2)
 click_at $((wx + x + w / 2)) $((wy + y + h / 2))
@@ -110,8 +107,8 @@ sleep 0.3
 # Each wtype run is a new virtual keyboard with its own keymap, and a key sent right after it
 # can arrive before the program took the keymap: it waits first.
 as_user wtype -s 500 typed
-click_in advance 2 # add it: it is selected, and listed last
-click_in advance 4 # record into it
+click_in advanced kAddMacro # it is selected, and listed last
+click_in advanced kRecord
 if [ -n "$shots" ]; then screenshot "$shots/sway-recording.png"; fi
 # wtype brings a keymap of its own (its first key on keycode 9, Escape's, the next on 10, …):
 # the keys are recorded as typed, not by those positions.
@@ -123,8 +120,8 @@ as_user wtype -s 500 a-b
 as_user wtype -s 500 "the fox 12"
 as_user wtype -s 500 -M ctrl -k F5 -m ctrl
 as_user wtype -s 500 aB
-click_in advance 4 # stop
-click_in advance 5 # save the macros
+click_in advanced kRecord # stop
+click_in advanced kSaveMacros
 recorded=$(as_user zantorctl --home "$home" macros --json | python3 -c '
 import json, sys
 lines = json.load(sys.stdin)[-1]["lines"]
@@ -171,7 +168,7 @@ for line in open(sys.argv[1]):
     if event.get("change") == "focus" and window.get("app_id") == "zantor":
         print("main" if window["rect"]["width"] == 800 else "box")' "$work/focus.log" | tr '\n' ' '
 }
-click_in advance 2 # the name again
+click_in advanced kAddMacro # the name again
 wait_for 10 box_on_top || fail "the \"Repeat name\" box did not open in front: $(zantor_windows)"
 swaymsg -m -t subscribe '["window"]' >>"$work/focus.log" 2>&1 &
 wl_pids+=($!)
@@ -196,22 +193,22 @@ wait_for 10 eval '[ "$(zantor_windows | wc -l)" = 1 ]' || fail "the box did not 
 click_at $((wx + 368 + 80)) $((wy + 124 + 8)) # the event list's first line
 as_user wtype -s 500 -M shift -k F10 -m shift -s 300 -k Right -s 300 -k Right -s 300 -k Return
 sleep 0.3
-click_in advance 5 # save the macros
+click_in advanced kSaveMacros
 # The typed macro's 56 events and the one the menu added.
 one_more_event() { last_macro_events && [ "$events" = 57 ]; }
 wait_for 10 one_more_event ||
     fail "the event list's menu by keyboard left ${events:-?} events, not 57: $listing"
-click_in main 9
-click_in main 21 # the right button's slot: its menu opens
+click_in main kMainTab
+click_in main kButtonSlots 1 # the right button's slot: its menu opens
 as_user wtype -s 500 -k Up -s 200 -k Up -s 200 -k Right -s 200 -k Return
 sleep 0.3
-click_in main 0 # save
+click_in main kSave
 right_macro() { grep -q '^K1=41$' "$home/skins/config/config.ini"; }
 wait_for 10 right_macro || fail "the right button's menu by keyboard did not give it the first macro"
 
 # --- Hide to tray (swaybar's tray takes the icon), then a second start shows the window.
-click_in main 9
-click_in main 13
+click_in main kMainTab
+click_in main kCloseToTray
 wait_for 10 eval '! shown' || fail "the window did not hide"
 
 # --- The tray menu at the icon: swaybar draws no menu and asks the program to show its own at
