@@ -10,9 +10,9 @@
 # only its sources use. A folder may hold several libraries (the plain half and the Qt half,
 # platform's concerns): each of them carries the folder's include root, so a concern that uses
 # no other one still reaches its own headers. Which concern of platform/ a file may include is
-# not the compiler's to tell then: zantor_write_layer_table writes each library's files and
-# links for cmake/CheckLayers.cmake, which allows an include of a concern only to the libraries
-# that link it.
+# not the compiler's to tell then: zantor_write_layer_table writes each target's files and
+# links for cmake/CheckLayers.cmake, which allows an include of a concern only from the concern
+# itself and the targets that link it.
 function(zantor_add_layer target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "QT" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS")
     add_library(${target} STATIC ${arg_SOURCES})
