@@ -9,11 +9,11 @@
 //   4  wlr toplevel events (created, app_id, state, done, closed) in any order, for handles
 //      announced or not: the focus is an activated toplevel's app_id, and closing every handle
 //      leaves none.
-#include "platform/desktop/bus/focus_bus_service.h"
+#include "platform/desktop/focus/focus_bus_service.h"
 #include "platform/desktop/focus/gnome_focus.h"
 #include "platform/desktop/focus/sway_focus.h"
+#include "platform/desktop/focus/wlr_toplevel_list.h"
 #include "platform/desktop/sway_ipc.h"
-#include "platform/desktop/wayland/wlr_toplevel_list.h"
 
 #include <dbus/dbus.h>
 

@@ -2,7 +2,7 @@
 // reporter (here, a connection owning org.gnome.Shell) reports 200 windows in turn, alternating
 // between two programs whose rules both name the configuration already current. Prints the CPU
 // the following loop spends per report, the slowest reply and how many switches were asked for.
-#include "platform/desktop/bus/focus_bus_service.h"
+#include "platform/desktop/focus/focus_bus_service.h"
 #include "platform/desktop/focus/session_focus.h"
 #include "platform/profile/profile_store.h"
 #include "session/auto_profile_rules.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/games/game_matcher.h"
 #include "platform/games/installed_game.h"
+#include "platform/process/game_matcher.h"
 #include "platform/process/process_scanner.h"
 #include "session/auto_profile_rules.h"
 

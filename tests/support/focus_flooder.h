@@ -3,7 +3,7 @@
 // A program of the user's that is not the desktop's reporter and floods the focus service with
 // calls, on the bus at `address`. It watches the service's name from the start, so a program
 // started after it is seen taking the name.
-#include "platform/desktop/bus/focus_bus_service.h"
+#include "platform/desktop/focus/focus_bus_service.h"
 
 #include <dbus/dbus.h>
 

@@ -12,9 +12,9 @@
 # device: sway shows no acceleration for its virtual pointer (its answer to the command is
 # checked instead), and kwin_wayland --virtual exports no input devices at all, so there the
 # speed is only kept in the per-user file (KWin's input-device calls are tested against a
-# stand-in, tests/platform/plasma_wayland_settings_test.cpp). Under GNOME Shell the shipped
-# extension reports the focus, and the speed goes to gsettings, read back in the same session
-# (a headless Shell has no mouse to apply it to).
+# stand-in, tests/platform/desktop/settings/plasma_wayland_settings_test.cpp). Under GNOME
+# Shell the shipped extension reports the focus, and the speed goes to gsettings, read back in
+# the same session (a headless Shell has no mouse to apply it to).
 # With wlr, a window with an odd app_id (long, not UTF-8) then takes the focus, and at the end
 # the compositor goes away: listen carries on, without waking up for the closed connection.
 #   focus_test.sh sway|kwin|gnome|wlr ZANTOR ZANTORCTL RESOURCES_DIR HELPERS_DIR

@@ -1,7 +1,7 @@
 #include "platform/desktop/focus/gnome_focus.h"
 
-#include "platform/desktop/bus/focus_bus_service.h"
 #include "platform/desktop/bus/session_bus.h"
+#include "platform/desktop/focus/focus_bus_service.h"
 #include "platform/process/run_program.h"
 #include "platform/xdg_folders.h"
 

@@ -1,6 +1,6 @@
 #include "platform/desktop/focus/kwin_focus.h"
 
-#include "platform/desktop/bus/focus_bus_service.h"
+#include "platform/desktop/focus/focus_bus_service.h"
 #include "platform/log.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "platform/desktop/focus/wlr_focus.h"
 
+#include "platform/desktop/focus/wlr_toplevel_list.h"
 #include "platform/desktop/wayland/wayland_events.h"
-#include "platform/desktop/wayland/wlr_toplevel_list.h"
 #include "platform/log.h"
 
 #include <wayland-client.h>

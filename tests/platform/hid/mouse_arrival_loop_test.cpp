@@ -2,7 +2,7 @@
 // either order, some time apart, and every press on it must start what its button is set to.
 // Built twice: a few rounds in the normal run, many under the stress label.
 #include "cli/commands.h"
-#include "platform/mouse_arrival_fixture.h"
+#include "platform/hid/mouse_arrival_fixture.h"
 
 #include <gtest/gtest.h>
 

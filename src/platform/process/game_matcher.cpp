@@ -1,4 +1,4 @@
-#include "platform/games/game_matcher.h"
+#include "platform/process/game_matcher.h"
 
 #include "platform/games/wine_path.h"
 #include "platform/text.h"

@@ -5,7 +5,7 @@
 // while a command writes it.
 #include "cli/commands.h"
 #include "platform/exit_status.h"
-#include "platform/umockdev_fixture.h"
+#include "platform/hid/umockdev_fixture.h"
 #include "support/temp_home.h"
 #include "tools/data/shipped_data.h"
 

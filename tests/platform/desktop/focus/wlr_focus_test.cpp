@@ -1,7 +1,7 @@
 // The toplevel list of wlr-foreign-toplevel-management in the orders compositors send its events,
 // and the source's refusal where there is no compositor to ask.
 #include "platform/desktop/focus/wlr_focus.h"
-#include "platform/desktop/wayland/wlr_toplevel_list.h"
+#include "platform/desktop/focus/wlr_toplevel_list.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // test's, and the games' processes recognised by where their programs lie.
 #include "platform/games/bottles/bottles_library.h"
 #include "platform/games/game_library_cache.h"
-#include "platform/games/game_matcher.h"
 #include "platform/games/game_source.h"
 #include "platform/games/heroic/heroic_library.h"
 #include "platform/games/lutris/lutris_database.h"
 #include "platform/games/lutris/lutris_library.h"
 #include "platform/games/wine_path.h"
 #include "platform/games/yaml_reader.h"
+#include "platform/process/game_matcher.h"
 
 #include "support/temp_home.h"
 

@@ -1,6 +1,6 @@
 // The focus service on a bus of the test's own: what a desktop's reporter (KWin's script,
 // GNOME Shell's extension) calls, and who is heard.
-#include "platform/desktop/bus/focus_bus_service.h"
+#include "platform/desktop/focus/focus_bus_service.h"
 
 #include "support/private_bus.h"
 

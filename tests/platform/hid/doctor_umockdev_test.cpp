@@ -4,7 +4,7 @@
 #include "platform/files/private_folder.h"
 #include "platform/hid/open_error.h"
 #include "platform/hid/udev_rule_place.h"
-#include "platform/umockdev_fixture.h"
+#include "platform/hid/umockdev_fixture.h"
 #include "support/doctor_lines.h"
 #include "support/temp_home.h"
 #include "tools/data/shipped_data.h"

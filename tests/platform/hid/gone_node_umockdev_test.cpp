@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "device/device_link.h"
 #include "platform/hid/hidraw_backend.h"
-#include "platform/mouse_arrival_fixture.h"
+#include "platform/hid/mouse_arrival_fixture.h"
 
 #include <gtest/gtest.h>
 

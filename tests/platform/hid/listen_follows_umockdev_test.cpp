@@ -1,7 +1,7 @@
 // `zantorctl listen` on the real hidraw backend over umockdev's fake tree follows what another
 // program saves: a press after `zantorctl set` carries out the new function. Runs under
 // umockdev-wrapper, whose preload the zantorctl processes inherit.
-#include "platform/mouse_arrival_fixture.h"
+#include "platform/hid/mouse_arrival_fixture.h"
 #include "platform/profile/profile_store.h"
 #include "support/hung_bus.h"
 #include "support/logind_stand_in.h"

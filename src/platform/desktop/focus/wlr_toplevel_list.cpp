@@ -1,4 +1,4 @@
-#include "platform/desktop/wayland/wlr_toplevel_list.h"
+#include "platform/desktop/focus/wlr_toplevel_list.h"
 
 #include <wlr-foreign-toplevel-management-unstable-v1-client-protocol.h>
 

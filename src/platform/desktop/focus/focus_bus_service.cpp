@@ -1,4 +1,4 @@
-#include "platform/desktop/bus/focus_bus_service.h"
+#include "platform/desktop/focus/focus_bus_service.h"
 
 #include "platform/log.h"
 

@@ -5,7 +5,7 @@
 #include "device/device_link.h"
 #include "platform/exit_status.h"
 #include "platform/hid/hidraw_backend.h"
-#include "platform/mouse_arrival_fixture.h"
+#include "platform/hid/mouse_arrival_fixture.h"
 #include "platform/profile/profile_store.h"
 #include "protocol/report_description.h"
 

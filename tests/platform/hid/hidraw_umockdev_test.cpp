@@ -3,7 +3,7 @@
 #include "cli/device_commands.h"
 #include "device/device_link.h"
 #include "platform/hid/hidraw_backend.h"
-#include "platform/umockdev_fixture.h"
+#include "platform/hid/umockdev_fixture.h"
 
 #include <gtest/gtest.h>
 
