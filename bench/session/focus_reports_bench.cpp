@@ -90,7 +90,7 @@ int main() {
     std::atomic<bool> ready = false, done = false;
     double cpuMs = 0;
     std::thread loop([&] {
-        const SessionKind gnome{SessionKind::Desktop::Gnome, true, {}};
+        const SessionKind gnome{desktopNamed("GNOME"), true, {}};
         session::AutoProfileService service(
             profiles, rules,
             {.currentConfig = [] { return kCurrentConfig; },

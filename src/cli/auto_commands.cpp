@@ -60,7 +60,7 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
             out << rule.program << '\n';
         return kExitOk;
     }
-    const FocusFollowing focus = describeFocusFollowing(session->kind, session->paths.dataRoots());
+    const FocusFollowing focus = describeFocusFollowing(sessionKind(), session->paths.dataRoots());
     const GameLibrary library = readUserGameLibrary();
     for (const auto& problem : library.problems)
         err << "zantorctl auto list: game library: " << problem << '\n';

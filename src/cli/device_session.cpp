@@ -12,6 +12,7 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
     session->cli = CliSession::open(options, err);
     if (!session->cli)
         return nullptr;
+    session->cli->kind = sessionKind();
     session->cli->openDevice({.simulate = options.simulate,
                               .printed = &out,
                               .trace = options.trace ? &err : nullptr,

@@ -710,7 +710,7 @@ TEST_F(WindowLife, ABusThatNeverAnswersHoldsNeitherTheStartNorTheButtons) {
     zantor::test::TempDir runtime;
     zantor::test::HungBus bus(runtime.file("bus"));
     ASSERT_FALSE(bus.address().empty());
-    context().kind = SessionKind{SessionKind::Desktop::Gnome, true, {}};
+    context().kind = SessionKind{desktopNamed("GNOME"), true, {}};
     AutoProfiles rules;
     rules.addRule("zantor-no-such-game", 2);
     ASSERT_TRUE(saveAutoProfiles(context().profiles, context().paths.autoProfileFile(), rules));
