@@ -14,6 +14,7 @@
 #include "platform/unique_fd.h"
 
 #include "support/result_value.h"
+#include "support/settled_focus.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -342,21 +343,10 @@ TEST(KwinFocusScript, TheFirstCopyKWinCanRunAndNoneIsNoFocusSource) {
 
     const SessionKind plasma{kPlasma, true, {}};
     // The opening, on a thread of its own, ends with nothing to follow.
-    std::optional<const FocusSource*> told;
-    FocusFollowing described;
-    const auto opening =
-        openSessionFocus(plasma, broken, [&](const FocusSource* opened, const FocusFollowing& how) {
-            told = opened;
-            described = how;
-        });
-    for (int round = 0; !told && round < 20; ++round) {
-        pollfd ready{opening->fd(), POLLIN, 0};
-        ::poll(&ready, 1, 1000);
-        opening->takeChange();
-    }
-    ASSERT_TRUE(told) << "the opening never ended";
-    EXPECT_EQ(*told, nullptr);
-    EXPECT_EQ(described.how, kNoFocusSource);
+    const test::SettledFocus opening = test::openSettledFocus(plasma, broken);
+    ASSERT_TRUE(opening.settled) << "the opening never ended";
+    EXPECT_EQ(opening.opened, nullptr);
+    EXPECT_EQ(opening.described.how, kNoFocusSource);
     const FocusFollowing none = describeFocusFollowing(plasma, broken);
     EXPECT_EQ(none.how, "no focus source: following running programs");
     EXPECT_NE(none.advice.find(dir.file("empty")), std::string::npos) << none.advice;
