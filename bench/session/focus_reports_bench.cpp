@@ -2,6 +2,7 @@
 // reporter (here, a connection owning org.gnome.Shell) reports 200 windows in turn, alternating
 // between two programs whose rules both name the configuration already current. Prints the CPU
 // the following loop spends per report, the slowest reply and how many switches were asked for.
+#include "platform/desktop/desktop_table.h"
 #include "platform/desktop/focus/focus_bus_service.h"
 #include "platform/desktop/focus/session_focus.h"
 #include "platform/profile/profile_store.h"
@@ -90,7 +91,7 @@ int main() {
     std::atomic<bool> ready = false, done = false;
     double cpuMs = 0;
     std::thread loop([&] {
-        const SessionKind gnome{SessionKind::Desktop::Gnome, true, {}};
+        const SessionKind gnome{desktopNamed("GNOME"), true, {}};
         session::AutoProfileService service(
             profiles, rules,
             {.currentConfig = [] { return kCurrentConfig; },

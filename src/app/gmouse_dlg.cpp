@@ -297,7 +297,7 @@ void CKOV_GMouseDlg::HideToTray() {
     macroPanel_.stopRecording();
     if (tray_)
         tray_->AddTrayIcon();
-    if ((!tray_ || !tray_->hostAvailable()) && ui::compositorMinimises()) {
+    if ((!tray_ || !tray_->hostAvailable()) && ui::compositorMinimises(ctx_.kind)) {
         // Hidden without a tray there would be no way back but starting the program again.
         if (!std::exchange(trayMissingReported_, true))
             std::fprintf(stderr, "zantor: no system tray; the window is minimised instead\n");
@@ -346,7 +346,7 @@ void CKOV_GMouseDlg::ShowFromTray(const QString& activationToken) {
     // minimised, and for one open behind others (not while a box it opened waits: that would go
     // with it). The state is cleared before showing, or Qt would map it minimised again.
     const bool behind = activationToken.isEmpty() && !isActiveWindow() &&
-                        !QApplication::activeModalWidget() && ui::compositorMinimises();
+                        !QApplication::activeModalWidget() && ui::compositorMinimises(ctx_.kind);
     if ((std::exchange(minimisedByUs_, false) || behind) && isVisible() &&
         ui::unminimisesOnlyByRemapping())
         hide();

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/config_number.h"
 #include "cli/json_text.h"
+#include "platform/desktop/desktop_table.h"
 #include "platform/desktop/focus/session_focus.h"
 #include "platform/games/game_library_cache.h"
 #include "platform/games/game_source.h"
@@ -60,7 +61,7 @@ int listRules(const GlobalOptions& options, bool json, bool names, std::ostream&
             out << rule.program << '\n';
         return kExitOk;
     }
-    const FocusFollowing focus = describeFocusFollowing(session->kind, session->paths.dataRoots());
+    const FocusFollowing focus = describeFocusFollowing(sessionKind(), session->paths.dataRoots());
     const GameLibrary library = readUserGameLibrary();
     for (const auto& problem : library.problems)
         err << "zantorctl auto list: game library: " << problem << '\n';

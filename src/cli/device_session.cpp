@@ -2,6 +2,7 @@
 
 #include "cli/device_commands.h"
 #include "config/config_file.h"
+#include "platform/desktop/desktop_table.h"
 
 namespace zantor::cli {
 
@@ -12,6 +13,7 @@ std::unique_ptr<DeviceSession> DeviceSession::open(const GlobalOptions& options,
     session->cli = CliSession::open(options, err);
     if (!session->cli)
         return nullptr;
+    session->cli->kind = sessionKind();
     session->cli->openDevice({.simulate = options.simulate,
                               .printed = &out,
                               .trace = options.trace ? &err : nullptr,

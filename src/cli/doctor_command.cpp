@@ -1,6 +1,7 @@
 // zantorctl doctor: what stands in the way of the mouse working as set up, with the mends.
 #include "cli/commands.h"
 #include "cli/json_text.h"
+#include "platform/desktop/desktop_table.h"
 #include "session/doctor.h"
 #include "session/doctor_checks.h"
 

@@ -28,4 +28,11 @@ void foldInPlace(std::string& name) {
         c = lower(c);
 }
 
+std::string_view nextListEntry(std::string_view& rest, char separator) {
+    const auto at = rest.find(separator);
+    const std::string_view entry = rest.substr(0, at);
+    rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 1);
+    return entry;
+}
+
 } // namespace zantor

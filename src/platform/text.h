@@ -12,4 +12,8 @@ bool namesEqual(std::string_view a, std::string_view b);
 std::string foldedName(std::string_view name);
 void foldInPlace(std::string& name);
 
+// The first entry of a list such as "ubuntu:GNOME" or $XDG_DATA_DIRS, taken off `rest`: what
+// comes before the first `separator`, or all of it.
+std::string_view nextListEntry(std::string_view& rest, char separator);
+
 } // namespace zantor

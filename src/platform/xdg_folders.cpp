@@ -1,5 +1,7 @@
 #include "platform/xdg_folders.h"
 
+#include "platform/text.h"
+
 #include <cstdlib>
 #include <string_view>
 
@@ -20,12 +22,9 @@ std::vector<std::string> dataFolders() {
         folders.push_back(std::string(user) + "/.local/share");
     const char* dirs = std::getenv("XDG_DATA_DIRS");
     std::string_view rest = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
-    while (!rest.empty()) {
-        const auto colon = rest.find(':');
-        if (const auto dir = rest.substr(0, colon); dir.starts_with('/'))
+    while (!rest.empty())
+        if (const std::string_view dir = nextListEntry(rest, ':'); dir.starts_with('/'))
             folders.emplace_back(dir);
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    }
     return folders;
 }
 

@@ -2,11 +2,8 @@
 // server, real-time scheduling and the pointer-settings helper.
 #include "device/host_buttons.h"
 #include "platform/desktop/bus/desktop_service_probe.h"
-#include "platform/desktop/focus/gnome_focus.h"
-#include "platform/desktop/focus/kwin_focus.h"
 #include "platform/desktop/focus/session_focus.h"
 #include "platform/desktop/settings/session_desktop_settings.h"
-#include "platform/desktop/sway_ipc.h"
 #include "platform/process/realtime_thread.h"
 #include "platform/process/run_program.h"
 #include "session/doctor_checks.h"
@@ -18,76 +15,12 @@ namespace {
 
 using G = DoctorGrade;
 
-DoctorFinding focusOfSway(const DoctorSubject& subject) {
-    const std::string& socket = subject.kind.swaySocket;
-    if (socket.empty())
-        return {"focus",
-                G::Warning,
-                std::string(kNoFocusSource) + ": sway's IPC socket is not known (SWAYSOCK is "
-                                              "not set)",
-                {}};
-    auto ipc = SwayIpc::connect(socket);
-    auto answer = ipc ? ipc->request(SwayIpc::kGetVersion, {}) : Result<std::string>(ipc.error());
-    if (!answer)
-        return {"focus",
-                G::Warning,
-                std::string(kNoFocusSource) + ": sway's IPC " + socket +
-                    " does not answer: " + answer.error().message,
-                {}};
-    return {"focus", G::Ok, "sway's window events (its IPC " + socket + " answers)", {}};
-}
-
-DoctorFinding focusOfPlasma(const DoctorSubject& subject) {
-    const auto roots = subject.paths.dataRoots();
-    const FocusFollowing described = describeFocusFollowing(subject.kind, roots);
-    if (!described.advice.empty())
-        return {"focus", G::Warning, described.how + ": " + described.advice, {}};
-    const auto loaded = kwinFocusScriptLoaded(int(subject.patience.count()));
-    if (!loaded)
-        return {"focus",
-                G::Warning,
-                std::string(kNoFocusSource) + ": KWin: " + loaded.error().message,
-                {}};
-    if (!*loaded)
-        return {"focus", G::Warning,
-                std::string("KWin does not run the script ") + kKwinFocusScript +
-                    " now: the window or listen loads it when it starts",
-                std::string("systemctl --user restart ") + "zantor-listen.service"};
-    return {"focus", G::Ok, std::string("the KWin script ") + kKwinFocusScript + " runs", {}};
-}
-
-DoctorFinding focusOfGnome() {
-    const GnomeExtensionState state = gnomeExtensionState();
-    if (state.enabled)
-        return {"focus",
-                G::Ok,
-                std::string("the GNOME Shell extension ") + kGnomeExtensionUuid + " runs",
-                {}};
-    return {"focus", G::Warning,
-            "running programs only: " + (state.advice.empty()
-                                             ? std::string("GNOME Shell does not run the extension")
-                                             : state.advice),
-            state.installed ? std::string("gnome-extensions enable ") + kGnomeExtensionUuid
-                            : std::string()};
-}
-
 } // namespace
 
 std::vector<DoctorFinding> checkFocus(const DoctorSubject& subject) {
-    if (subject.kind.wayland && subject.kind.desktop == SessionKind::Desktop::Sway)
-        return {focusOfSway(subject)};
-    if (subject.kind.wayland && subject.kind.desktop == SessionKind::Desktop::Plasma)
-        return {focusOfPlasma(subject)};
-    if (subject.kind.wayland && subject.kind.desktop == SessionKind::Desktop::Gnome)
-        return {focusOfGnome()};
-    const FocusFollowing described =
-        describeFocusFollowing(subject.kind, subject.paths.dataRoots());
-    if (described.how == kNoFocusSource || !described.advice.empty())
-        return {{"focus",
-                 G::Warning,
-                 described.how + (described.advice.empty() ? "" : ": " + described.advice),
-                 {}}};
-    return {{"focus", G::Ok, described.how, {}}};
+    const FocusCheck focus =
+        checkFocusFollowing(subject.kind, subject.paths.dataRoots(), int(subject.patience.count()));
+    return {{"focus", focus.working ? G::Ok : G::Warning, focus.line, focus.mend}};
 }
 
 std::vector<DoctorFinding> checkTray(const DoctorSubject& subject) {

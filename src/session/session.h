@@ -61,9 +61,11 @@ struct Session {
     device::TracingBackend* tracing = nullptr;      // the trace of a traced run, for its notes
     std::unique_ptr<DesktopSettings> desktop;
     bool simulate = false;
-    // The desktop session, from the environment: where the pointer settings go and what follows
-    // the focused window.
-    SessionKind kind = sessionKind();
+    // The desktop login: where the pointer settings go and what follows the focused window. The
+    // program's desktop half reads it from the environment (sessionKind()): the window at its
+    // start, zantorctl for the commands that reach the mouse or the focus. Reading it links every
+    // desktop's focus source and settings, which the commands that only read the files do not.
+    SessionKind kind;
 
     void openDevice(const DeviceOptions& options);
     // What follows the focused window for the automatic profiles in this session; null when

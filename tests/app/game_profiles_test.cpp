@@ -7,6 +7,7 @@
 #include "app/tray_controller.h"
 #include "app/ui_texts.h"
 #include "config/main_hot_spots.h"
+#include "platform/desktop/desktop_table.h"
 #include "platform/profile/profile_store.h"
 #include "session/auto_profile_rules.h"
 #include "skin/popup_menu_resources.h"
@@ -128,7 +129,7 @@ TEST_F(GameProfiles, CheckSetUpShowsTheDoctorsLines) {
 // and without one the dialog says that only running programs count.
 TEST_F(GameProfiles, TheDialogSaysHowToEnableTheFocusExtensionOrThatNothingFollowsTheFocus) {
     TestContext test;
-    test.context->kind = {.desktop = SessionKind::Desktop::Plasma, .wayland = true};
+    test.context->kind = {.desktop = desktopNamed("KDE"), .wayland = true};
     GameProfilesDialog withoutScript(*test.context);
     const auto* noScript = withoutScript.findChild<QLabel*>("focusAdvice");
     ASSERT_NE(noScript, nullptr) << "the home has no kwin/ and there is no other data";
@@ -138,7 +139,7 @@ TEST_F(GameProfiles, TheDialogSaysHowToEnableTheFocusExtensionOrThatNothingFollo
                           test.home.path() + "/kwin");
     EXPECT_EQ(GameProfilesDialog(*test.context).findChild<QLabel*>("focusAdvice"), nullptr);
     // No GNOME Shell here: the extension is not on.
-    test.context->kind = {.desktop = SessionKind::Desktop::Gnome, .wayland = true};
+    test.context->kind = {.desktop = desktopNamed("GNOME"), .wayland = true};
     GameProfilesDialog dialog(*test.context);
     const auto* advice = dialog.findChild<QLabel*>("focusAdvice");
     ASSERT_NE(advice, nullptr);

@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 
 #include "app/termination_signals.h"
+#include "platform/desktop/desktop_table.h"
 #include "platform/exit_status.h"
 #include "session/auto_profile_rules.h"
 #include "support/focus_flooder.h"
@@ -28,7 +29,7 @@ TEST_F(WindowTest, SigtermEndsTheWindowDuringAFloodOfFocusCalls) {
     zantor::test::PrivateBus bus;
     if (bus.address().empty())
         GTEST_SKIP() << "no dbus-daemon (Debian: dbus-daemon)";
-    context().kind = SessionKind{SessionKind::Desktop::Gnome, true, {}};
+    context().kind = SessionKind{desktopNamed("GNOME"), true, {}};
     AutoProfiles rules;
     rules.addRule("zantor-no-such-game", 2);
     ASSERT_TRUE(saveAutoProfiles(context().profiles, context().paths.autoProfileFile(), rules));

@@ -9,6 +9,7 @@
 #include "config/colour_hot_spots.h"
 #include "config/config_file.h"
 #include "config/main_hot_spots.h"
+#include "platform/desktop/desktop_table.h"
 #include "platform/exit_status.h"
 #include "platform/files/user_lock.h"
 #include "protocol/command_set.h"
@@ -715,7 +716,7 @@ TEST_F(WindowLife, ABusThatNeverAnswersHoldsNeitherTheStartNorTheButtons) {
     zantor::test::TempDir runtime;
     zantor::test::HungBus bus(runtime.file("bus"));
     ASSERT_FALSE(bus.address().empty());
-    context().kind = SessionKind{SessionKind::Desktop::Gnome, true, {}};
+    context().kind = SessionKind{desktopNamed("GNOME"), true, {}};
     AutoProfiles rules;
     rules.addRule("zantor-no-such-game", 2);
     ASSERT_TRUE(saveAutoProfiles(context().profiles, context().paths.autoProfileFile(), rules));

@@ -1,70 +1,68 @@
 #include "platform/desktop/session_kind.h"
 
-#include <array>
+#include "platform/text.h"
+
 #include <cstdlib>
 #include <string_view>
 
 namespace zantor {
 namespace {
 
-struct DesktopName {
-    std::string_view name; // one entry of XDG_CURRENT_DESKTOP
-    SessionKind::Desktop desktop;
-};
-
-constexpr std::array kDesktopNames{
-    DesktopName{"GNOME", SessionKind::Desktop::Gnome},
-    DesktopName{"KDE", SessionKind::Desktop::Plasma},
-    DesktopName{"sway", SessionKind::Desktop::Sway},
-};
-
-std::string_view text(const char* value) {
-    return value ? std::string_view(value) : std::string_view();
-}
+constexpr Desktop kOtherDesktop{.name = "another desktop",
+                                .xdgWords = {},
+                                .socketVariable = nullptr,
+                                .waylandOnly = false,
+                                .minimisesOnWayland = false,
+                                .focus = nullptr,
+                                .settings = nullptr};
 
 } // namespace
 
-SessionKind sessionKind(const EnvironmentLookup& lookup) {
+const Desktop& otherDesktop() {
+    return kOtherDesktop;
+}
+
+const Desktop* desktopNamed(std::string_view entry, std::span<const Desktop> known) {
+    if (entry.empty())
+        return nullptr;
+    for (const Desktop& desktop : known)
+        for (std::string_view words = desktop.xdgWords; !words.empty();)
+            if (nextListEntry(words, ':') == entry)
+                return &desktop;
+    return nullptr;
+}
+
+SessionKind sessionKind(const EnvironmentLookup& lookup, std::span<const Desktop> known) {
     const auto get = [&](const char* name) {
-        return text(lookup ? lookup(name) : std::getenv(name));
+        const char* value = lookup ? lookup(name) : std::getenv(name);
+        return value ? std::string_view(value) : std::string_view();
     };
     SessionKind session;
     session.wayland = !get("WAYLAND_DISPLAY").empty();
-    std::string_view desktops = get("XDG_CURRENT_DESKTOP");
-    while (session.desktop == SessionKind::Desktop::Other && !desktops.empty()) {
-        const auto colon = desktops.find(':');
-        const std::string_view entry = desktops.substr(0, colon);
-        for (const DesktopName& known : kDesktopNames)
-            if (entry == known.name)
-                session.desktop = known.desktop;
-        desktops =
-            colon == std::string_view::npos ? std::string_view() : desktops.substr(colon + 1);
-    }
-    // sway sets no XDG_CURRENT_DESKTOP itself; its socket is what every sway session has.
-    const std::string_view sway = get("SWAYSOCK");
-    if (!sway.empty() && session.desktop == SessionKind::Desktop::Other)
-        session.desktop = SessionKind::Desktop::Sway;
-    if (session.desktop == SessionKind::Desktop::Sway)
-        session.swaySocket = std::string(sway);
+    const Desktop* found = nullptr;
+    for (std::string_view entries = get("XDG_CURRENT_DESKTOP"); !found && !entries.empty();)
+        found = desktopNamed(nextListEntry(entries, ':'), known);
+    // A desktop that sets no XDG_CURRENT_DESKTOP itself is known by its socket; one left in the
+    // environment of another desktop's login does not count.
+    for (const Desktop& desktop : known)
+        if (!found && desktop.socketVariable && !get(desktop.socketVariable).empty())
+            found = &desktop;
+    if (found)
+        session.desktop = found;
+    if (session.desktop->socketVariable)
+        session.socket = std::string(get(session.desktop->socketVariable));
     return session;
 }
 
 std::string describeSession(const SessionKind& session) {
-    std::string name;
-    switch (session.desktop) {
-    case SessionKind::Desktop::Gnome:
-        name = "GNOME";
-        break;
-    case SessionKind::Desktop::Plasma:
-        name = "KDE Plasma";
-        break;
-    case SessionKind::Desktop::Sway:
-        return "sway";
-    case SessionKind::Desktop::Other:
-        name = "another desktop";
-        break;
-    }
+    const std::string name(session.desktop->name);
+    if (session.desktop->waylandOnly)
+        return name;
     return name + (session.wayland ? " on Wayland" : " on X11");
+}
+
+bool minimisesWindows(const SessionKind& session, bool waylandWindow) {
+    return !waylandWindow || session.desktop->minimisesOnWayland;
 }
 
 } // namespace zantor

@@ -1,6 +1,5 @@
 #include "platform/ui/window_activation.h"
 
-#include "platform/desktop/session_kind.h"
 #include "platform/ui/x11_support.h"
 
 #include <QGuiApplication>
@@ -53,11 +52,8 @@ bool unminimisesOnlyByRemapping() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-bool compositorMinimises() {
-    if (!unminimisesOnlyByRemapping())
-        return true; // X11 window managers minimise (iconify)
-    const SessionKind::Desktop desktop = sessionKind().desktop;
-    return desktop == SessionKind::Desktop::Gnome || desktop == SessionKind::Desktop::Plasma;
+bool compositorMinimises(const SessionKind& session) {
+    return minimisesWindows(session, unminimisesOnlyByRemapping());
 }
 
 void activateWithToken(QWidget& window, const QString& token) {

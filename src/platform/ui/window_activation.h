@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/session_kind.h"
+
 #include <QString>
 
 class QWidget;
@@ -22,8 +24,8 @@ void activateWithToken(QWidget& window, const QString& token);
 bool unminimisesOnlyByRemapping();
 
 // Whether the desktop can minimise a window, so that one minimised still has a way back (a task
-// bar, a task switcher). sway and the other wlroots compositors ignore the request: there a
-// window asked to minimise stays on the screen.
-bool compositorMinimises();
+// bar, a task switcher); its row says (minimisesWindows). sway and the other wlroots compositors
+// ignore the request: there a window asked to minimise stays on the screen.
+bool compositorMinimises(const SessionKind& session);
 
 } // namespace zantor::ui

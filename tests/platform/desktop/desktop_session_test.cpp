@@ -3,6 +3,7 @@
 #include "platform/desktop/bus/session_bus.h"
 #include "platform/desktop/focus/focus_opening.h"
 #include "platform/desktop/focus/gnome_focus.h"
+#include "platform/desktop/focus/kwin_focus.h"
 #include "platform/desktop/focus/session_focus.h"
 #include "platform/desktop/focus/sway_focus.h"
 #include "platform/desktop/session_kind.h"
@@ -12,7 +13,9 @@
 #include "platform/process/process_table.h"
 #include "platform/unique_fd.h"
 
+#include "platform/desktop/desktop_table.h"
 #include "support/result_value.h"
+#include "support/settled_focus.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +36,11 @@
 namespace zantor {
 namespace {
 
-using Desktop = SessionKind::Desktop;
+// The shipped rows, by the word XDG_CURRENT_DESKTOP has for each.
+const Desktop* const kGnome = desktopNamed("GNOME");
+const Desktop* const kPlasma = desktopNamed("KDE");
+const Desktop* const kSway = desktopNamed("sway");
+const Desktop* const kOther = &otherDesktop();
 
 TEST(SessionKind, FromTheEnvironment) {
     struct Case {
@@ -41,22 +48,21 @@ TEST(SessionKind, FromTheEnvironment) {
         SessionKind kind;
     };
     const Case cases[] = {
-        {{}, {Desktop::Other, false, ""}},
+        {{}, {kOther, false, ""}},
         {{{"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"}, {"WAYLAND_DISPLAY", "wayland-0"}},
-         {Desktop::Gnome, true, ""}},
-        {{{"XDG_CURRENT_DESKTOP", "GNOME"}, {"DISPLAY", ":0"}}, {Desktop::Gnome, false, ""}},
-        {{{"XDG_CURRENT_DESKTOP", "KDE"}, {"WAYLAND_DISPLAY", "wayland-0"}},
-         {Desktop::Plasma, true, ""}},
+         {kGnome, true, ""}},
+        {{{"XDG_CURRENT_DESKTOP", "GNOME"}, {"DISPLAY", ":0"}}, {kGnome, false, ""}},
+        {{{"XDG_CURRENT_DESKTOP", "KDE"}, {"WAYLAND_DISPLAY", "wayland-0"}}, {kPlasma, true, ""}},
         // sway sets no desktop name; its socket says it, whatever DISPLAY says.
         {{{"SWAYSOCK", "/run/sway.sock"}, {"WAYLAND_DISPLAY", "wayland-1"}, {"DISPLAY", ":0"}},
-         {Desktop::Sway, true, "/run/sway.sock"}},
+         {kSway, true, "/run/sway.sock"}},
         {{{"XDG_CURRENT_DESKTOP", "sway"}, {"SWAYSOCK", "/s"}, {"WAYLAND_DISPLAY", "w"}},
-         {Desktop::Sway, true, "/s"}},
+         {kSway, true, "/s"}},
         // A socket left in the environment of another desktop's session does not make it sway.
-        {{{"XDG_CURRENT_DESKTOP", "KDE"}, {"SWAYSOCK", "/s"}}, {Desktop::Plasma, false, ""}},
-        {{{"XDG_CURRENT_DESKTOP", "XFCE"}, {"DISPLAY", ":0"}}, {Desktop::Other, false, ""}},
+        {{{"XDG_CURRENT_DESKTOP", "KDE"}, {"SWAYSOCK", "/s"}}, {kPlasma, false, ""}},
+        {{{"XDG_CURRENT_DESKTOP", "XFCE"}, {"DISPLAY", ":0"}}, {kOther, false, ""}},
         {{{"XDG_CURRENT_DESKTOP", "GNOMEISH:Hyprland"}, {"WAYLAND_DISPLAY", "w"}},
-         {Desktop::Other, true, ""}},
+         {kOther, true, ""}},
     };
     for (const Case& c : cases) {
         const auto kind = sessionKind([&](const char* name) -> const char* {
@@ -73,7 +79,7 @@ TEST(SessionDesktopSettings, TheSessionChoosesAndTheFileKeepsWhatNoneTakes) {
     std::string where;
     // A Wayland desktop without a known place, though an X display is there (XWayland).
     ::setenv("DISPLAY", ":0", 1);
-    auto settings = makeSessionDesktopSettings({Desktop::Other, true, ""}, file, &where);
+    auto settings = makeSessionDesktopSettings({kOther, true, ""}, file, &where);
     ::unsetenv("DISPLAY");
     EXPECT_EQ(where, "the per-user file " + file +
                          " only (this Wayland desktop has no known place for them)");
@@ -81,10 +87,10 @@ TEST(SessionDesktopSettings, TheSessionChoosesAndTheFileKeepsWhatNoneTakes) {
     ASSERT_TRUE(settings->setWheelLines(5));
     EXPECT_EQ(test::readFile(file), "[Mouse]\nSpeed=14\nWheelLines=5\n");
 
-    makeSessionDesktopSettings({Desktop::Sway, true, "/nonexistent/sway.sock"}, file, &where);
+    makeSessionDesktopSettings({kSway, true, "/nonexistent/sway.sock"}, file, &where);
     EXPECT_EQ(where, "sway IPC");
     // sway cannot be reached: the values stay readable from the file, a set says it failed.
-    auto sway = makeSessionDesktopSettings({Desktop::Sway, true, "/nonexistent/s"}, file);
+    auto sway = makeSessionDesktopSettings({kSway, true, "/nonexistent/s"}, file);
     EXPECT_EQ(test::valueOf(sway->pointerSpeed()), 14);
     EXPECT_EQ(test::valueOf(sway->wheelLines()), 5);
     EXPECT_FALSE(sway->setPointerSpeed(3));
@@ -336,23 +342,12 @@ TEST(KwinFocusScript, TheFirstCopyKWinCanRunAndNoneIsNoFocusSource) {
     EXPECT_EQ(kwinFocusScript(broken), std::nullopt);
     EXPECT_EQ(kwinFocusScript({}), std::nullopt);
 
-    const SessionKind plasma{Desktop::Plasma, true, {}};
+    const SessionKind plasma{kPlasma, true, {}};
     // The opening, on a thread of its own, ends with nothing to follow.
-    std::optional<const FocusSource*> told;
-    FocusFollowing described;
-    const auto opening =
-        openSessionFocus(plasma, broken, [&](const FocusSource* opened, const FocusFollowing& how) {
-            told = opened;
-            described = how;
-        });
-    for (int round = 0; !told && round < 20; ++round) {
-        pollfd ready{opening->fd(), POLLIN, 0};
-        ::poll(&ready, 1, 1000);
-        opening->takeChange();
-    }
-    ASSERT_TRUE(told) << "the opening never ended";
-    EXPECT_EQ(*told, nullptr);
-    EXPECT_EQ(described.how, kNoFocusSource);
+    const test::SettledFocus opening = test::openSettledFocus(plasma, broken);
+    ASSERT_TRUE(opening.settled) << "the opening never ended";
+    EXPECT_EQ(opening.opened, nullptr);
+    EXPECT_EQ(opening.described.how, kNoFocusSource);
     const FocusFollowing none = describeFocusFollowing(plasma, broken);
     EXPECT_EQ(none.how, "no focus source: following running programs");
     EXPECT_NE(none.advice.find(dir.file("empty")), std::string::npos) << none.advice;

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/bus/session_bus.h"
 #include "platform/desktop/focus/focus_bus_service.h"
+#include "platform/desktop/focus/focus_following.h"
 #include "platform/process/run_program.h"
 #include "platform/xdg_folders.h"
 
@@ -176,5 +177,38 @@ GnomeExtensionState gnomeExtensionState(const ShellExtensionInfo& shell,
         state.advice = adviceForShellState(shell, uuid, enable, relogin);
     return state;
 }
+
+namespace {
+
+std::unique_ptr<FocusSource> openOnGnome(const SessionKind& /*session*/,
+                                         const std::vector<std::string>& /*dataRoots*/) {
+    return openGnomeFocus();
+}
+
+FocusFollowing describeOnGnome(const SessionKind& /*session*/,
+                               const std::vector<std::string>& /*dataRoots*/) {
+    GnomeExtensionState state = gnomeExtensionState();
+    return {state.enabled ? "the GNOME Shell extension " + std::string(kGnomeExtensionUuid)
+                          : "running programs only (GNOME Shell does not run the extension)",
+            std::move(state.advice)};
+}
+
+FocusCheck checkOnGnome(const SessionKind& /*session*/,
+                        const std::vector<std::string>& /*dataRoots*/, int /*timeoutMs*/) {
+    const GnomeExtensionState state = gnomeExtensionState();
+    if (state.enabled)
+        return {
+            true, std::string("the GNOME Shell extension ") + kGnomeExtensionUuid + " runs", {}};
+    return {false,
+            "running programs only: " + (state.advice.empty()
+                                             ? std::string("GNOME Shell does not run the extension")
+                                             : state.advice),
+            state.installed ? std::string("gnome-extensions enable ") + kGnomeExtensionUuid
+                            : std::string()};
+}
+
+} // namespace
+
+const DesktopFocus kGnomeShellFocus{openOnGnome, describeOnGnome, checkOnGnome};
 
 } // namespace zantor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/desktop.h"
 #include "platform/desktop/focus/focus_source.h"
 
 #include <memory>
@@ -16,6 +17,9 @@ inline constexpr const char* kGnomeExtensionUuid = "zantor-focus@zantor.github.i
 // The focus service heard only from GNOME Shell. Null without a session bus or with the
 // service taken by another program.
 std::unique_ptr<FocusSource> openGnomeFocus();
+
+// GNOME's row: the extension's reports to the focus service, once the user enables it.
+extern const DesktopFocus kGnomeShellFocus;
 
 // What the running GNOME Shell says of the extension (org.gnome.Shell.Extensions
 // GetExtensionInfo): the settings say only what the user asked for, not what the Shell runs.

@@ -1,7 +1,13 @@
 #include "platform/desktop/focus/kwin_focus.h"
 
 #include "platform/desktop/focus/focus_bus_service.h"
+#include "platform/desktop/focus/focus_following.h"
+#include "platform/desktop/session_kind.h"
 #include "platform/log.h"
+#include "platform/process/user_unit.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -134,5 +140,77 @@ Result<bool> kwinFocusScriptLoaded(int timeoutMs) {
         return Error{EIO, "KWin did not answer isScriptLoaded"};
     return bool(loaded);
 }
+
+namespace {
+
+// Opens and holds at least one byte: what KWin needs to run it.
+bool readableScript(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char byte = 0;
+    const bool read = ::read(fd, &byte, 1) == 1;
+    ::close(fd);
+    return read;
+}
+
+std::string joined(const std::vector<std::string>& folders) {
+    std::string text;
+    for (const std::string& folder : folders)
+        text += (text.empty() ? "" : " and ") + folder;
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> kwinFocusScript(const std::vector<std::string>& dataRoots) {
+    for (const std::string& root : dataRoots) {
+        const std::string path = root + "/kwin/zantor-focus.js";
+        if (readableScript(path))
+            return path;
+        logDebug("focus on KDE Plasma: no readable script %s", path.c_str());
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::unique_ptr<FocusSource> openOnPlasma(const SessionKind& /*session*/,
+                                          const std::vector<std::string>& dataRoots) {
+    if (const auto script = kwinFocusScript(dataRoots))
+        return openKwinFocus(*script);
+    return nullptr;
+}
+
+FocusFollowing describeOnPlasma(const SessionKind& /*session*/,
+                                const std::vector<std::string>& dataRoots) {
+    if (!kwinFocusScript(dataRoots))
+        return {kNoFocusSource,
+                "the KWin script kwin/zantor-focus.js is missing or unreadable in " +
+                    joined(dataRoots)};
+    if (kwinFocusScriptRefused())
+        return {kNoFocusSource, "KWin did not run the script kwin/zantor-focus.js"};
+    return {"a KWin script the program loads", {}};
+}
+
+FocusCheck checkOnPlasma(const SessionKind& session, const std::vector<std::string>& dataRoots,
+                         int timeoutMs) {
+    const FocusFollowing described = describeOnPlasma(session, dataRoots);
+    if (!described.advice.empty())
+        return {false, described.how + ": " + described.advice, {}};
+    const auto loaded = kwinFocusScriptLoaded(timeoutMs);
+    if (!loaded)
+        return {false, std::string(kNoFocusSource) + ": KWin: " + loaded.error().message, {}};
+    if (!*loaded)
+        return {false,
+                std::string("KWin does not run the script ") + kKwinFocusScript +
+                    " now: the window or listen loads it when it starts",
+                std::string("systemctl --user restart ") + kListenUnit};
+    return {true, std::string("the KWin script ") + kKwinFocusScript + " runs", {}};
+}
+
+} // namespace
+
+const DesktopFocus kKwinScriptFocus{openOnPlasma, describeOnPlasma, checkOnPlasma};
 
 } // namespace zantor

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/desktop/desktop.h"
 #include "platform/desktop/focus/focus_source.h"
 #include "platform/result.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zantor {
 
@@ -24,5 +27,12 @@ Result<bool> kwinFocusScriptLoaded(int timeoutMs);
 
 // The name KWin knows the script by.
 inline constexpr const char* kKwinFocusScript = "zantor-focus";
+
+// The KWin script in the first of the read-only data folders where it can be read (KWin
+// silently drops a script it cannot read, or an empty one); nullopt when none.
+std::optional<std::string> kwinFocusScript(const std::vector<std::string>& dataRoots);
+
+// KDE Plasma's row: the KWin script, loaded while the program follows rules.
+extern const DesktopFocus kKwinScriptFocus;
 
 } // namespace zantor

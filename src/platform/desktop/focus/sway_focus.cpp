@@ -1,5 +1,7 @@
 #include "platform/desktop/focus/sway_focus.h"
 
+#include "platform/desktop/focus/focus_following.h"
+#include "platform/desktop/session_kind.h"
 #include "platform/desktop/sway_ipc.h"
 #include "platform/log.h"
 
@@ -147,5 +149,39 @@ std::unique_ptr<FocusSource> openSwayFocus(const std::string& socketPath) {
         return nullptr;
     return focus;
 }
+
+namespace {
+
+std::unique_ptr<FocusSource> openOnSway(const SessionKind& session,
+                                        const std::vector<std::string>& /*dataRoots*/) {
+    return openSwayFocus(session.socket);
+}
+
+FocusFollowing describeOnSway(const SessionKind& /*session*/,
+                              const std::vector<std::string>& /*dataRoots*/) {
+    return {"sway's window events", {}};
+}
+
+// sway's IPC has a deadline of its own for each reply.
+FocusCheck checkOnSway(const SessionKind& session, const std::vector<std::string>& /*dataRoots*/,
+                       int /*timeoutMs*/) {
+    if (session.socket.empty())
+        return {false,
+                std::string(kNoFocusSource) +
+                    ": sway's IPC socket is not known (SWAYSOCK is not set)",
+                {}};
+    auto ipc = SwayIpc::connect(session.socket);
+    auto answer = ipc ? ipc->request(SwayIpc::kGetVersion, {}) : Result<std::string>(ipc.error());
+    if (!answer)
+        return {false,
+                std::string(kNoFocusSource) + ": sway's IPC " + session.socket +
+                    " does not answer: " + answer.error().message,
+                {}};
+    return {true, "sway's window events (its IPC " + session.socket + " answers)", {}};
+}
+
+} // namespace
+
+const DesktopFocus kSwayIpcFocus{openOnSway, describeOnSway, checkOnSway};
 
 } // namespace zantor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/desktop.h"
 #include "platform/desktop/focus/focus_source.h"
 
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace zantor {
 // window's class and instance, and the pid sway gives for both. Null when the socket cannot
 // be reached or refuses the subscription.
 std::unique_ptr<FocusSource> openSwayFocus(const std::string& socketPath);
+
+// sway's row: its window events over the IPC socket of the login.
+extern const DesktopFocus kSwayIpcFocus;
 
 // A window container of sway's JSON (an event's "container", a node of the tree) as a focused
 // window; nullopt when it is no window or not JSON.

@@ -138,4 +138,17 @@ std::unique_ptr<FocusSource> openX11FocusFollower() {
     return X11FocusFollower::open();
 }
 
+FocusFollowing describeX11Following(std::string how) {
+    if (openX11FocusFollower())
+        return {std::move(how), {}};
+    const char* display = std::getenv("DISPLAY");
+    return {kNoFocusSource,
+            display && *display
+                ? "the display " + std::string(display) +
+                      " does not answer; a program that runs switches its configuration, the "
+                      "focused window does not"
+                : "this session has no display; a program that runs switches its "
+                  "configuration, the focused window does not"};
+}
+
 } // namespace zantor

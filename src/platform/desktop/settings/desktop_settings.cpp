@@ -41,11 +41,6 @@ std::string defaultDesktopSettingsFile() {
     return userConfigHome() + "/zantor/desktop.ini";
 }
 
-std::unique_ptr<DesktopSettings> makeDesktopSettings(const std::string& settingsFile,
-                                                     std::string* describeOut) {
-    return makeSessionDesktopSettings(sessionKind(), settingsFile, describeOut);
-}
-
 Status PrintedDesktopSettings::setPointerSpeed(int speed) {
     out_ << "desktop pointer speed would be set to " << speed << " (of 1 to 20)\n";
     return Ok{};

@@ -22,12 +22,12 @@ public:
     virtual Status setWheelLines(int lines) = 0;
 };
 
-// Where the desktop of this session keeps them (see makeSessionDesktopSettings): GNOME's
-// gsettings, KDE Plasma's kcminputrc and kdeglobals, sway's IPC, or on another X desktop the X
-// server's libinput acceleration of the mice. What none of these keeps goes to a per-user
-// file that other tools can read. `describeOut`, when given, receives which, and why.
-std::unique_ptr<DesktopSettings> makeDesktopSettings(const std::string& settingsFile,
-                                                     std::string* describeOut = nullptr);
+// What a desktop's row chose for them: its settings and where they go ("sway IPC"), or none and
+// why ("gsettings is not installed"), which leaves them to the per-user file.
+struct SettingsChoice {
+    std::unique_ptr<DesktopSettings> settings;
+    std::string where;
+};
 
 // For the simulated mouse: changes nothing and prints what would be set.
 class PrintedDesktopSettings final : public DesktopSettings {

@@ -33,4 +33,11 @@ Status GnomeSettings::setPointerSpeed(int speed) {
     return Ok{};
 }
 
+SettingsChoice chooseGnomeSettings(const SessionKind& /*session*/,
+                                   const std::string& settingsFile) {
+    if (GnomeSettings::available())
+        return {std::make_unique<GnomeSettings>(settingsFile), "GNOME's gsettings"};
+    return {nullptr, "gsettings is not installed"};
+}
+
 } // namespace zantor

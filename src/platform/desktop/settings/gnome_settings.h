@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/session_kind.h"
 #include "platform/desktop/settings/file_settings.h"
 
 namespace zantor {
@@ -17,5 +18,8 @@ public:
     Result<int> pointerSpeed() override;
     Status setPointerSpeed(int speed) override;
 };
+
+// GNOME's row: gsettings where it is installed.
+SettingsChoice chooseGnomeSettings(const SessionKind& session, const std::string& settingsFile);
 
 } // namespace zantor

@@ -166,4 +166,14 @@ Status PlasmaWaylandSettings::setPointerSpeed(int speed) {
     return kept;
 }
 
+SettingsChoice choosePlasmaSettings(const SessionKind& session, const std::string& settingsFile) {
+    std::string version;
+    if (!KdeSettings::available(version))
+        return {nullptr, "neither kwriteconfig6 nor kwriteconfig5 is installed"};
+    if (session.wayland)
+        return {std::make_unique<PlasmaWaylandSettings>(settingsFile, version),
+                "kcminputrc per device and KWin's input devices"};
+    return {std::make_unique<KdeSettings>(settingsFile, version), "kcminputrc"};
+}
+
 } // namespace zantor

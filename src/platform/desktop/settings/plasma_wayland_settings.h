@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/session_kind.h"
 #include "platform/desktop/settings/kde_settings.h"
 
 #include <cstdint>
@@ -28,6 +29,10 @@ public:
     Result<int> pointerSpeed() override;
     Status setPointerSpeed(int speed) override;
 };
+
+// KDE Plasma's row: kcminputrc per device and KWin on Wayland, [Mouse] on X11, where
+// kwriteconfig6 or 5 is installed.
+SettingsChoice choosePlasmaSettings(const SessionKind& session, const std::string& settingsFile);
 
 // kcminputrc's groups for a mouse: {"Libinput", "1133", "49271", "NAME"}.
 std::vector<std::string> kcminputGroupsOf(const KwinMouse& mouse);

@@ -88,4 +88,10 @@ Status SwaySettings::keptAndRun(Status kept, const std::string& command) {
     return kept;
 }
 
+SettingsChoice chooseSwaySettings(const SessionKind& session, const std::string& settingsFile) {
+    if (session.socket.empty())
+        return {nullptr, "SWAYSOCK is not set"};
+    return {std::make_unique<SwaySettings>(settingsFile, session.socket), "sway IPC"};
+}
+
 } // namespace zantor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/session_kind.h"
 #include "platform/desktop/settings/file_settings.h"
 
 #include <string>
@@ -30,6 +31,9 @@ private:
 
     std::string socket_;
 };
+
+// sway's row: its IPC, at the login's socket.
+SettingsChoice chooseSwaySettings(const SessionKind& session, const std::string& settingsFile);
 
 // sway's scroll factor for wheel lines and back: 3 lines scroll as sway does by itself.
 double swayScrollFactorOf(int lines);

@@ -95,4 +95,12 @@ Status XInputSettings::setWheelLines(int lines) {
     return FileSettings::setWheelLines(lines);
 }
 
+SettingsChoice chooseXInputSettings(const SessionKind& session, const std::string& settingsFile) {
+    if (session.wayland)
+        return {nullptr, "this Wayland desktop has no known place for them"};
+    if (!XInputSettings::available())
+        return {nullptr, "no X display or no xinput"};
+    return {std::make_unique<XInputSettings>(settingsFile), "xinput"};
+}
+
 } // namespace zantor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/session_kind.h"
 #include "platform/desktop/settings/file_settings.h"
 
 #include <string>
@@ -26,5 +27,9 @@ private:
     // The ids of the pointers with a libinput acceleration that are no touchpads.
     Result<std::vector<std::string>> mice();
 };
+
+// Any other desktop, and a row without settings of its own: on X11 the X server's, through
+// xinput; a Wayland compositor's place is not known.
+SettingsChoice chooseXInputSettings(const SessionKind& session, const std::string& settingsFile);
 
 } // namespace zantor

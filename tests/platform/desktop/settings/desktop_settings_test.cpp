@@ -1,6 +1,7 @@
 #include "platform/desktop/settings/desktop_settings.h"
 #include "platform/desktop/settings/kde_settings.h"
 
+#include "platform/desktop/desktop_table.h"
 #include "support/fake_programs.h"
 #include "support/result_value.h"
 #include "support/temp_home.h"
