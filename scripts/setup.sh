@@ -24,6 +24,7 @@ test_packages=(
     umockdev libumockdev-dev
     xvfb xdotool trayer x11-utils openbox dbus-daemon dbus-bin
     sway grim wtype kwin-wayland
+    waybar # a second tray host on sway, which draws the program's D-Bus menu itself
     wayland-protocols # xdg-shell and xdg-activation, for the Wayland test helpers
     nodejs # the GNOME Shell extension's logic, with stand-ins for the Shell
     gnome-shell # and the extension in a real, headless Shell (about a minute to install)

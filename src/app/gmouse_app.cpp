@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_keeper.h"
+#include "platform/ui/scale_follower.h"
 #include "platform/ui/single_instance.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ int CKOV_GMouseApp::InitInstance() {
                         .trace = options_.trace ? &std::cout : nullptr});
     const SkinnedMessages skinnedMessages(context);
     const ui::ModalKeeper modalKeeper;
+    const ui::ScaleFollower scaleFollower;
 
     // The simulated mouse lives in this process: no other program can act on its buttons.
     CKOV_GMouseDlg window(context, CKOV_GMouseDlg::Options{

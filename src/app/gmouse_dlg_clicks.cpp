@@ -381,7 +381,8 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
     const Settings& s = ctx_.settings;
     const skin::SkinButton& spot = ctx_.layout.mainButtons[std::size_t(slot)];
     menuState_.slot = slot;
-    const QPoint anchor = mapToGlobal(QPoint(spot.x, spot.y + spot.height));
+    const QRect slotOnScreen(mapToGlobal(QPoint(spot.x, spot.y)), QSize(spot.width, spot.height));
+    const QPoint anchor(slotOnScreen.left(), slotOnScreen.top() + slotOnScreen.height());
     menuState_.anchorX = anchor.x();
     menuState_.anchorY = anchor.y();
     // The release of this press goes to the warning or the menu, not to this window.
@@ -420,7 +421,8 @@ void CKOV_GMouseDlg::OpenFunctionMenu(int slot) {
     // The menu holds the pointer: until the window sees it move again, a press here comes from
     // the menu as it closes.
     pointerUnseen_ = true;
-    menu_->openAt(anchor, spotActivation_ ? skin::OpenedBy::Keyboard : skin::OpenedBy::Pointer);
+    menu_->openBelow(slotOnScreen,
+                     spotActivation_ ? skin::OpenedBy::Keyboard : skin::OpenedBy::Pointer);
 }
 
 void CKOV_GMouseDlg::closeFunctionMenu() {

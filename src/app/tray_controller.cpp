@@ -115,14 +115,14 @@ void TrayController::RemoveTrayIcon() {
 }
 
 void TrayController::onTrayMenu(QPoint globalPosition) {
-    openMenu(globalPosition, skin::OpenedBy::Pointer);
+    openMenu(globalPosition, skin::OpenedBy::Pointer, ui::MenuPoint::OnScreen);
 }
 
-void TrayController::openMenu(QPoint globalPosition, skin::OpenedBy by) {
+void TrayController::openMenu(QPoint globalPosition, skin::OpenedBy by, ui::MenuPoint point) {
     QMenu* menu = ctx_.trayMenu.popup();
     if (!menu)
         return;
-    skin::execMenu(*menu, globalPosition, by); // a choice comes as its action's triggered()
+    skin::execMenu(*menu, globalPosition, by, point); // a choice comes as its action's triggered()
 }
 
 void TrayController::onTrayCommand(int id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/mouse_list.h"
+#include "platform/ui/menu_at_point.h"
 #include "platform/ui/tray_icon.h"
 #include "skin/menu_keys.h"
 
@@ -52,11 +53,13 @@ public:
 
     // The tray menu was loaded anew (the language switched): the host gets the new one.
     void followMenu();
-    // Opens the tray menu at `globalPosition`; what is chosen is carried out.
+    // Opens the tray menu at `globalPosition`, a point of the screen the tray host gave; what is
+    // chosen is carried out.
     void onTrayMenu(QPoint globalPosition);
     // The same menu opened from the window (its right click, Shift+F10 or the Menu key), on
     // every desktop, tray or not; opened by the keyboard it starts on its first entry.
-    void openMenu(QPoint globalPosition, skin::OpenedBy by);
+    void openMenu(QPoint globalPosition, skin::OpenedBy by,
+                  ui::MenuPoint point = ui::MenuPoint::OfWindow);
     // A command of the tray menu (Show Window, Exit Driver, Game profiles…, Check set-up…, in
     // either language).
     void onTrayCommand(int id);

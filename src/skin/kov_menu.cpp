@@ -181,7 +181,7 @@ private:
 
 } // namespace
 
-QAction* execMenu(QMenu& menu, QPoint at, OpenedBy by) {
+QAction* execMenu(QMenu& menu, QPoint at, OpenedBy by, ui::MenuPoint point) {
     // Opened by the keyboard, the first item is highlighted once the menu shows.
     if (by == OpenedBy::Keyboard)
         QMetaObject::invokeMethod(
@@ -195,7 +195,7 @@ QAction* execMenu(QMenu& menu, QPoint at, OpenedBy by) {
                     }
             },
             Qt::QueuedConnection);
-    return ui::execMenuAtPoint(menu, at);
+    return ui::execMenuAtPoint(menu, at, point);
 }
 
 CKovMenu::CKovMenu() : style_(std::make_unique<KovMenuStyle>()) {}

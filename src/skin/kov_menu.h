@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/menu_at_point.h"
 #include "skin/menu_keys.h"
 #include "skin/popup_menu_resources.h"
 
@@ -49,9 +50,10 @@ private:
     std::unique_ptr<QProxyStyle> style_;
 };
 
-// Shows `menu` at `at` (screen coordinates) and waits for a choice. Opened by the keyboard, its
-// first item is highlighted, so the keyboard and a screen reader start on it.
-QAction* execMenu(QMenu& menu, QPoint at, OpenedBy by);
+// Shows `menu` at `at` (screen coordinates, as `point` says whose) and waits for a choice. Opened
+// by the keyboard, its first item is highlighted, so the keyboard and a screen reader start on it.
+QAction* execMenu(QMenu& menu, QPoint at, OpenedBy by,
+                  ui::MenuPoint point = ui::MenuPoint::OfWindow);
 
 // The context menu of the macro event list and the tray menu, in the interface language.
 void LoadPopupMenus(CKovMenu& contextMenu, CKovMenu& trayMenu, int language);

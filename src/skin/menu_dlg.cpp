@@ -61,10 +61,18 @@ CMenuDlg::~CMenuDlg() {
     releaseSkinAccessibility(this);
 }
 
-void CMenuDlg::openAt(QPoint anchor, OpenedBy by) {
-    // The compositor keeps a popup on the screen itself; what we would take for the screen's
-    // edges there is not where the window is.
-    move(compositorPlacesPopups() ? anchor : placeOnScreen(anchor, size()).topLeft());
+void CMenuDlg::openBelow(QRect slot, OpenedBy by) {
+    if (compositorPlacesPopups()) {
+        // The compositor keeps a popup on the screen itself, flipping it around one pixel of
+        // the place asked for; what we would take for the screen's edges is not where the
+        // window is. So the popup starts at the slot's top with the slot's height clear above
+        // the rows and one clear pixel line below them: unflipped the rows lie under the slot,
+        // flipped (the popup then ends one pixel into the slot) just above it.
+        setClearMargins(slot.height(), 1);
+        move(slot.topLeft());
+    } else {
+        move(placeOnScreen(QPoint(slot.left(), slot.top() + slot.height()), size()).topLeft());
+    }
     if (by == OpenedBy::Keyboard)
         setRow(markedRow() != kNoRow ? markedRow() : 1);
     show();
@@ -95,7 +103,7 @@ void CMenuDlg::mouseMoveEvent(QMouseEvent* event) {
         sub_->hoverAt(QPoint(-1, -1));
     // Away from both menus the last row stays, so the pointer may cross to the second level.
     const QPoint local = event->position().toPoint();
-    if (!rect().contains(local)) {
+    if (!rowsRect().contains(local)) {
         lastPointer_ = local;
         return;
     }
@@ -118,7 +126,7 @@ void CMenuDlg::mouseMoveEvent(QMouseEvent* event) {
 
 void CMenuDlg::followPointer() {
     aimGrace_.stop();
-    if (!rect().contains(lastPointer_))
+    if (!rowsRect().contains(lastPointer_))
         return;
     hoverAt(lastPointer_);
     syncSubMenu();
@@ -127,14 +135,14 @@ void CMenuDlg::followPointer() {
 void CMenuDlg::mousePressEvent(QMouseEvent* event) {
     const QPoint global = event->globalPosition().toPoint();
     if (event->button() != Qt::LeftButton) {
-        if (!rect().contains(event->position().toPoint()) && !overSubMenu(global))
+        if (!rowsRect().contains(event->position().toPoint()) && !overSubMenu(global))
             closeAndReplay(*event);
         return;
     }
     pressSeen_ = true;
     if (overSubMenu(global)) {
         sub_->setPressed(true);
-    } else if (rect().contains(event->position().toPoint())) {
+    } else if (rowsRect().contains(event->position().toPoint())) {
         setPressed(true);
     } else {
         closeAndReplay(*event);
@@ -168,7 +176,7 @@ void CMenuDlg::mouseReleaseEvent(QMouseEvent* event) {
     } else {
         if (sub_)
             sub_->setPressed(false);
-        if (rect().contains(event->position().toPoint())) {
+        if (rowsRect().contains(event->position().toPoint())) {
             hoverAt(event->position().toPoint());
             code = directChoice(row());
         }
@@ -339,7 +347,7 @@ void CMenuDlg::syncSubMenu() {
 }
 
 void CMenuDlg::placeSubMenu(const SubMenu& menu) {
-    const int top = menu.topOffsetRows() * rowHeight();
+    const int top = rowsRect().top() + menu.topOffsetRows() * rowHeight();
     if (!compositorPlacesPopups()) {
         sub_ = new CSubMenuDlg(content_, menu, this, Qt::ToolTip, [this] { announce(); });
         QRect placed = placeOnScreen(mapToGlobal(QPoint(rowWidth(), top)), sub_->size());

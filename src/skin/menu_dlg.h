@@ -60,9 +60,10 @@ public:
     CMenuDlg(MenuContent content, Choose choose, QWidget* owner);
     ~CMenuDlg() override;
 
-    // Shows the menu with its top-left corner at `anchor` (screen coordinates). Opened by the
+    // Shows the menu under `slot` (screen coordinates), its left edge at the slot's; where the
+    // compositor places popups, above the slot when there is no room below. Opened by the
     // keyboard, the row of the function chosen now (or the first) is highlighted.
-    void openAt(QPoint anchor, OpenedBy by = OpenedBy::Pointer);
+    void openBelow(QRect slot, OpenedBy by = OpenedBy::Pointer);
     CSubMenuDlg* subMenu() const { return sub_; }
 
     // Rows as assistive technology reads them: `heading` 0 is this menu, a heading row its

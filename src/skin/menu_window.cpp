@@ -48,11 +48,33 @@ SkinMenuWindow::SkinMenuWindow(const std::string& skinsDir, const MenuImages& im
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
-    setFixedSize(width_, rowCount() * rowHeight_ + 1);
+    setFixedSize(rowsRect().size());
+}
+
+QRect SkinMenuWindow::rowRect(int r) const {
+    return QRect(0, marginTop_ + rowHeight_ * (r - 1), width_, rowHeight_);
 }
 
 QPoint SkinMenuWindow::rowCentre(int r) const {
-    return QPoint(width_ / 2, rowHeight_ * (r - 1) + rowHeight_ / 2);
+    return rowRect(r).topLeft() + QPoint(width_ / 2, rowHeight_ / 2);
+}
+
+QRect SkinMenuWindow::rowsRect() const {
+    return QRect(0, marginTop_, width_, rowCount() * rowHeight_ + 1);
+}
+
+void SkinMenuWindow::setClearMargins(int top, int bottom) {
+    marginTop_ = std::max(top, 0);
+    marginBottom_ = std::max(bottom, 0);
+    const bool clear = marginTop_ > 0 || marginBottom_ > 0;
+    // The toolkit then clears the window before each paint.
+    setAttribute(Qt::WA_OpaquePaintEvent, !clear);
+    setAttribute(Qt::WA_TranslucentBackground, clear);
+    setFixedSize(width_, marginTop_ + rowsRect().height() + marginBottom_);
+    if (clear)
+        setMask(QRegion(rowsRect()));
+    else
+        clearMask();
 }
 
 QString SkinMenuWindow::rowText(int r) const {
@@ -64,7 +86,7 @@ QStringList SkinMenuWindow::rowTexts() const {
 }
 
 void SkinMenuWindow::hoverAt(QPoint local) {
-    setRow(menuRowAt(local.x(), local.y(), width_, rowHeight_, rowCount()));
+    setRow(menuRowAt(local.x(), local.y() - marginTop_, width_, rowHeight_, rowCount()));
 }
 
 void SkinMenuWindow::setRow(int r) {
@@ -94,25 +116,30 @@ void SkinMenuWindow::setMarkedRow(int r) {
 void SkinMenuWindow::paintEvent(QPaintEvent*) {
     ++paints_;
     QPainter painter(this);
+    // The pictures' rows from the top of the rows on; the margins stay clear.
+    const QRect rows = rowsRect();
+    painter.translate(rows.topLeft());
     const QSize shown = pictureSize(normal_);
-    if (normal_.isNull() || shown.width() < width() || shown.height() < height())
-        painter.fillRect(rect(), QColor::fromRgb(kFallbackFill));
+    if (normal_.isNull() || shown.width() < rows.width() || shown.height() < rows.height())
+        painter.fillRect(QRect(QPoint(0, 0), rows.size()), QColor::fromRgb(kFallbackFill));
     painter.drawImage(QPoint(0, 0), normal_);
+    const auto inPicture = [&](int r) {
+        return rowRect(r).translated(-rows.topLeft());
+    };
     if (row_ != kNoRow) {
-        const QRect band(0, (row_ - 1) * rowHeight_, width_, rowHeight_);
+        const QRect band = inPicture(row_);
         const QImage& lit = pressed_ ? down_ : over_;
         painter.drawImage(band.topLeft(), lit, picturePixels(lit, band));
     }
     painter.setFont(font_);
     painter.setPen(Qt::white);
     if (marked_ >= 1 && marked_ <= rowCount())
-        drawCheckMark(painter, QRect(0, rowHeight_ * (marked_ - 1), width_, rowHeight_));
+        drawCheckMark(painter, inPicture(marked_));
     // A long macro name is cut short with "…" rather than run out of the menu (or over the
     // check mark).
     const int textWidth = std::max(width_ - 2 * (kMarkLeft + kMarkSize + 1), 0);
     for (int r = 1; r <= rowCount(); ++r)
-        painter.drawText(QRect(0, rowHeight_ * (r - 1), width_, rowHeight_),
-                         Qt::AlignCenter | Qt::TextDontClip,
+        painter.drawText(inPicture(r), Qt::AlignCenter | Qt::TextDontClip,
                          painter.fontMetrics().elidedText(texts_[std::size_t(r - 1)],
                                                           Qt::ElideRight, textWidth));
 }

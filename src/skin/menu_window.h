@@ -40,8 +40,16 @@ public:
     int row() const { return row_; }
     bool pressed() const { return pressed_; }
     int paintCount() const { return paints_; }
-    // The centre of row r (1...rowCount), in this window's coordinates.
+    // Row r (1...rowCount) and its centre, in this window's coordinates.
+    QRect rowRect(int r) const;
     QPoint rowCentre(int r) const;
+    // The rows with their closing pixel line: the whole window unless it has clear margins.
+    QRect rowsRect() const;
+
+    // Clear bands of these heights above and below the rows: nothing is drawn there and the
+    // pointer goes through to what lies below. For a popup the compositor places by one point:
+    // a band makes the popup flip around a larger area. Called before the window is shown.
+    void setClearMargins(int top, int bottom);
 
     QString rowText(int r) const;
     QStringList rowTexts() const;
@@ -63,6 +71,7 @@ protected:
 private:
     QImage normal_, over_, down_;
     int width_ = 0, rowHeight_ = 0;
+    int marginTop_ = 0, marginBottom_ = 0;
     std::vector<QString> texts_;
     QFont font_;
     int row_ = kNoRow;

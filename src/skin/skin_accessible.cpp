@@ -113,8 +113,8 @@ public:
                 return {};
             level = sub;
         }
-        return QRect(level->mapToGlobal(QPoint(0, (row_ - 1) * level->rowHeight())),
-                     QSize(level->rowWidth(), level->rowHeight()));
+        const QRect local = level->rowRect(row_);
+        return QRect(level->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::Role role() const override { return QAccessible::MenuItem; }
     QAccessible::State state() const override {

@@ -26,14 +26,23 @@ void deleteClosedWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class MenuTest : public ::testing::Test {
+// Clear margins above and below the rows, as the menu has where the compositor places it.
+struct Margins {
+    int top, bottom;
+};
+
+// Each case with the menu as it is on X11, and with the margins of a compositor-placed one
+// under a 30-pixel slot: the rows, not the margins, are the menu.
+class MenuTest : public ::testing::TestWithParam<Margins> {
 protected:
     void SetUp() override {
         menu_ = new CMenuDlg(
             content({"Alpha", "Beta"}), [this](int code) { chosen_.push_back(code); }, nullptr);
-        menu_->openAt(QPoint(100, 100));
+        menu_->setClearMargins(GetParam().top, GetParam().bottom);
+        menu_->openBelow(QRect(100, 70, 160, 30));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu_));
     }
+    QPoint rowsOnScreen() const { return menu_->mapToGlobal(menu_->rowsRect().topLeft()); }
     void TearDown() override {
         if (menu_)
             menu_->close();
@@ -55,15 +64,17 @@ protected:
     std::vector<int> chosen_;
 };
 
-TEST_F(MenuTest, ShowsTenRowsOfTheSkinsSize) {
+TEST_P(MenuTest, ShowsTenRowsOfTheSkinsSize) {
     const QImage mask = decodeRgbImage(kSkins + "/menu_mask.jpg");
     EXPECT_EQ(menu_->rowCount(), 10);
     EXPECT_EQ(menu_->rowHeight(), mask.height() / 10);
-    EXPECT_EQ(menu_->size(), QSize(mask.width(), 10 * menu_->rowHeight() + 1));
+    EXPECT_EQ(menu_->rowsRect().size(), QSize(mask.width(), 10 * menu_->rowHeight() + 1));
+    EXPECT_EQ(menu_->size(),
+              menu_->rowsRect().size() + QSize(0, GetParam().top + GetParam().bottom));
     EXPECT_EQ(menu_->windowTitle(), "MainMenuDlg");
 }
 
-TEST_F(MenuTest, ADirectRowChoosesAndCloses) {
+TEST_P(MenuTest, ADirectRowChoosesAndCloses) {
     QTest::mouseClick(menu_, Qt::LeftButton, {}, menu_->rowCentre(4));
     EXPECT_EQ(chosen_, std::vector<int>{4});
     EXPECT_FALSE(menu_->isVisible());
@@ -71,13 +82,13 @@ TEST_F(MenuTest, ADirectRowChoosesAndCloses) {
     EXPECT_TRUE(menu_.isNull()) << "the menu deletes itself once closed";
 }
 
-TEST_F(MenuTest, AHeadingOpensItsSecondLevelBesideItAndAChoiceThereCloses) {
+TEST_P(MenuTest, AHeadingOpensItsSecondLevelBesideItAndAChoiceThereCloses) {
     hoverRow(8);
     CSubMenuDlg* sub = menu_->subMenu();
     ASSERT_NE(sub, nullptr);
     EXPECT_TRUE(sub->isVisible());
     EXPECT_EQ(sub->rowCount(), 10);
-    EXPECT_EQ(sub->pos(), menu_->pos() + QPoint(menu_->rowWidth(), -2 * menu_->rowHeight()));
+    EXPECT_EQ(sub->pos(), rowsOnScreen() + QPoint(menu_->rowWidth(), -2 * menu_->rowHeight()));
 
     const int paints = menu_->paintCount();
     QTest::mouseMove(menu_, menu_->rowCentre(8) + QPoint(3, 2));
@@ -90,12 +101,12 @@ TEST_F(MenuTest, AHeadingOpensItsSecondLevelBesideItAndAChoiceThereCloses) {
     EXPECT_FALSE(menu_->isVisible());
 }
 
-TEST_F(MenuTest, TheMacroHeadingListsTheUserMacros) {
+TEST_P(MenuTest, TheMacroHeadingListsTheUserMacros) {
     hoverRow(9);
     CSubMenuDlg* sub = menu_->subMenu();
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->rowCount(), 2);
-    EXPECT_EQ(sub->pos().y(), menu_->pos().y() + 7 * menu_->rowHeight());
+    EXPECT_EQ(sub->pos().y(), rowsOnScreen().y() + 7 * menu_->rowHeight());
     // The extra pixel line below the last row chooses nothing.
     clickSubMenu(QPoint(5, 2 * sub->rowHeight()));
     EXPECT_TRUE(chosen_.empty());
@@ -104,7 +115,7 @@ TEST_F(MenuTest, TheMacroHeadingListsTheUserMacros) {
     EXPECT_EQ(chosen_, std::vector<int>{42});
 }
 
-TEST_F(MenuTest, LeavingAHeadingForAnotherRowClosesTheSecondLevel) {
+TEST_P(MenuTest, LeavingAHeadingForAnotherRowClosesTheSecondLevel) {
     hoverRow(7);
     ASSERT_NE(menu_->subMenu(), nullptr);
     hoverRow(3);
@@ -116,7 +127,7 @@ TEST_F(MenuTest, LeavingAHeadingForAnotherRowClosesTheSecondLevel) {
 
 // On the way to a second-level menu the pointer may cross other rows diagonally: the menu stays
 // while the moves aim at it, and the row under the pointer takes over once they stop.
-TEST_F(MenuTest, ADiagonalMoveTowardTheSecondLevelKeepsItOpen) {
+TEST_P(MenuTest, ADiagonalMoveTowardTheSecondLevelKeepsItOpen) {
     hoverRow(7); // mouse functions: rows 2...7 beside it
     ASSERT_NE(menu_->subMenu(), nullptr);
     const QPoint heading = menu_->rowCentre(7);
@@ -139,24 +150,58 @@ TEST_F(MenuTest, ADiagonalMoveTowardTheSecondLevelKeepsItOpen) {
     EXPECT_EQ(menu_->subMenu(), nullptr) << "a move away closes it at once";
 }
 
-TEST_F(MenuTest, EscAndAPressOutsideCloseWithoutAChoice) {
+TEST_P(MenuTest, EscAndAPressOutsideCloseWithoutAChoice) {
     QTest::keyClick(menu_, Qt::Key_Escape);
     EXPECT_FALSE(menu_->isVisible());
 
     auto* other = new CMenuDlg(
         content({}), [this](int code) { chosen_.push_back(code); }, nullptr);
-    other->openAt(QPoint(100, 100));
+    other->openBelow(QRect(100, 70, 160, 30));
     QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(-20, -20));
     EXPECT_FALSE(other->isVisible());
     EXPECT_TRUE(chosen_.empty());
 }
 
-TEST_F(MenuTest, AReleaseWithoutAPressInTheMenuIsNoChoice) {
+TEST_P(MenuTest, AReleaseWithoutAPressInTheMenuIsNoChoice) {
     // The release of the press that opened the menu.
     QTest::mouseRelease(menu_, Qt::LeftButton, {}, menu_->rowCentre(2));
     EXPECT_TRUE(chosen_.empty());
     EXPECT_TRUE(menu_->isVisible());
 }
+
+// The margins show what lies below (the slot) and let the pointer through to it: no row lights
+// there, and a press there is one outside the menu.
+class MarginsTest : public MenuTest {};
+
+TEST_P(MarginsTest, AreClearAndOutsideTheMenu) {
+    const int top = GetParam().top;
+    EXPECT_EQ(menu_->mask(), QRegion(menu_->rowsRect()));
+    const QImage shown = menu_->grab().toImage();
+    const QPoint inTop(menu_->width() / 2, top / 2);
+    const QPoint inBottom(menu_->width() / 2, menu_->height() - 1);
+    for (const QPoint clear : {inTop, inBottom}) {
+        SCOPED_TRACE(clear.y());
+        EXPECT_EQ(qAlpha(shown.pixel(clear)), 0);
+        QTest::mouseMove(menu_, clear);
+        QApplication::processEvents();
+        EXPECT_EQ(menu_->row(), kNoRow);
+    }
+    EXPECT_EQ(qAlpha(shown.pixel(menu_->rowCentre(1))), 255);
+    hoverRow(1);
+    EXPECT_EQ(menu_->row(), 1);
+
+    QTest::mouseClick(menu_, Qt::LeftButton, {}, inTop);
+    EXPECT_TRUE(chosen_.empty());
+    EXPECT_FALSE(menu_->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, MenuTest, ::testing::Values(Margins{0, 0}, Margins{30, 1}),
+                         [](const auto& info) {
+                             return info.param.top == 0 ? std::string("Alone")
+                                                        : std::string("WithClearMargins");
+                         });
+INSTANTIATE_TEST_SUITE_P(Menu, MarginsTest, ::testing::Values(Margins{30, 1}),
+                         [](const auto&) { return std::string("UnderASlot"); });
 
 // The function the button has now is marked, on the heading and in its second-level menu.
 TEST(MenuMark, TheCurrentFunctionCarriesACheckMark) {
@@ -164,7 +209,7 @@ TEST(MenuMark, TheCurrentFunctionCarriesACheckMark) {
     marked.currentCode = 24; // a media key: row 4 under heading 8
     auto* menu = new CMenuDlg(
         std::move(marked), [](int) {}, nullptr);
-    menu->openAt(QPoint(100, 100));
+    menu->openBelow(QRect(100, 70, 160, 30));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     EXPECT_EQ(menu->markedRow(), 8);
     const QImage shown = menu->grab().toImage();
@@ -266,7 +311,7 @@ TEST(MenuKeyboard, MovesOpensGoesBackChoosesAndJumps) {
         std::vector<int> chosen;
         QPointer<CMenuDlg> menu(new CMenuDlg(
             std::move(shown), [&chosen](int code) { chosen.push_back(code); }, nullptr));
-        menu->openAt(QPoint(100, 100), c.by);
+        menu->openBelow(QRect(100, 70, 160, 30), c.by);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         typeKeys(menu, c.keys);
         EXPECT_EQ(chosen, c.chosen);
@@ -283,7 +328,7 @@ TEST(MenuKeyboard, ALetterGoesRoundTheRowsStartingWithIt) {
                            "DPI up", "Mouse", "Media",  "Macros", "Built-in"};
     auto* menu = new CMenuDlg(
         std::move(shown), [](int) {}, nullptr);
-    menu->openAt(QPoint(100, 100));
+    menu->openBelow(QRect(100, 70, 160, 30));
     std::vector<int> rows;
     for (int i = 0; i < 5; ++i) {
         QTest::keyClicks(menu, "m");
@@ -304,7 +349,7 @@ TEST(MenuAccessibility, ItemsAreNamedFocusedAndChosenByTheirAction) {
     QPointer<CMenuDlg> menu(new CMenuDlg(
         std::move(shown), [&chosen](int code) { chosen.push_back(code); }, nullptr));
     menu->setAccessibleName("Right button");
-    menu->openAt(QPoint(100, 100), OpenedBy::Keyboard);
+    menu->openBelow(QRect(100, 70, 160, 30), OpenedBy::Keyboard);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
 
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu.data());

@@ -157,13 +157,15 @@ start_sway() {
     wait_for 10 swaymsg -t get_version >/dev/null || fail "sway does not answer"
 }
 
-# The rect of the window with this app_id: "x y width height".
+# The rect of the (first) window with this app_id: "x y width height". The tree is read to its
+# end: swaymsg would die of a closed pipe.
 sway_rect() {
     swaymsg -r -t get_tree | awk -v id="\"$1\"," '
         /"rect": \{/ { depth = index($0, "\""); getline; x[depth] = $2; getline; y[depth] = $2
                        getline; w[depth] = $2; getline; h[depth] = $2 }
-        /"app_id": / && $2 == id { d = index($0, "\""); gsub(",", "", x[d]); gsub(",", "", y[d])
-                       gsub(",", "", w[d]); print x[d], y[d], w[d], h[d]; exit }'
+        /"app_id": / && $2 == id && !found { d = index($0, "\""); gsub(",", "", x[d])
+                       gsub(",", "", y[d]); gsub(",", "", w[d]); print x[d], y[d], w[d], h[d]
+                       found = 1 }'
 }
 
 sway_focus() {

@@ -3,8 +3,8 @@
 # - the window is shaped: a pixel the mask leaves out shows the background, and its input
 #   region leaves that pixel out too;
 # - dragging empty skin moves the window (the compositor's move);
-# - after "Hide to tray", the tray menu opens at the icon, and a second start shows the window
-#   again;
+# - the tray menu opens at the icon while the window is shown and has had input, and after "Hide
+#   to tray"; a second start then shows the window again;
 # - keys typed while recording (the window has the focus) are recorded as typed, also through
 #   the keymap of a virtual keyboard: digits and symbols, and modifiers it gives as state only;
 # - a message box stays in front of the window it blocks when the window is clicked;
@@ -206,13 +206,12 @@ click_in main kSave
 right_macro() { grep -q '^K1=41$' "$home/skins/config/config.ini"; }
 wait_for 10 right_macro || fail "the right button's menu by keyboard did not give it the first macro"
 
-# --- Hide to tray (swaybar's tray takes the icon), then a second start shows the window.
-click_in main kMainTab
-click_in main kCloseToTray
-wait_for 10 eval '! shown' || fail "the window did not hide"
-
 # --- The tray menu at the icon: swaybar draws no menu and asks the program to show its own at
-# the click. The icon is the bar's last item, at its right end.
+# the click (the icon is the bar's last item, at its right end). The toolkit makes the menu a
+# window of its own, which sway lists, or (once the program has had input) a popup of a window,
+# which sway places relative to that window: its place is then the window's and the compositor's
+# configure event. Both while the window is shown and focused after input, and after "Hide to
+# tray".
 tray_menu() { # the menu's window: "x y width height"
     swaymsg -r -t get_tree | python3 -c '
 import json, sys
@@ -224,17 +223,77 @@ def walk(node):
         walk(window)
 walk(json.load(sys.stdin))'
 }
-pointer abs 1268 8
-pointer "press right"
-pointer "release right"
-menu_at_icon() {
-    local x y w h
-    read -r x y w h < <(tray_menu) || return 1
-    [ "$x" -le 1268 ] && [ $((x + w)) -ge 1268 ] && [ "$y" -lt 60 ]
+popups_since() { # PATTERN: how many lines since line $before of the log match
+    tail -n +"$((before + 1))" "$work/first.err" | grep -c "$1" || true
 }
-wait_for 10 menu_at_icon || fail "the tray menu is not at the icon: $(tray_menu)"
+popup_place() { # the newest popup's place on the screen, if it is still open: "x y width height"
+    local x y w h
+    [ "$(popups_since 'get_popup(')" -gt "$(popups_since 'xdg_popup@[0-9]*\.destroy()')" ] || return 0
+    read -r x y w h < <(tail -n +"$((before + 1))" "$work/first.err" |
+        sed -n 's/.*xdg_popup@[0-9]*\.configure(\(-\?[0-9]*\), \(-\?[0-9]*\), \([0-9]*\), \([0-9]*\)).*/\1 \2 \3 \4/p' |
+        tail -n 1) || return 0
+    echo $((wx + x)) $((wy + y)) "$w" "$h"
+}
+menu_place() { tray_menu; popup_place; }
+# open_tray_menu WHEN SHOT: right-clicks the icon; the menu opens there, its place in menu_at.
+open_tray_menu() {
+    before=$(wc -l <"$work/first.err")
+    pointer abs 1268 8
+    pointer "press right"
+    pointer "release right"
+    menu_at_icon() {
+        local x y w h
+        read -r x y w h < <(menu_place) || return 1
+        menu_at="$x $y $w $h"
+        [ "$x" -le 1268 ] && [ $((x + w)) -ge 1268 ] && [ "$y" -lt 60 ]
+    }
+    wait_for 10 menu_at_icon || fail "the tray menu is not at the icon ($1): $(menu_place | paste -sd'|')"
+    if [ -n "$shots" ]; then screenshot "$shots/sway-tray-menu-$2.png"; fi
+}
+# The window has the focus, as with a user's keyboard: the toolkit makes a menu a popup of the
+# focused window. Without a keyboard (wtype's are gone) it takes the compositor's activation for
+# the focus: the window is left for another workspace and come back to.
+activated_since() { # LINE ACTIVE: a configure of the window, (in)active, after that line of the log
+    tail -n +"$(($1 + 1))" "$work/first.err" | grep -q "xdg_toplevel@[0-9]*\.configure(800, 600, array\[$2\])"
+}
+mark=$(wc -l <"$work/first.err")
+swaymsg workspace 2 >/dev/null
+wait_for 10 activated_since "$mark" 0 || fail "the window was not deactivated"
+mark=$(wc -l <"$work/first.err")
+swaymsg workspace 1 >/dev/null
+wait_for 10 activated_since "$mark" '[1-9][0-9]*' || fail "the window was not activated again"
+read -r wx wy _ _ < <(sway_rect zantor)
+open_tray_menu "the window shown and focused, after input" shown
+# Its second entry, Game profiles…, opens that dialog (of 20-pixel rows); the compositor closes it.
+read -r mx my mw _ <<<"$menu_at"
+sway_windows() { # the program's windows: "con_id width height"
+    swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    for window in node.get("floating_nodes", []) + node.get("nodes", []):
+        if window.get("app_id") == "zantor":
+            print(window["id"], window["rect"]["width"], window["rect"]["height"])
+        walk(window)
+walk(json.load(sys.stdin))'
+}
+dialog_open() { [ "$(sway_windows | awk '$2 != 800' | wc -l)" = 1 ] && [ -z "$(menu_place)" ]; }
+for ((i = 0; i < 10; i++)); do
+    pointer abs $((mx + mw / 2 + i)) $((my + 30))
+done
+pointer press
+pointer release
+wait_for 10 dialog_open || fail "Game profiles… in the tray menu opened no dialog: $(sway_windows | paste -sd'|')"
+read -r dialog _ _ < <(sway_windows | awk '$2 != 800')
+swaymsg "[con_id=$dialog] kill" >/dev/null
+wait_for 10 eval '[ "$(sway_windows | wc -l)" = 1 ]' || fail "the Game profiles dialog did not close"
+
+# --- Hide to tray (swaybar's tray takes the icon), then a second start shows the window.
+click_in main kMainTab
+click_in main kCloseToTray
+wait_for 10 eval '! shown' || fail "the window did not hide"
+open_tray_menu "the window hidden" hidden
 as_user wtype -s 500 -k Escape
-wait_for 10 eval '[ -z "$(tray_menu)" ]' || fail "Escape did not close the tray menu"
+wait_for 10 eval '[ -z "$(menu_place)" ]' || fail "Escape did not close the tray menu"
 as_user zantor --simulate --home "$home" >"$work/second.out" 2>"$work/second.err" ||
     fail "the second start failed"
 wait_for 10 shown || fail "a second start did not show the window"

@@ -68,6 +68,13 @@ Result<Connected> find(const SwayWindow& window) {
 
 } // namespace
 
+Result<SwayPosition> swayWindowPosition(const SwayWindow& window) {
+    auto found = find(window);
+    if (!found)
+        return found.error();
+    return found->window.content;
+}
+
 Status focusSwayWindow(const SwayWindow& window) {
     auto found = find(window);
     if (!found)

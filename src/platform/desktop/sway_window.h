@@ -24,6 +24,8 @@ struct SwayPosition {
     bool operator==(const SwayPosition&) const = default;
 };
 
+// Where the window's content is.
+Result<SwayPosition> swayWindowPosition(const SwayWindow& window);
 // Focuses the window; sway raises a floating window it focuses. sway turns a client's own
 // activation request into "urgent" only.
 Status focusSwayWindow(const SwayWindow& window);

@@ -2,75 +2,98 @@
 
 #include "platform/desktop/sway_window.h"
 #include "platform/log.h"
+#include "platform/ui/sway_placement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QTimer>
+#include <QPointer>
 #include <QWindow>
 
 #include <unistd.h>
 
-#include <chrono>
+#include <optional>
+#include <vector>
 
 namespace zantor::ui {
 namespace {
 
-// sway maps the menu's window once its first picture arrives, a moment after the toolkit shows
-// it: until it lists the window, it is asked again, for a while.
-constexpr int kMoveTries = 25;
-constexpr std::chrono::milliseconds kMoveRetry{20};
+// A shown window of the program a menu at a point of the screen is placed relative to, and how
+// far the toolkit's idea of where it is lies from where sway says it is.
+struct Anchor {
+    QWindow* window;
+    QPoint believedLessActual;
+};
 
-// Moves the menu, once sway has mapped it as a window of its own, to where the toolkit put it.
-class MoveWhenMapped final : public QObject {
-public:
-    MoveWhenMapped(QMenu& menu, std::string socketPath)
-        : menu_(menu), socketPath_(std::move(socketPath)) {
-        retry_.setInterval(kMoveRetry);
-        connect(&retry_, &QTimer::timeout, this, &MoveWhenMapped::tryMove);
+bool canAnchor(const QWindow* window, const QMenu& menu) {
+    if (!window || !window->isVisible() || window == menu.windowHandle())
+        return false;
+    const Qt::WindowType type = window->type();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+std::optional<Anchor> anchorOnSway(const QMenu& menu, const std::string& sway) {
+    std::vector<QWindow*> candidates{QGuiApplication::focusWindow()};
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        candidates.push_back(window);
+    for (QWindow* window : candidates) {
+        if (!canAnchor(window, menu))
+            continue;
+        const auto actual =
+            swayWindowPosition({sway, int(::getpid()), window->width(), window->height()});
+        if (!actual) {
+            logDebug("menu: a window of %dx%d is not on sway: %s", window->width(),
+                     window->height(), actual.error().message.c_str());
+            continue;
+        }
+        return Anchor{window, window->geometry().topLeft() - QPoint(actual->x, actual->y)};
     }
+    return std::nullopt;
+}
+
+// Moves the menu by `offset` as it is shown, after the toolkit has fitted it to the screen
+// (which it does in the screen's coordinates) and before its window is made, which places it.
+class ShiftOnShow final : public QObject {
+public:
+    ShiftOnShow(QMenu& menu, QPoint offset) : menu_(menu), offset_(offset) {
+        menu.installEventFilter(this);
+    }
+    ~ShiftOnShow() override { menu_.removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && tries_ == 0 && menu_.windowHandle() &&
-            menu_.windowHandle()->isExposed())
-            retry_.start();
+        if (watched == &menu_ && event->type() == QEvent::Show)
+            menu_.move(menu_.pos() + offset_);
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void tryMove() {
-        ++tries_;
-        const QPoint at = menu_.geometry().topLeft();
-        const Status placed = moveSwayWindow(
-            {socketPath_, int(::getpid()), menu_.width(), menu_.height()}, {at.x(), at.y()});
-        if (placed || !menu_.isVisible() || tries_ >= kMoveTries) {
-            retry_.stop();
-            if (!placed)
-                logDebug("menu: not moved on sway: %s", placed.error().message.c_str());
-        }
-    }
-
     QMenu& menu_;
-    std::string socketPath_;
-    QTimer retry_;
-    int tries_ = 0;
+    QPoint offset_;
 };
 
 } // namespace
 
-QAction* execMenuAtPoint(QMenu& menu, QPoint globalPosition) {
-    const QString sway = qEnvironmentVariable("SWAYSOCK");
-    if (sway.isEmpty() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+QAction* execMenuAtPoint(QMenu& menu, QPoint globalPosition, MenuPoint point) {
+    const std::string sway = swaySocketForWindows();
+    if (sway.empty())
         return menu.exec(globalPosition);
-    // The toolkit makes the menu a window of its own when the program has had no input, or none
-    // since the window was hidden: moved once mapped. (Otherwise it is a popup of the window,
-    // which sway places relative to it.)
     menu.winId(); // its window exists from now on
-    MoveWhenMapped mover(menu, sway.toStdString());
-    menu.windowHandle()->installEventFilter(&mover);
+    QWindow& window = *menu.windowHandle();
+    const std::optional<Anchor> anchor =
+        point == MenuPoint::OnScreen ? anchorOnSway(menu, sway) : std::nullopt;
+    const QPoint shift = anchor ? anchor->believedLessActual : QPoint();
+    // A window of its own is moved once mapped, to its place on the screen.
+    placeOnSwayWhenMapped(window, sway,
+                          [&menu, shift] { return menu.geometry().topLeft() - shift; });
+    if (!anchor)
+        return menu.exec(globalPosition);
+    // A popup is placed relative to its parent by the toolkit's idea of both: of the anchor
+    // window, not of whichever window had the last input.
+    const QPointer<QWindow> parent = window.transientParent();
+    window.setTransientParent(anchor->window);
+    const ShiftOnShow shifted(menu, shift);
     QAction* chosen = menu.exec(globalPosition);
-    if (QWindow* window = menu.windowHandle())
-        window->removeEventFilter(&mover);
+    window.setTransientParent(parent);
     return chosen;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/sway_window.h"
 #include "platform/log.h"
+#include "platform/ui/sway_placement.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -43,11 +44,11 @@ void ModalKeeper::focusMoved(QWindow* focused) {
     modal->raise();
     modal->requestActivate();
     // sway only marks a window that asks so "urgent": it is focused over sway's IPC instead.
-    const QString sway = qEnvironmentVariable("SWAYSOCK");
-    if (sway.isEmpty() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    const std::string sway = swaySocketForWindows();
+    if (sway.empty())
         return;
     if (const Status focused =
-            focusSwayWindow({sway.toStdString(), int(::getpid()), modal->width(), modal->height()});
+            focusSwayWindow({sway, int(::getpid()), modal->width(), modal->height()});
         !focused)
         logDebug("modal window: not brought forward on sway: %s", focused.error().message.c_str());
 }
