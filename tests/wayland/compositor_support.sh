@@ -157,6 +157,18 @@ start_sway() {
     wait_for 10 swaymsg -t get_version >/dev/null || fail "sway does not answer"
 }
 
+# The program's windows in sway's tree, parents first: "con_id width height title".
+sway_windows() {
+    swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    for window in node.get("floating_nodes", []) + node.get("nodes", []):
+        if window.get("app_id") == "zantor":
+            print(window["id"], window["rect"]["width"], window["rect"]["height"], window.get("name") or "")
+        walk(window)
+walk(json.load(sys.stdin))'
+}
+
 # The rect of the (first) window with this app_id: "x y width height". The tree is read to its
 # end: swaymsg would die of a closed pipe.
 sway_rect() {

@@ -91,16 +91,7 @@ if [ -n "$shots" ]; then cp "$work/shot.png" "$shots/sway-scale-2-live.png"; fi
 # With a dialog open over the window (the window at the screen's top left): the warning before the left button loses its function
 # (a click on its slot). Both are made anew; the dialog stays open and answers the compositor's
 # close.
-zantor_windows() { # the program's windows: "con_id width height", the window first
-    swaymsg -r -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    for window in node.get("floating_nodes", []) + node.get("nodes", []):
-        if window.get("app_id") == "zantor":
-            print(window["id"], window["rect"]["width"], window["rect"]["height"])
-        walk(window)
-walk(json.load(sys.stdin))' | sort -k2,2nr
-}
+zantor_windows() { sway_windows | sort -k2,2nr; } # the window first
 dialog_open() { [ "$(zantor_windows | wc -l)" = 2 ]; }
 swaymsg "[app_id=zantor] move position 0 0" >/dev/null
 wait_for 10 eval '[ "$(sway_rect zantor)" = "0 0 800 600" ]' || fail "the window did not move"

@@ -266,16 +266,6 @@ read -r wx wy _ _ < <(sway_rect zantor)
 open_tray_menu "the window shown and focused, after input" shown
 # Its second entry, Game profiles…, opens that dialog (of 20-pixel rows); the compositor closes it.
 read -r mx my mw _ <<<"$menu_at"
-sway_windows() { # the program's windows: "con_id width height"
-    swaymsg -r -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    for window in node.get("floating_nodes", []) + node.get("nodes", []):
-        if window.get("app_id") == "zantor":
-            print(window["id"], window["rect"]["width"], window["rect"]["height"])
-        walk(window)
-walk(json.load(sys.stdin))'
-}
 dialog_open() { [ "$(sway_windows | awk '$2 != 800' | wc -l)" = 1 ] && [ -z "$(menu_place)" ]; }
 for ((i = 0; i < 10; i++)); do
     pointer abs $((mx + mw / 2 + i)) $((my + 30))

@@ -81,27 +81,17 @@ for y, d in enumerate(dark + [False]):
     if not d and start is not None:
         print(top + (start + y - 1) // 2); start = None' "$2"
 }
-zantor_windows() { # "con_id title" of each of the program's windows
-    swaymsg -r -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    for window in node.get("floating_nodes", []) + node.get("nodes", []):
-        if window.get("app_id") == "zantor":
-            print(window["id"], window.get("name"))
-        walk(window)
-walk(json.load(sys.stdin))'
-}
 # The menu's entries lie on a light ground, between the bar and what was there before.
 read -r -a lines < <(text_lines 1140 32 120 140 | paste -sd' ')
 [ "${#lines[@]}" -ge 4 ] || fail "the menu under the icon shows ${#lines[@]} lines of text, not 4: ${lines[*]}"
 for ((i = 0; i < 5; i++)); do pointer abs $((1190 + i)) "${lines[1]}"; done
 pointer press
 pointer release
-wait_for 10 eval 'zantor_windows | grep -q " Game profiles"' ||
-    fail "Game profiles… in waybar's menu opened no dialog: $(zantor_windows | paste -sd'|')"
+wait_for 10 eval 'sway_windows | grep -q " Game profiles"' ||
+    fail "Game profiles… in waybar's menu opened no dialog: $(sway_windows | paste -sd'|')"
 pointer abs 640 790 # off the menu's place
 wait_for 10 eval '[ "$(under_icon)" = "$before" ]' || fail "the menu stayed open after the choice"
-read -r dialog _ < <(zantor_windows | grep " Game profiles")
+read -r dialog _ < <(sway_windows | grep " Game profiles")
 swaymsg "[con_id=$dialog] kill" >/dev/null
-wait_for 10 eval '! zantor_windows | grep -q " Game profiles"' || fail "the Game profiles dialog did not close"
+wait_for 10 eval '! sway_windows | grep -q " Game profiles"' || fail "the Game profiles dialog did not close"
 echo "PASSED: waybar's tray menu, drawn from the program's, opens under the icon and its entries work"
