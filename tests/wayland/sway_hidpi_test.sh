@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end on sway (headless, native Wayland) at output scales 2 and 1: the window draws from
 # the pictures of the scale it is shown at, from its start and after the output's scale changes,
-# while it is shown (in place, also with a dialog open over it) or hidden. Its screenshot is compared with the program's own
-# renders of the page at 2x (QT_SCALE_FACTOR=2 zantor --render main) and 1x: at scale 2 it must
+# while it is shown (in place, also with a dialog open over it) or hidden. Its screenshot is
+# compared with the program's own renders of the page at 2x (QT_SCALE_FACTOR=2 zantor --render
+# main) and 1x: at scale 2 it must
 # be close to the 2x render and clearly farther from the 1x render doubled (a window left at its
 # old scale, enlarged by the compositor), at scale 1 close to the 1x render.
 #   sway_hidpi_test.sh ZANTOR_BINARY RESOURCES_DIR IMAGE_DIFFERENCE HELPERS_DIR [SHOTS_DIR]
@@ -88,8 +89,8 @@ to_scale 2
 sharp "shown while the scale went from 1 to 2"
 if [ -n "$shots" ]; then cp "$work/shot.png" "$shots/sway-scale-2-live.png"; fi
 
-# With a dialog open over the window (the window at the screen's top left): the warning before the left button loses its function
-# (a click on its slot). Both are made anew; the dialog stays open and answers the compositor's
+# With a dialog open over the window (the window at the screen's top left): the warning before
+# the left button loses its function (a click on its slot). Both are made anew; the dialog stays open and answers the compositor's
 # close.
 zantor_windows() { sway_windows | sort -k2,2nr; } # the window first
 dialog_open() { [ "$(zantor_windows | wc -l)" = 2 ]; }
