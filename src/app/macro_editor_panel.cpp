@@ -29,6 +29,9 @@ namespace zantor::app {
 namespace {
 
 constexpr std::chrono::milliseconds kRepeatPairWait{macro::KeyRepeatFilter::kArrivalSlack + 10};
+// The bridge hands a key back within its 100 ms wait; a press it never hands back (it went to
+// another window) stops holding the release after this many waits.
+constexpr int kMostPairWaits = 10;
 // Escape held this long ends a recording; a shorter one is recorded like any key.
 constexpr std::chrono::milliseconds kLongEscape{1000};
 constexpr std::uint32_t kEscapeKeysym = 0xff1b;
@@ -73,8 +76,9 @@ MacroEditorPanel::MacroEditorPanel(AppContext& context, QWidget& window, Hooks h
     releaseTimer_.setInterval(kRepeatPairWait);
     connect(&releaseTimer_, &QTimer::timeout, this, [this] {
         // The bridge still holds the press that makes the release a repeat: wait for it.
-        if (const auto& held = repeats_.held();
-            held && held->serverTime && keyTimes_.pressWaiting(held->keycode, held->time)) {
+        if (const auto& held = repeats_.held(); held && held->serverTime &&
+                                                keyTimes_.pressWaiting(held->keycode, held->time) &&
+                                                ++pairWaits_ < kMostPairWaits) {
             releaseTimer_.start();
             return;
         }
@@ -432,8 +436,10 @@ bool MacroEditorPanel::captureKey(QKeyEvent* event, macro::KeyDirection directio
     bool changed = false;
     for (const macro::KeyStroke& real : repeats_.take(stroke))
         changed |= take(real);
-    if (repeats_.held())
+    if (repeats_.held()) {
+        pairWaits_ = 0;
         releaseTimer_.start();
+    }
     if (changed)
         sync();
     stopIfFull();

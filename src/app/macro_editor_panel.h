@@ -121,6 +121,7 @@ private:
     bool shown_ = false;
     macro::KeyRepeatFilter repeats_;
     QTimer releaseTimer_;
+    int pairWaits_ = 0; // of the release held now, for a press the bridge still holds
     // The keyboard's layout: on X11 (XWayland too) as the page was opened, on Wayland the last
     // one the compositor sent for a real keyboard; nullopt while neither is known. Names the
     // keys, and tells keys typed through another keymap.
